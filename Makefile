@@ -33,7 +33,7 @@ test-asan: deps $(BUILD_ASAN)/build.ninja
 
 $(BUILD_FUZZ)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKORVO_FUZZ=ON -DKORVO_GUI=OFF
+	  -DKORVO_FUZZ=ON -DKORVO_QT=OFF
 
 fuzz-smoke: deps $(BUILD_FUZZ)/build.ninja
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_all
@@ -45,7 +45,7 @@ fuzz: FUZZ_SECONDS = 600
 fuzz: fuzz-smoke
 
 $(BUILD_BENCH)/build.ninja:
-	cmake -S . -B $(BUILD_BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVO_BENCH=ON -DKORVO_GUI=OFF
+	cmake -S . -B $(BUILD_BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVO_BENCH=ON -DKORVO_QT=OFF
 
 bench: deps $(BUILD_BENCH)/build.ninja
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
