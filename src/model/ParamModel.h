@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dsp/CKTVEQ.h"
+#include "model/Layout.h"
+#include "model/RegisterTable.h"
+
+namespace korvo::model {
+
+enum class Side { Input, Output };
+
+using InputRecord = std::array<std::uint8_t, kInputRecordSize>;
+using OutputRecord = std::array<std::uint8_t, kOutputRecordSize>;
+using SystemBlock = std::array<std::uint8_t, kSystemBlockSize>;
+using AutoMixBlock = std::array<std::uint8_t, automix::kSize>;
+using SysExtraBlock = std::array<std::uint8_t, kSysExtraSize>;
+using CameraBlock = std::array<std::uint8_t, kCameraBlockSize>;
+using LevelBlock = std::array<std::uint8_t, kLevelBlockSize>;
+using LinkGroups = std::array<int, kChannels>;
+
+// The in-memory image of every parameter of one device: live channel records with their shadows
+// (what the device is believed to hold), the full-image blocks, the system block with its
+// register table, link groups, meters and the current program number. It owns the 32 channel
+// filter sets, which are bound to the live records; the object is therefore neither copied nor
+// moved. Channels are 0-based here (0..15).
+class ParamModel {
+public:
+    ParamModel();
+    ParamModel(const ParamModel&) = delete;
+    ParamModel& operator=(const ParamModel&) = delete;
+
+    // Start-up values everywhere (channel names "IN%d"/"OUT%d"), filter sets rebuilt.
+    void ResetModel();
+
+    // --- records -----------------------------------------------------------------------
+    InputRecord& Input(int channel) { return m_input[Index(channel)]; }
+    const InputRecord& Input(int channel) const { return m_input[Index(channel)]; }
+    InputRecord& InputShadow(int channel) { return m_inputShadow[Index(channel)]; }
+    const InputRecord& InputShadow(int channel) const { return m_inputShadow[Index(channel)]; }
+    OutputRecord& Output(int channel) { return m_output[Index(channel)]; }
+    const OutputRecord& Output(int channel) const { return m_output[Index(channel)]; }
+    OutputRecord& OutputShadow(int channel) { return m_outputShadow[Index(channel)]; }
+    const OutputRecord& OutputShadow(int channel) const { return m_outputShadow[Index(channel)]; }
+
+    std::span<std::uint8_t> Live(Side side, int channel);
+    std::span<const std::uint8_t> Live(Side side, int channel) const;
+    std::span<std::uint8_t> Shadow(Side side, int channel);
+    std::span<const std::uint8_t> Shadow(Side side, int channel) const;
+    static int RecordSize(Side side) { return side == Side::Input ? kInputRecordSize : kOutputRecordSize; }
+    static int PieceCount(Side side) { return side == Side::Input ? kInputPieces : kOutputPieces; }
+
+    std::string ChannelName(Side side, int channel) const;
+    // Stores at most 7 bytes of the name, NUL-padded to 8.
+    void SetChannelName(Side side, int channel, const std::string& name);
+
+    // --- blocks ------------------------------------------------------------------------
+    SystemBlock& System() { return m_system; }
+    const SystemBlock& System() const { return m_system; }
+    AutoMixBlock& AutoMix() { return m_autoMix; }  // the full-image / preset copy
+    const AutoMixBlock& AutoMix() const { return m_autoMix; }
+    SysExtraBlock& SysExtra() { return m_sysExtra; }
+    const SysExtraBlock& SysExtra() const { return m_sysExtra; }
+    CameraBlock& Camera() { return m_camera; }
+    const CameraBlock& Camera() const { return m_camera; }
+    LevelBlock& Levels() { return m_levels; }
+    const LevelBlock& Levels() const { return m_levels; }
+    RegisterTable& Registers() { return m_registers; }
+    const RegisterTable& Registers() const { return m_registers; }
+
+    LinkGroups& Links(Side side) { return side == Side::Input ? m_inputLinks : m_outputLinks; }
+    const LinkGroups& Links(Side side) const { return side == Side::Input ? m_inputLinks : m_outputLinks; }
+    // Every channel alone again (own index).
+    void ResetLinks(Side side);
+
+    int ProgramNumber() const { return m_programNumber; }
+    void SetProgramNumber(int program) { m_programNumber = program; }
+
+    // Program name table entry 0..12: text up to the first NUL, at most 16 bytes.
+    std::string ProgramName(int entry) const;
+    // Writes at most 16 bytes, NUL-padded.
+    void SetProgramName(int entry, const std::string& name);
+
+    dsp::CKTVEQ& FilterSet(Side side, int channel);
+    const dsp::CKTVEQ& FilterSet(Side side, int channel) const;
+
+    // --- operations ----------------------------------------------------------------------
+    void CopyLiveToShadow();
+    void LoadShadowIntoLive();
+    void CopyAutoMixToSystem();
+    void CopyAutoMixToImage();
+    // Whole-channel copy: bytes 8..end (the name stays), filter set, then target live -> shadow.
+    void CopyInputChannel(int source, int target);
+    void CopyOutputChannel(int source, int target);
+    // Start-up band values for the ten bands, band filters rebuilt, linked channels follow.
+    void ResetChannelEq(Side side, int channel);
+    void CopyInputPieceToLinked(int channel, int piece);
+    void CopyOutputPieceToLinked(int channel, int piece);
+    void CopyPieceToLinked(Side side, int channel, int piece);
+
+    // The bytes a register write (0xA1/6) carries for id; empty for ids without a length.
+    std::vector<std::uint8_t> RegisterPayload(int id) const;
+
+private:
+    static std::size_t Index(int channel) { return static_cast<std::size_t>(channel); }
+    void ResetChannels();
+    void ResetSystem();
+    void BindFilterSets();
+    void CopyChannel(Side side, int source, int target);
+    void CopyFiltersOfPiece(Side side, int source, int target, int piece);
+
+    std::array<InputRecord, kChannels> m_input{};
+    std::array<InputRecord, kChannels> m_inputShadow{};
+    std::array<OutputRecord, kChannels> m_output{};
+    std::array<OutputRecord, kChannels> m_outputShadow{};
+    SystemBlock m_system{};
+    AutoMixBlock m_autoMix{};
+    SysExtraBlock m_sysExtra{};
+    CameraBlock m_camera{};
+    LevelBlock m_levels{};
+    RegisterTable m_registers;
+    LinkGroups m_inputLinks{};
+    LinkGroups m_outputLinks{};
+    int m_programNumber = 0;
+    std::array<dsp::CKTVEQ, kChannels> m_inputFilters{};
+    std::array<dsp::CKTVEQ, kChannels> m_outputFilters{};
+};
+
+}  // namespace korvo::model
