@@ -14,6 +14,9 @@ namespace korvo::model {
 
 enum class Side { Input, Output };
 
+// Writes the start-up values of the ten EQ bands into a record whose band slots start at bandOffset.
+void WriteDefaultBands(std::span<std::uint8_t> record, int bandOffset);
+
 using InputRecord = std::array<std::uint8_t, kInputRecordSize>;
 using OutputRecord = std::array<std::uint8_t, kOutputRecordSize>;
 using SystemBlock = std::array<std::uint8_t, kSystemBlockSize>;
@@ -111,7 +114,8 @@ private:
     void ResetSystem();
     void BindFilterSets();
     void CopyChannel(Side side, int source, int target);
-    void CopyFiltersOfPiece(Side side, int source, int target, int piece);
+    // Copies the filter objects a piece holds (crossovers or one band); false for other pieces.
+    bool CopyFiltersOfPiece(Side side, int source, int target, int piece);
 
     std::array<InputRecord, kChannels> m_input{};
     std::array<InputRecord, kChannels> m_inputShadow{};
