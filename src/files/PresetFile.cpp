@@ -1,0 +1,126 @@
+#include "files/PresetFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "files/AtomicFile.h"
+#include "model/ByteOrder.h"
+
+namespace korvo::files {
+
+namespace {
+
+using model::ParamModel;
+
+// Version text as the device's tools store strings: one length byte below 255, else 0xFF and
+// a 16-bit length, and for 0xFFFF and above 0xFF 0xFFFF and a 32-bit length.
+struct VersionHeader {
+    std::string text;
+    std::size_t bodyOffset = 0;
+};
+
+std::optional<VersionHeader> ReadVersionHeader(std::span<const std::uint8_t> bytes) {
+    std::size_t pos = 0;
+    auto need = [&](std::size_t n) { return bytes.size() >= pos + n; };
+    if (!need(1)) {
+        return std::nullopt;
+    }
+    std::uint64_t length = bytes[pos++];
+    if (length == 0xFF) {
+        if (!need(2)) {
+            return std::nullopt;
+        }
+        length = model::ReadU16(bytes, pos);
+        pos += 2;
+        if (length == 0xFFFF) {
+            if (!need(4)) {
+                return std::nullopt;
+            }
+            length = model::ReadU32(bytes, pos);
+            pos += 4;
+        }
+    }
+    if (length > bytes.size() - pos) {
+        return std::nullopt;
+    }
+    VersionHeader header;
+    header.text.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(pos + length));
+    header.bodyOffset = pos + length;
+    return header;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePreset(ParamModel& model) {
+    model.CopyAutoMixToImage();
+    std::vector<std::uint8_t> out;
+    out.reserve(preset::kFileSize);
+    out.push_back(static_cast<std::uint8_t>(std::strlen(preset::kVersion)));
+    out.insert(out.end(), preset::kVersion, preset::kVersion + std::strlen(preset::kVersion));
+    for (int ch = 0; ch < model::kChannels; ++ch) {
+        const auto& r = model.Input(ch);
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    for (int ch = 0; ch < model::kChannels; ++ch) {
+        const auto& r = model.Output(ch);
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    const auto name = model.System().begin() + model::sys::kProgramNames;
+    out.insert(out.end(), name, name + preset::kNameEntrySize);
+    out.insert(out.end(), model.AutoMix().begin(), model.AutoMix().end());
+    out.insert(out.end(), model.SysExtra().begin(), model.SysExtra().end());
+    return out;
+}
+
+PresetStatus DecodePreset(std::span<const std::uint8_t> bytes, ParamModel& model) {
+    const auto header = ReadVersionHeader(bytes);
+    if (!header || header->text != preset::kVersion ||
+        bytes.size() - header->bodyOffset < static_cast<std::size_t>(preset::kBodySize)) {
+        return PresetStatus::BadContent;
+    }
+    auto body = bytes.subspan(header->bodyOffset, preset::kBodySize);
+    auto take = [&body](std::span<std::uint8_t> target) {
+        std::copy_n(body.begin(), target.size(), target.begin());
+        body = body.subspan(target.size());
+    };
+    for (int ch = 0; ch < model::kChannels; ++ch) {
+        take(model.InputShadow(ch));
+    }
+    for (int ch = 0; ch < model::kChannels; ++ch) {
+        take(model.OutputShadow(ch));
+    }
+    take(std::span<std::uint8_t>(model.System()).subspan(model::sys::kProgramNames, preset::kNameEntrySize));
+    take(model.AutoMix());
+    take(model.SysExtra());
+    model.CopyAutoMixToSystem();
+    model.LoadShadowIntoLive();
+    return PresetStatus::Ok;
+}
+
+PresetStatus WritePreset(const std::string& path, ParamModel& model) {
+    return WriteFileAtomically(path, EncodePreset(model)) ? PresetStatus::Ok : PresetStatus::WriteFailed;
+}
+
+PresetStatus ReadPreset(const std::string& path, ParamModel& model) {
+    std::vector<std::uint8_t> bytes;
+    // A preset is 4573 bytes; anything far larger is not one (and is not read whole).
+    const std::size_t limit = preset::kFileSize * 4;
+    if (!ReadFileLimited(path, limit, bytes)) {
+        return PresetStatus::OpenFailed;
+    }
+    if (bytes.size() > limit) {
+        return PresetStatus::BadContent;
+    }
+    return DecodePreset(bytes, model);
+}
+
+std::string PresetExportPath(const std::string& chosen) {
+    if (chosen.find(preset::kExtension) != std::string::npos) {
+        return chosen;
+    }
+    return chosen + preset::kExtension;
+}
+
+}  // namespace korvo::files

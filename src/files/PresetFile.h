@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/ParamModel.h"
+
+namespace korvo::files {
+
+// The ".qv" preset file: a length-prefixed version text "1.00", the 16 input and 16 output
+// records, program name entry 0, the AutoMixBlock and the SysExtraBlock; 4573 bytes in all.
+namespace preset {
+inline constexpr const char* kVersion = "1.00";
+inline constexpr const char* kExtension = ".qv";
+inline constexpr int kNameEntrySize = 16;
+inline constexpr int kBodySize = model::kChannels * model::kInputRecordSize +
+                                 model::kChannels * model::kOutputRecordSize + kNameEntrySize +
+                                 model::automix::kSize + model::kSysExtraSize;  // 4568
+inline constexpr int kFileSize = 1 + 4 + kBodySize;                           // 4573
+}  // namespace preset
+
+enum class PresetStatus {
+    Ok,
+    OpenFailed,   // the file could not be opened or read at all
+    BadContent,   // wrong version, short or damaged file: the model is unchanged
+    WriteFailed,  // the file could not be written: any earlier file is unchanged
+};
+
+// Serialises the model. Copies SystemBlock 144..199 into the image AutoMixBlock first, as the
+// device's own export does.
+std::vector<std::uint8_t> EncodePreset(model::ParamModel& model);
+
+// Reads a preset image into the model: shadows and blocks, then AutoMixBlock into SystemBlock and
+// the shadows into the live records. Nothing changes unless the whole image is valid.
+PresetStatus DecodePreset(std::span<const std::uint8_t> bytes, model::ParamModel& model);
+
+// File forms. Writing goes to a temporary file in the same folder renamed over the target, so a
+// failed export never leaves a half-written preset.
+PresetStatus WritePreset(const std::string& path, model::ParamModel& model);
+PresetStatus ReadPreset(const std::string& path, model::ParamModel& model);
+
+// The export name: ".qv" is appended when the name contains ".qv" nowhere.
+std::string PresetExportPath(const std::string& chosen);
+
+}  // namespace korvo::files
