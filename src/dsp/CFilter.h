@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "dsp/FrequencyGrid.h"
 #include "dsp/PlotGeometry.h"
@@ -38,6 +39,10 @@ inline constexpr int kSize = 4;
 }  // namespace crossover_slot
 
 inline constexpr int kGainRawNeutral = 200;
+inline constexpr int kGainRawMax = 400;
+inline constexpr int kMinFrequency = 20;
+inline constexpr int kMaxFrequency = 20000;
+inline constexpr int kShelfSplitFrequency = 2000;  // low shelf at most, high shelf at least
 inline constexpr int kAreaPoints = kGridPoints + 2;
 
 using BandSlot = std::span<std::uint8_t, band_slot::kSize>;
@@ -55,7 +60,10 @@ struct FilterMouseState {
 };
 
 // One filter section (EQ band, high-pass or low-pass) bound to its bytes in a channel record.
-// Every setter writes through to the bound slot; the cached values serve the drawing.
+// Every setter writes through to the bound slot; the cached values serve the drawing. Setters
+// do not recompute (SetBypass excepted): call Recompute after editing. An unbound filter keeps
+// its settings in the cached values. Values read from a slot are limited to their ranges
+// (frequency 20..20000, gain raw 0..400, Q index 0..299) before they are drawn.
 class CFilter {
 public:
     explicit CFilter(int kind = kPeaking);
@@ -92,6 +100,7 @@ public:
     int SlotGainRaw() const;
     int SlotQIndex() const;
     int SlotSlope() const;
+    int SlotType() const;
     int CrossoverType() const { return m_crossoverType; }
     int SlopeIndex() const { return m_slopeIndex; }
     double Bandwidth() const { return m_bandwidth; }
@@ -113,9 +122,12 @@ public:
     FilterMouseState mouse;
 
 private:
+    void LoadGainRaw(int raw);
     void ComputeResponse();
+    void ComputeBandResponse();
     void PlaceMarker();
     void UpdateAreaY();
+    void CopySlotFrom(const CFilter& other);
 
     std::array<double, kGridPoints> m_response{};
     std::array<Point, kAreaPoints> m_area{};

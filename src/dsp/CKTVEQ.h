@@ -18,6 +18,9 @@ public:
     static constexpr int kFilterCount = 11;
     static constexpr int kBandSlots = 10;
 
+    // Elements 9 and 10 are the high-pass and low-pass filters from the start; all unbound.
+    CKTVEQ();
+
     // bands: the ten 8-byte band slots in a row; highPass / lowPass: the 4-byte crossover slots.
     void Create(int channel, std::span<std::uint8_t, kBandSlots * band_slot::kSize> bands,
                 CrossoverSlot highPass, CrossoverSlot lowPass);
@@ -32,6 +35,7 @@ public:
     const CFilter& LowPass() const;
 
     int Channel() const { return m_channel; }
+    // Plot size of the graph: x of the summed points, SetPlotSize on every filter, SumCurve.
     void SetPlotRect(int width, int height);
     void SumCurve();
     bool AllBandsNeutral() const;
@@ -44,7 +48,7 @@ public:
     const std::array<Point, kGridPoints>& SumPoints() const { return m_sumPoints; }
 
 private:
-    std::array<CFilter, kFilterCount> m_filters{};
+    std::array<CFilter, kFilterCount> m_filters;
     std::array<double, kGridPoints> m_sumDb{};
     std::array<Point, kGridPoints> m_sumPoints{};
     std::uint8_t* m_bands = nullptr;
