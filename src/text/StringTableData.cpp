@@ -1,0 +1,60 @@
+// The string table: one row per text id, Chinese and English, UTF-8. Keep the rows sorted by id;
+// the checks at the end of the file refuse to compile a table that is not.
+#include <algorithm>
+#include <array>
+
+#include "text/StringTable.h"
+
+namespace korvo::text {
+
+namespace {
+
+constexpr std::array kRows = std::to_array<StringRow>({
+    // Input source page.
+    {150, "输入源", "Input source"},
+    {151, "频率(Hz)", "Freq(Hz)"},
+    {152, "电平(dBFS)", "Level(dBFS)"},
+    {153, "正弦波", "Sine"},
+    {154, "白噪音", "White"},
+    {155, "粉红噪音", "Pink"},
+    {156, "模拟输入", "Analog input"},
+    {157, "信号发生器", "Signal Generator"},
+    // Setting menu.
+    {202, "系统", "System"},
+    {203, "信号发生器", "Signal Generator"},
+    {204, "GPIO", "GPIO"},
+    {205, "通道拷贝", "Channel Copy"},
+    {206, "摄像跟踪", "Camera Tracking"},
+    {207, "帮助", "Help"},
+    {208, "中文", "中文"},
+    {209, "English", "English"},
+    // Texts without a device id (20000 and above, see TextIds.h).
+    {20001, " 设定Pos错误!", "Set Pos Error!"},
+    {20010, "控件一览", "Controls gallery"},
+    {20011, "推子与开关", "Faders and switches"},
+    {20012, "电平表", "Level meters"},
+    {20013, "数值与掩码输入", "Numeric and masked fields"},
+    {20014, "按钮", "Buttons"},
+    {20015, "下拉选择", "Selectors"},
+    {20016, "标签", "Labels"},
+    {20020, "静音", "Mute"},
+    {20021, "反相", "Phase"},
+    {20022, "联动", "Link"},
+    {20023, "旁通", "Bypass"},
+    {20024, "不可用", "Disabled"},
+    {20025, "自动增益", "Auto gain"},
+});
+
+constexpr bool IdsAscending() {
+    return std::adjacent_find(kRows.begin(), kRows.end(), [](const StringRow& a, const StringRow& b) {
+               return a.id >= b.id;
+           }) == kRows.end();
+}
+static_assert(IdsAscending(), "string table rows must be sorted by id without duplicates");
+static_assert(kRows.back().id < 30000, "new text ids stay below 30000");
+
+}  // namespace
+
+std::span<const StringRow> StringRows() { return kRows; }
+
+}  // namespace korvo::text
