@@ -20,6 +20,13 @@ enum FilterKind : int {
     kLowPass = 4,
 };
 
+// Crossover type byte of a crossover slot.
+enum CrossoverType : int {
+    kLinkwitzRiley = 0,
+    kBessel = 1,
+    kButterworth = 2,
+};
+
 // EQ band slot (8 bytes) inside a channel record.
 namespace band_slot {
 inline constexpr int kFrequency = 0;  // u16 Hz

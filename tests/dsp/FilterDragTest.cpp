@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "dsp/CFilter.h"
+#include "dsp/SlotBytes.h"
+
+namespace korvo::dsp {
+namespace {
+
+using test::BandBytes;
+using test::CrossoverBytes;
+using test::U16At;
+
+// Plot 600 x 320: W3 = 200, so 20 Hz, 200 Hz, 2 kHz and 20 kHz sit at plot x 0, 200, 400, 600,
+// and y = 4 px per dB with 0 dB at plot y 160.
+constexpr int kW = 600;
+constexpr int kH = 320;
+
+struct DragBand {
+    std::array<std::uint8_t, 8> bytes;
+    CFilter filter;
+    int faderRaw = -1;
+    DragBand(int hz, int raw, int q, int kind) : bytes(BandBytes(hz, raw, q, 0, kind)) {
+        filter.BindBand(BandSlot(bytes), 1);
+        filter.SetPlotSize(kW, kH);
+        filter.SetGainFaderHook([this](int raw) { faderRaw = raw; });
+    }
+    int Hz() const { return U16At(bytes.data()); }
+    int GainRaw() const { return U16At(bytes.data() + band_slot::kGain); }
+    int QIndex() const { return U16At(bytes.data() + band_slot::kQIndex); }
+};
+
+Point Graph(int plotX, int plotY) { return {plotX + kPlotOrigin, plotY + kPlotOrigin}; }
+
+TEST(MoveMarkerTo, SetsFrequencyAndWholeDbGain) {
+    DragBand b(1000, 200, 25, kPeaking);
+    b.filter.MoveMarkerTo(Graph(400, 160 - 4 * 6));
+    EXPECT_EQ(b.Hz(), 2000);
+    EXPECT_EQ(b.GainRaw(), 260);
+    EXPECT_EQ(b.faderRaw, 260);
+    EXPECT_EQ(b.filter.CachedFrequency(), 2000);
+    EXPECT_FALSE(b.filter.IsNeutral());
+    EXPECT_EQ(b.filter.MarkerRect().Center(), Graph(400, 136));
+
+    b.filter.MoveMarkerTo(Graph(200, 161));  // -0.25 dB rounds to 0
+    EXPECT_EQ(b.Hz(), 200);
+    EXPECT_EQ(b.GainRaw(), 200);
+    EXPECT_TRUE(b.filter.IsNeutral());
+}
+
+TEST(MoveMarkerTo, GainIsLimitedAtThePlotEdges) {
+    struct Row {
+        int plotY;
+        int raw;
+    };
+    for (const Row& row : {Row{-50, 400}, Row{0, 400}, Row{kH, 0}, Row{kH + 90, 0}}) {
+        DragBand b(1000, 200, 25, kPeaking);
+        b.filter.MoveMarkerTo(Graph(300, row.plotY));
+        EXPECT_EQ(b.GainRaw(), row.raw) << "plot y " << row.plotY;
+        EXPECT_EQ(b.faderRaw, row.raw);
+    }
+}
+
+TEST(MoveMarkerTo, UsesDragOffsetAndKeepsShelvesOnTheirSide) {
+    DragBand low(100, 200, 25, kLowShelf);
+    low.filter.mouse.dragOffset = {5, -3};
+    low.filter.MoveMarkerTo({Graph(600, 160).x + 5, Graph(600, 160).y - 3});
+    EXPECT_EQ(low.Hz(), 2000);
+    DragBand high(8000, 200, 25, kHighShelf);
+    high.filter.MoveMarkerTo(Graph(-40, 160));
+    EXPECT_EQ(high.Hz(), 2000);
+    high.filter.MoveMarkerTo(Graph(900, 160));
+    EXPECT_EQ(high.Hz(), 20000);
+}
+
+TEST(MoveHandleTo, BandwidthFromHandlePositionWithinLimits) {
+    struct Row {
+        bool lowHandle;
+        int plotX;
+        int qIndex;
+    };
+    // Band at 200 Hz (plot x 200): one octave is log10(2) * 200 = 60.2 px.
+    for (const Row& row : {Row{false, 400, 299}, Row{false, 600, 299}, Row{true, 0, 299},
+                           Row{false, 200, 0}, Row{true, 250, 0}, Row{false, 261, 100},
+                           Row{true, 140, 99}}) {
+        DragBand b(200, 260, 25, kPeaking);
+        b.filter.mouse.lowHandleDragging = row.lowHandle;
+        b.filter.mouse.highHandleDragging = !row.lowHandle;
+        b.filter.MoveHandleTo(row.plotX + kPlotOrigin);
+        EXPECT_EQ(b.QIndex(), row.qIndex) << (row.lowHandle ? "low" : "high") << " " << row.plotX;
+        EXPECT_EQ(b.GainRaw(), 260);
+    }
+}
+
+TEST(MoveHandleTo, NothingWithoutAHandleDrag) {
+    DragBand b(200, 260, 25, kPeaking);
+    b.filter.MoveHandleTo(600);
+    EXPECT_EQ(b.QIndex(), 25);
+}
+
+struct Crossovers {
+    std::array<std::uint8_t, 4> hpBytes = CrossoverBytes(100, 0, 1);
+    std::array<std::uint8_t, 4> lpBytes = CrossoverBytes(2000, 0, 1);
+    CFilter hp{kHighPass};
+    CFilter lp{kLowPass};
+    Crossovers() {
+        hp.BindCrossover(CrossoverSlot(hpBytes));
+        lp.BindCrossover(CrossoverSlot(lpBytes));
+        hp.SetPlotSize(kW, kH);
+        lp.SetPlotSize(kW, kH);
+    }
+};
+
+TEST(MoveCrossoverTo, HighPassStopsAtLowPassAndSwitchesOffAtLeftEdge) {
+    Crossovers c;
+    c.hp.MoveCrossoverTo(Graph(200, 0), 2000);
+    EXPECT_EQ(U16At(c.hpBytes.data()), 200);
+    c.hp.MoveCrossoverTo(Graph(550, 0), 2000);
+    EXPECT_EQ(U16At(c.hpBytes.data()), 2000);
+    c.hp.MoveCrossoverTo(Graph(0, 0), 2000);
+    EXPECT_EQ(U16At(c.hpBytes.data()), 20);
+    EXPECT_TRUE(std::all_of(c.hp.Response().begin(), c.hp.Response().end(),
+                            [](double v) { return v == 0.0; }));
+    EXPECT_EQ(c.hp.MarkerRect().left, kPlotOrigin - 8);
+}
+
+TEST(MoveCrossoverTo, LowPassStopsAtHighPass) {
+    Crossovers c;
+    c.lp.mouse.dragOffset = {4, 0};
+    c.lp.MoveCrossoverTo({Graph(50, 0).x + 4, 0}, 100);
+    EXPECT_EQ(U16At(c.lpBytes.data()), 100);
+    c.lp.MoveCrossoverTo(Graph(900, 0), 100);
+    EXPECT_EQ(U16At(c.lpBytes.data()), 20000);
+    EXPECT_EQ(c.lp.Response().back(), 0.0);
+}
+
+}  // namespace
+}  // namespace korvo::dsp
