@@ -15,14 +15,24 @@ namespace korvo::dsp {
 
 namespace {
 
-int ClampFrequency(int hz) { return std::clamp(hz, kMinFrequency, kMaxFrequency); }
-int ClampGainRaw(int raw) { return std::clamp(raw, 0, kGainRawMax); }
-std::uint8_t ToByte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+int ClampFrequency(int hz) {
+    return std::clamp(hz, kMinFrequency, kMaxFrequency);
+}
+int ClampGainRaw(int raw) {
+    return std::clamp(raw, 0, kGainRawMax);
+}
+std::uint8_t ToByte(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
 
 // Gain raw of a dB value: (dB + 20) * 10 rounded half up.
-int GainRawOfDb(double db) { return static_cast<int>(std::floor((db + 20.0) * 10.0 + 0.5)); }
+int GainRawOfDb(double db) {
+    return static_cast<int>(std::floor((db + 20.0) * 10.0 + 0.5));
+}
 
-double DbOfGainRaw(int raw) { return raw * 0.1 - 20.0; }
+double DbOfGainRaw(int raw) {
+    return raw * 0.1 - 20.0;
+}
 
 }  // namespace
 
@@ -73,7 +83,9 @@ int CFilter::SlotType() const {
     return m_crossoverType;
 }
 
-double CFilter::GainDb() const { return m_neutral ? 0.0 : m_gain; }
+double CFilter::GainDb() const {
+    return m_neutral ? 0.0 : m_gain;
+}
 
 // --- binding -----------------------------------------------------------------------------
 
@@ -106,6 +118,12 @@ void CFilter::BindCrossover(CrossoverSlot slot) {
 
 void CFilter::SetKind(int kind) {
     if (kind < kPeaking || kind > kLowPass) {
+        return;
+    }
+    // A bound filter stays in its group: band kinds on a band slot, crossover kinds on a
+    // crossover slot.
+    const bool bandKind = kind <= kHighShelf;
+    if ((m_bandSlot != nullptr && !bandKind) || (m_crossoverSlot != nullptr && bandKind)) {
         return;
     }
     m_kind = kind;

@@ -31,10 +31,18 @@ void CKTVEQ::Rebind() {
     LowPass().BindCrossover(CrossoverSlot(m_lowPass, crossover_slot::kSize));
 }
 
-CFilter& CKTVEQ::HighPass() { return Filter(kHighPassIndex); }
-CFilter& CKTVEQ::LowPass() { return Filter(kLowPassIndex); }
-const CFilter& CKTVEQ::HighPass() const { return Filter(kHighPassIndex); }
-const CFilter& CKTVEQ::LowPass() const { return Filter(kLowPassIndex); }
+CFilter& CKTVEQ::HighPass() {
+    return Filter(kHighPassIndex);
+}
+CFilter& CKTVEQ::LowPass() {
+    return Filter(kLowPassIndex);
+}
+const CFilter& CKTVEQ::HighPass() const {
+    return Filter(kHighPassIndex);
+}
+const CFilter& CKTVEQ::LowPass() const {
+    return Filter(kLowPassIndex);
+}
 
 void CKTVEQ::SetPlotRect(int width, int height) {
     m_plotWidth = width;

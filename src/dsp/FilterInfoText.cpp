@@ -34,6 +34,8 @@ std::string BandInfoText(int kind, int hz, int qIndex, int slope, double gainDb,
     return line;
 }
 
-std::string CrossoverInfoText(int hz) { return std::to_string(hz) + "Hz "; }
+std::string CrossoverInfoText(int hz) {
+    return std::to_string(hz) + "Hz ";
+}
 
 }  // namespace korvo::dsp

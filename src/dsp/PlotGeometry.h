@@ -18,7 +18,9 @@ struct Rect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     Point Center() const { return {(left + right) / 2, (top + bottom) / 2}; }
-    bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool Contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

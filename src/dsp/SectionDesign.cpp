@@ -12,8 +12,8 @@ namespace {
 // Section constants K = 1 / (2Q) of one order class; 0 makes that section a pass-through.
 struct ClassConstants {
     std::array<double, kMaxSections> k{};
-    bool firstOrder = false;   // the first section is first-order (class 1)
-    double hpDivisor = 1.0;    // high-pass corner divisor (Bessel)
+    bool firstOrder = false;  // the first section is first-order (class 1)
+    double hpDivisor = 1.0;   // high-pass corner divisor (Bessel)
 };
 
 // Bessel low-pass: sections 1 / (B s^2 + A s + 1), with the class's corner divisor.
@@ -24,42 +24,57 @@ struct BesselLowPass {
 
 ClassConstants LinkwitzRiley(int cls) {
     switch (cls) {
-        case 2: return {{0.70422535211, 0.70422535211}, false, 1.0};
-        case 4: return {{1.0, 0.5, 0.5}, false, 1.0};
-        case 6: return {{0.92592592593, 0.373134315, 0.92592592593, 0.373134315}, false, 1.0};
-        default: return {{1.0}, false, 1.0};
+        case 2:
+            return {{0.70422535211, 0.70422535211}, false, 1.0};
+        case 4:
+            return {{1.0, 0.5, 0.5}, false, 1.0};
+        case 6:
+            return {{0.92592592593, 0.373134315, 0.92592592593, 0.373134315}, false, 1.0};
+        default:
+            return {{1.0}, false, 1.0};
     }
 }
 
 ClassConstants Bessel(int cls) {
     switch (cls) {
-        case 1: return {{0.756, 0.72463768}, true, 1.2854981442};
-        case 2: return {{0.96153846, 0.61728395}, false, 1.5006420029};
-        case 6: return {{0.98039216, 0.89285714, 0.70422535, 0.40650406}, false, 1.679120141};
-        default: return {{0.70422535}, false, 1.2683112435};
+        case 1:
+            return {{0.756, 0.72463768}, true, 1.2854981442};
+        case 2:
+            return {{0.96153846, 0.61728395}, false, 1.5006420029};
+        case 6:
+            return {{0.98039216, 0.89285714, 0.70422535, 0.40650406}, false, 1.679120141};
+        default:
+            return {{0.70422535}, false, 1.2683112435};
     }
 }
 
 ClassConstants Butterworth(int cls) {
     switch (cls) {
-        case 1: return {{1.0, 0.5}, true, 1.0};
-        case 2: return {{0.92592593, 0.38167939}, false, 1.0};
-        case 6: return {{0.98039126, 0.83333333, 0.55555556, 0.1953125}, false, 1.0};
-        default: return {{0.70422535}, false, 1.0};
+        case 1:
+            return {{1.0, 0.5}, true, 1.0};
+        case 2:
+            return {{0.92592593, 0.38167939}, false, 1.0};
+        case 6:
+            return {{0.98039126, 0.83333333, 0.55555556, 0.1953125}, false, 1.0};
+        default:
+            return {{0.70422535}, false, 1.0};
     }
 }
 
 BesselLowPass BesselLowPassPairs(int cls) {
     switch (cls) {
-        case 1: return {{{{0.5693712514, 0.154812441}, {0.430628846, 0.0}}}, 1.75567236868};
-        case 2: return {{{{0.369, 0.087858766}, {0.6278294896, 0.109408}}}, 2.1139176749};
+        case 1:
+            return {{{{0.5693712514, 0.154812441}, {0.430628846, 0.0}}}, 1.75567236868};
+        case 2:
+            return {{{{0.369, 0.087858766}, {0.6278294896, 0.109408}}}, 2.1139176749};
         case 6:
             return {{{{0.117235677, 0.02064747},
                       {0.226516664, 0.0259273886},
                       {0.3067559, 0.0294683265},
                       {0.3494916166, 0.031272257}}},
                     3.17961723751};
-        default: return {{{{1.0, 0.3333333333}}}, 1.3616541287};
+        default:
+            return {{{{1.0, 0.3333333333}}}, 1.3616541287};
     }
 }
 
@@ -70,13 +85,18 @@ int NormalizedType(int type) {
 
 ClassConstants Constants(int type, int cls) {
     switch (NormalizedType(type)) {
-        case kLinkwitzRiley: return LinkwitzRiley(cls);
-        case kBessel: return Bessel(cls);
-        default: return Butterworth(cls);
+        case kLinkwitzRiley:
+            return LinkwitzRiley(cls);
+        case kBessel:
+            return Bessel(cls);
+        default:
+            return Butterworth(cls);
     }
 }
 
-double GuardA0(double a0) { return a0 == 0.0 ? 1e-10 : a0; }
+double GuardA0(double a0) {
+    return a0 == 0.0 ? 1e-10 : a0;
+}
 
 Biquad HighPassSection(double k, double w0) {
     const double alpha = k * std::sin(w0);
@@ -129,10 +149,14 @@ double NearestGridFrequency(int hz) {
 int OrderClass(int type, int slopeIndex) {
     const bool lr = NormalizedType(type) == kLinkwitzRiley;
     switch (slopeIndex) {
-        case 1: return lr ? 2 : 1;
-        case 2: return lr ? 4 : 2;
-        case 3: return 6;
-        default: return 0;
+        case 1:
+            return lr ? 2 : 1;
+        case 2:
+            return lr ? 4 : 2;
+        case 3:
+            return 6;
+        default:
+            return 0;
     }
 }
 
@@ -141,6 +165,7 @@ Biquad DesignPeaking(double f0, double q, double gainDb) {
     const double w0 = f0 * kTwoPi / kSampleRate;
     const double alpha = std::sin(w0) / (2.0 * q);
     const double c = std::cos(w0);
+    // Coefficients in Biquad order: a0, a1, a2, b0, b1, b2.
     return {1.0 + alpha / a, -2.0 * c, 1.0 - alpha / a, 1.0 + alpha * a, -2.0 * c, 1.0 - alpha * a};
 }
 
@@ -158,12 +183,13 @@ Biquad DesignShelf(bool lowShelf, int hz, int slope, double gainDb) {
     const double c = std::cos(w0);
     const double ap = a + 1.0;
     const double am = a - 1.0;
+    // Coefficients in Biquad order: a0, a1, a2, b0, b1, b2.
     if (lowShelf) {
-        return {ap + am * c + k,           -2.0 * (am + ap * c),     ap + am * c - k,
-                a * (ap - am * c + k),     2.0 * a * (am - ap * c),  a * (ap - am * c - k)};
+        return {ap + am * c + k,       -2.0 * (am + ap * c),    ap + am * c - k,
+                a * (ap - am * c + k), 2.0 * a * (am - ap * c), a * (ap - am * c - k)};
     }
-    return {ap - am * c + k,           2.0 * (am - ap * c),       ap - am * c - k,
-            a * (ap + am * c + k),     -2.0 * a * (am + ap * c),  a * (ap + am * c - k)};
+    return {ap - am * c + k,       2.0 * (am - ap * c),      ap - am * c - k,
+            a * (ap + am * c + k), -2.0 * a * (am + ap * c), a * (ap + am * c - k)};
 }
 
 SectionList DesignHighPass(int type, int slopeIndex, int hz) {

@@ -89,15 +89,19 @@ TEST(CFilterKind, ShelvesKeepToTheirSideOf2kHz) {
         int hz;
         int expected;
     };
-    for (const Row& row : {Row{kLowShelf, 5000, 2000}, Row{kHighShelf, 500, 2000},
-                           Row{kLowShelf, 1500, 1500}, Row{kHighShelf, 8000, 8000},
-                           Row{kPeaking, 5000, 5000}}) {
+    for (const Row& row :
+         {Row{kLowShelf, 5000, 2000}, Row{kHighShelf, 500, 2000}, Row{kLowShelf, 1500, 1500},
+          Row{kHighShelf, 8000, 8000}, Row{kPeaking, 5000, 5000}}) {
         BoundBand b(row.hz, 230, 25, 0, kPeaking);
         b.filter.SetKind(row.kind);
         EXPECT_EQ(U16At(b.Bytes()), row.expected) << row.kind << " at " << row.hz;
         EXPECT_EQ(b.Bytes()[band_slot::kKind], row.kind);
         EXPECT_EQ(b.filter.Kind(), row.kind);
     }
+    BoundBand band(1000, 230, 25, 0, kLowShelf);
+    band.filter.SetKind(kHighPass);
+    EXPECT_EQ(band.filter.Kind(), kLowShelf);
+    EXPECT_EQ(band.Bytes()[band_slot::kKind], kLowShelf);
 }
 
 TEST(CFilterResponse, NeutralBandIsExactlyFlat) {
@@ -118,7 +122,9 @@ TEST(CFilterResponse, HalfDecibelPeakSitsAtTheBandFrequency) {
 }
 
 TEST(CFilterResponse, PeakingBandUsesNearestGridFrequency) {
-    const auto responseAt = [](int hz) { return BoundBand(hz, 300, 25, 0, kPeaking).filter.Response(); };
+    const auto responseAt = [](int hz) {
+        return BoundBand(hz, 300, 25, 0, kPeaking).filter.Response();
+    };
     EXPECT_EQ(responseAt(1001), responseAt(1000));
     EXPECT_EQ(responseAt(1015), responseAt(1030));  // exactly between 1000 and 1030
     EXPECT_NE(responseAt(1014), responseAt(1030));

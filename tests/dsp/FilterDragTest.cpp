@@ -33,7 +33,9 @@ struct DragBand {
     int QIndex() const { return U16At(bytes.data() + band_slot::kQIndex); }
 };
 
-Point Graph(int plotX, int plotY) { return {plotX + kPlotOrigin, plotY + kPlotOrigin}; }
+Point Graph(int plotX, int plotY) {
+    return {plotX + kPlotOrigin, plotY + kPlotOrigin};
+}
 
 TEST(MoveMarkerTo, SetsFrequencyAndWholeDbGain) {
     DragBand b(1000, 200, 25, kPeaking);
@@ -83,9 +85,9 @@ TEST(MoveHandleTo, BandwidthFromHandlePositionWithinLimits) {
         int qIndex;
     };
     // Band at 200 Hz (plot x 200): one octave is log10(2) * 200 = 60.2 px.
-    for (const Row& row : {Row{false, 400, 299}, Row{false, 600, 299}, Row{true, 0, 299},
-                           Row{false, 200, 0}, Row{true, 250, 0}, Row{false, 261, 100},
-                           Row{true, 140, 99}}) {
+    for (const Row& row :
+         {Row{false, 400, 299}, Row{false, 600, 299}, Row{true, 0, 299}, Row{false, 200, 0},
+          Row{true, 250, 0}, Row{false, 261, 100}, Row{true, 140, 99}}) {
         DragBand b(200, 260, 25, kPeaking);
         b.filter.mouse.lowHandleDragging = row.lowHandle;
         b.filter.mouse.highHandleDragging = !row.lowHandle;

@@ -108,7 +108,8 @@ TEST(MarkerGeometry, InfoRectsStayInsideThePlotWidth) {
     EXPECT_EQ(CrossoverInfoRect(plot, hp, true),
               (Rect{hp.left, hp.top + 25, hp.right + 50, hp.bottom + 25}));
     const Rect lp = CrossoverMarkerRect(plot, 15000, false);
-    EXPECT_EQ(CrossoverInfoRect(plot, lp, false), (Rect{635 - 66, lp.top + 20, 635, lp.bottom + 20}));
+    EXPECT_EQ(CrossoverInfoRect(plot, lp, false),
+              (Rect{635 - 66, lp.top + 20, 635, lp.bottom + 20}));
 }
 
 TEST(FilterGeometry, BoundFilterPlacesMarkerAndAreaFromSlot) {

@@ -16,12 +16,13 @@ inline std::array<std::uint8_t, band_slot::kSize> BandBytes(int hz, int gainRaw,
             static_cast<std::uint8_t>(slope),          static_cast<std::uint8_t>(kind)};
 }
 
-inline std::array<std::uint8_t, crossover_slot::kSize> CrossoverBytes(int hz, int type,
-                                                                      int slope) {
+inline std::array<std::uint8_t, crossover_slot::kSize> CrossoverBytes(int hz, int type, int slope) {
     return {static_cast<std::uint8_t>(hz & 0xFF), static_cast<std::uint8_t>(hz >> 8),
             static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(slope)};
 }
 
-inline int U16At(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
+inline int U16At(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
 
 }  // namespace korvo::dsp::test

@@ -1,0 +1,1 @@
+korvo_bench(bench_dsp SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/DspBench.cpp LINKS korvo_dsp)
