@@ -1,0 +1,135 @@
+#include "links/NetPort.h"
+
+namespace korvo::links {
+
+NetPort::NetPort(QObject* parent) : Transport(parent) {
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(kDefaultConnectTimeoutMs);
+    connect(&m_connectTimer, &QTimer::timeout, this, &NetPort::OnConnectTimeout);
+    connect(&m_pinger, &Pinger::Finished, this, &NetPort::OnCheckResult);
+    connect(&m_socket, &QTcpSocket::connected, this, &NetPort::OnConnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &NetPort::OnSocketError);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &NetPort::OnDisconnected);
+    connect(&m_socket, &QTcpSocket::readyRead, this,
+            [this] { emit BytesArrived(m_socket.readAll()); });
+}
+
+NetPort::~NetPort() { Close(); }
+
+bool NetPort::NeedsCheck(const QHostAddress& address) const {
+    if (address.protocol() != QAbstractSocket::IPv4Protocol) {
+        return false;
+    }
+    switch (m_pingPolicy) {
+        case PingPolicy::Always: return true;
+        case PingPolicy::SkipLoopback: return !address.isLoopback();
+        case PingPolicy::Never: return false;
+    }
+    return false;
+}
+
+void NetPort::Open() {
+    Close();
+    ++m_run;
+    m_lastError.clear();
+    const QHostAddress address(m_host);
+    if (!NeedsCheck(address)) {
+        StartConnect();
+        return;
+    }
+    m_state = State::Checking;
+    if (!m_probe) {
+        m_pinger.Start(address);
+        return;
+    }
+    m_probe(address, [this, run = m_run](int result) {
+        // Queued: a probe that answers at once must not reach back into Open().
+        QMetaObject::invokeMethod(
+            this,
+            [this, run, result] {
+                if (run == m_run) {
+                    OnCheckResult(result);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void NetPort::OnCheckResult(int result) {
+    if (m_state != State::Checking) {
+        return;
+    }
+    if (result == Pinger::NoAnswer) {
+        m_state = State::Closed;
+        emit OpenFailed(QStringLiteral("%1 does not answer echo requests").arg(m_host));
+        return;
+    }
+    StartConnect();
+}
+
+void NetPort::StartConnect() {
+    m_state = State::Connecting;
+    m_connectTimer.start();
+    m_socket.connectToHost(m_host, m_port);
+}
+
+void NetPort::OnConnected() {
+    if (m_state != State::Connecting) {
+        return;
+    }
+    m_connectTimer.stop();
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_state = State::Open;
+    emit Opened();
+}
+
+void NetPort::OnSocketError(QAbstractSocket::SocketError /*error*/) {
+    m_lastError = m_socket.errorString();
+    if (m_state == State::Connecting) {
+        FailOpen(m_lastError);
+    } else if (m_state == State::Open && m_socket.state() == QAbstractSocket::UnconnectedState) {
+        EndOpenLink(m_lastError);
+    }
+}
+
+void NetPort::OnDisconnected() {
+    if (m_state == State::Open) {
+        EndOpenLink(m_lastError.isEmpty() ? QStringLiteral("connection closed") : m_lastError);
+    }
+}
+
+void NetPort::OnConnectTimeout() {
+    if (m_state == State::Connecting) {
+        FailOpen(QStringLiteral("connect to %1:%2 timed out").arg(m_host).arg(m_port));
+    }
+}
+
+void NetPort::FailOpen(const QString& reason) {
+    m_state = State::Closed;
+    m_connectTimer.stop();
+    m_socket.abort();
+    emit OpenFailed(reason);
+}
+
+void NetPort::EndOpenLink(const QString& reason) {
+    m_state = State::Closed;
+    m_socket.abort();
+    emit Closed(reason);
+}
+
+void NetPort::Close() {
+    m_state = State::Closed;  // first, so the abort below reports nothing
+    ++m_run;
+    m_connectTimer.stop();
+    m_pinger.Cancel();
+    m_socket.abort();
+}
+
+bool NetPort::Write(const QByteArray& bytes) {
+    if (m_state != State::Open) {
+        return false;
+    }
+    return m_socket.write(bytes) == bytes.size();
+}
+
+}  // namespace korvo::links
