@@ -15,7 +15,14 @@ void FrameStream::Append(std::span<const std::uint8_t> bytes) {
 std::optional<std::vector<std::uint8_t>> FrameStream::Next() {
     static constexpr std::uint8_t kSync[] = {frame::kSyncByte, frame::kSyncByte, frame::kSyncByte};
     for (;;) {
-        const auto start = std::search(m_buffer.begin(), m_buffer.end(), std::begin(kSync), std::end(kSync));
+        auto start = std::search(m_buffer.begin(), m_buffer.end(), std::begin(kSync), std::end(kSync));
+        if (start == m_buffer.end()) {
+            // Keep a sync sequence that may be cut by the end of this read.
+            start = m_buffer.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, m_buffer.size()));
+            while (start != m_buffer.end() && *start != frame::kSyncByte) {
+                ++start;
+            }
+        }
         m_buffer.erase(m_buffer.begin(), start);
         if (m_buffer.size() < frame::kHeadSize) {
             return std::nullopt;
