@@ -1,0 +1,120 @@
+// Feeds arbitrary byte streams to the receive assembler and dispatch of a start-up model.
+// Input byte 0 picks the run: bits 0..1 the link kind (serial, USB, network, serial again);
+// bit 2 the mode: raw bytes, or a list of frames with correct checksums built from the input
+// (so the dispatch is reached); bits 3..7 the chunk size. USB always gets 64-byte zero-padded
+// reports. Between chunks the send engine ticks, so replies meet frames in flight as well.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "model/ParamModel.h"
+#include "protocol/Command.h"
+#include "protocol/Frame.h"
+
+namespace {
+
+using korvo::model::ParamModel;
+using korvo::protocol::LinkKind;
+
+class NullPort : public korvo::protocol::Port {
+public:
+    bool Write(std::span<const std::uint8_t>) override { return true; }
+};
+
+// The start-up model, built once: building one rebinds 32 filter sets, far too slow per input.
+// Restoring the byte images brings a used model back to start-up values.
+class StartupModel {
+public:
+    StartupModel() : m_pristine(std::make_unique<ParamModel>()), m_model(std::make_unique<ParamModel>()) {}
+
+    ParamModel& Fresh() {
+        const ParamModel& p = *m_pristine;
+        ParamModel& m = *m_model;
+        for (int ch = 0; ch < korvo::model::kChannels; ++ch) {
+            m.Input(ch) = p.Input(ch);
+            m.InputShadow(ch) = p.InputShadow(ch);
+            m.Output(ch) = p.Output(ch);
+            m.OutputShadow(ch) = p.OutputShadow(ch);
+        }
+        m.System() = p.System();
+        m.AutoMix() = p.AutoMix();
+        m.SysExtra() = p.SysExtra();
+        m.Camera() = p.Camera();
+        m.Levels() = p.Levels();
+        m.Registers() = p.Registers();
+        m.Links(korvo::model::Side::Input) = p.Links(korvo::model::Side::Input);
+        m.Links(korvo::model::Side::Output) = p.Links(korvo::model::Side::Output);
+        m.SetProgramNumber(0);
+        return m;
+    }
+
+private:
+    std::unique_ptr<ParamModel> m_pristine;
+    std::unique_ptr<ParamModel> m_model;
+};
+
+LinkKind KindOf(std::uint8_t selector) {
+    switch (selector & 0x03) {
+    case 1: return LinkKind::Usb;
+    case 2: return LinkKind::Network;
+    default: return LinkKind::Serial;
+    }
+}
+
+// Records of code, sub, slot, channel, item, length byte (x 32), payload -> well-formed frames.
+std::vector<std::uint8_t> BuildFrames(std::span<const std::uint8_t> spec) {
+    std::vector<std::uint8_t> stream;
+    while (spec.size() >= 6) {
+        const std::size_t length = std::min<std::size_t>(spec[5] * 32u, spec.size() - 6);
+        const auto frame = korvo::protocol::EncodeFrame(spec[0], spec[1], spec[2], spec[3], spec[4],
+                                                        spec.subspan(6, length));
+        stream.insert(stream.end(), frame.begin(), frame.end());
+        spec = spec.subspan(6 + length);
+    }
+    return stream;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    static StartupModel startup;
+    ParamModel& model = startup.Fresh();
+    std::int64_t now = 0;
+    NullPort port;
+    korvo::protocol::Command command(model, [&now] { return now; });
+    const LinkKind kind = KindOf(data[0]);
+    const std::size_t chunk = (data[0] >> 3) * 8u + 1u;
+    command.Attach(kind, port);
+    command.RequestImage(0);
+
+    const std::span<const std::uint8_t> input(data + 1, size - 1);
+    std::vector<std::uint8_t> frames;
+    if ((data[0] & 0x04) != 0) {
+        frames = BuildFrames(input);
+    }
+    std::span<const std::uint8_t> rest = (data[0] & 0x04) != 0 ? std::span<const std::uint8_t>(frames) : input;
+    while (!rest.empty()) {
+        if (kind == LinkKind::Usb) {
+            std::array<std::uint8_t, 64> report{};
+            const std::size_t take = std::min<std::size_t>(report.size(), rest.size());
+            std::copy_n(rest.begin(), take, report.begin());
+            command.ReceiveBytes(kind, report);
+            rest = rest.subspan(take);
+        } else {
+            const std::size_t take = std::min(chunk, rest.size());
+            command.ReceiveBytes(kind, rest.first(take));
+            rest = rest.subspan(take);
+        }
+        now += 100;
+        command.OnSendTimer();
+    }
+    return 0;
+}
