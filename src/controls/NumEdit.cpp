@@ -1,0 +1,169 @@
+#include "controls/NumEdit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "controls/Skin.h"
+
+namespace korvo::controls {
+
+NumEdit::NumEdit(QWidget* parent, int controlId) : QLineEdit(parent), m_id(controlId) {
+    SetupControls();
+    SetupConnections();
+}
+
+void NumEdit::SetupControls() {
+    m_textColour = skin::FieldText();
+    m_background = skin::FieldBackground();
+    m_disabledBackground = skin::FieldDisabledBackground();
+    setFrame(false);
+    setAlignment(Qt::AlignCenter);
+    setFont(skin::UiFont(13));
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setTextMargins(2, 1, 2, 1);
+    ApplyPalette();
+}
+
+void NumEdit::SetupConnections() {
+    connect(this, &QLineEdit::textEdited, this, [this] { m_pending = true; });
+}
+
+void NumEdit::SetType(int type, const QString& suffix) {
+    m_spec.type = type;
+    m_spec.suffix = suffix.toStdString();
+    Redisplay();
+}
+
+void NumEdit::SetRange(int min, int max) {
+    m_spec.min = min;
+    m_spec.max = max;
+    m_value = min;
+}
+
+void NumEdit::SetValue(int value) {
+    if (value < m_spec.min || value > m_spec.max) {
+        return;
+    }
+    m_value = value;
+    Redisplay();
+}
+
+int NumEdit::GetValue() {
+    if (m_pending) {
+        m_pending = false;
+        if (const auto read = text::PendingRead(m_spec, text().toStdString())) {
+            m_value = *read;
+        }
+    }
+    return m_value;
+}
+
+void NumEdit::SetColours(const QColor& background, const QColor& disabledBackground) {
+    m_background = background;
+    m_disabledBackground = disabledBackground;
+    ApplyPalette();
+}
+
+void NumEdit::SetTextColour(const QColor& colour) {
+    m_textColour = colour;
+    ApplyPalette();
+}
+
+void NumEdit::Disable(bool disabled) {
+    m_disabled = disabled;
+    setEnabled(!disabled);
+    if (!disabled) {
+        Redisplay();
+    }
+}
+
+void NumEdit::Redisplay() {
+    if (m_spec.type == text::display::kFreq) {
+        m_value = std::clamp(m_value, m_spec.min, std::max(m_spec.min, m_spec.max));
+    }
+    if (!m_disabled) {
+        setText(QString::fromStdString(text::FormatValue(m_spec, m_value)));
+    }
+}
+
+void NumEdit::ApplyPalette() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, m_textColour);
+    pal.setColor(QPalette::Disabled, QPalette::Text, skin::TextDim());
+    pal.setColor(QPalette::Highlight, skin::Accent());
+    pal.setColor(QPalette::HighlightedText, skin::AccentText());
+    pal.setColor(QPalette::Base, Qt::transparent);
+    setPalette(pal);
+    update();
+}
+
+bool NumEdit::IsAcceptedCharacter(QChar c) { return c.isDigit() || c == '-' || c == '.'; }
+
+void NumEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        setCursorPosition(0);  // Enter does not commit; the page moves the focus
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    if (printable && !std::all_of(typed.begin(), typed.end(), IsAcceptedCharacter)) {
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void NumEdit::Commit() {
+    const std::string typed = text().toStdString();
+    if (m_pending) {
+        m_pending = false;
+        m_value = text::CommitText(m_spec, typed);
+        Redisplay();
+        emit ValueChanged(m_id, m_value);
+    } else if (m_spec.type == text::display::kFreq && !typed.empty()) {
+        m_value = text::CommitText(m_spec, typed);
+    }
+}
+
+void NumEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    Commit();
+}
+
+void NumEdit::wheelEvent(QWheelEvent* event) {
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    m_wheel = std::clamp(m_wheel + event->angleDelta().y(), -kWheelStep, kWheelStep);
+    if (m_wheel <= -kWheelStep) {
+        m_wheel = 0;
+        SetValue(m_value - 1);
+    } else if (m_wheel >= kWheelStep) {
+        m_wheel = 0;
+        SetValue(m_value + 1);
+    }
+    emit ValueChanged(m_id, m_value);
+}
+
+void NumEdit::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor fill = isEnabled() ? m_background : m_disabledBackground;
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(hasFocus() ? skin::Accent() : skin::BorderLight(), 1.0));
+        painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+        painter.drawRoundedRect(box, 3.0, 3.0);
+    }
+    QLineEdit::paintEvent(event);
+}
+
+}  // namespace korvo::controls

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QStringList>
+
+class QPainter;
+
+namespace korvo::controls::skin {
+
+// The one dark console palette of the application.
+QColor Window();         // page background
+QColor Panel();          // group and strip panels
+QColor Raised();         // button face
+QColor RaisedHover();    // button face under the pointer
+QColor Pressed();        // button face while held
+QColor Border();         // outlines
+QColor BorderLight();    // upper edge highlight
+QColor Text();           // normal text
+QColor TextDim();        // secondary text, scale marks
+QColor TextDisabled();   // text of disabled controls
+QColor Accent();         // lit buttons, active tracks, selection
+QColor AccentText();     // text on lit faces
+QColor Danger();         // muted
+QColor FieldText();      // numeric field text (white)
+QColor FieldBackground();          // numeric field background (black)
+QColor FieldDisabledBackground();  // numeric field background while disabled (grey 70)
+QColor Groove();         // fader track groove
+QColor MeterGreen();
+QColor MeterYellow();
+QColor MeterRed();
+QColor MeterOff();       // unlit meter segment
+QColor CheckBoxDefaultBackground();  // grey 240
+QColor CheckBoxDisabledText();       // grey 100
+
+// Font families tried in order: Latin and CJK faces that render both languages.
+QStringList FontFamilies();
+QStringList MonoFontFamilies();
+// The interface font at a pixel size.
+QFont UiFont(int pixelSize = 13, bool bold = false);
+QFont MonoFont(int pixelSize = 13);
+// A named face (pages and labels may ask for "Arial") with the fallbacks behind it.
+QFont NamedFont(const QString& face, int pixelSize, bool bold = false, bool italic = false);
+
+// Painted icons (no bitmaps).
+enum class Icon { None, Mute, Polarity, Link, Close, Plus, Minus, Power, ArrowUp, ArrowDown, Check };
+void PaintIcon(QPainter& painter, const QRectF& box, Icon icon, const QColor& colour);
+
+// A raised face with a soft vertical gradient and a one-pixel outline.
+void PaintFace(QPainter& painter, const QRectF& box, const QColor& face, const QColor& border,
+               qreal radius = 4.0);
+// A lit face: accent gradient with a faint glow line at the top.
+void PaintLitFace(QPainter& painter, const QRectF& box, const QColor& lit, qreal radius = 4.0);
+// Focus frame of a focused control.
+void PaintFocusFrame(QPainter& painter, const QRectF& box, qreal radius = 4.0);
+
+}  // namespace korvo::controls::skin

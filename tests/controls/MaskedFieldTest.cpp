@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "controls/EditEx.h"
+#include "controls/QuickEdit.h"
+
+namespace korvo::controls {
+namespace {
+
+TEST(QuickEdit, TypedDigitsAreLaidIntoPairs) {
+    QuickEdit field(nullptr, 1600);
+    field.show();
+    field.setFocus();
+    QTest::keyClicks(&field, "123456789");
+    EXPECT_EQ(field.Text(), "12 34 56 78 9");
+    QTest::keyClicks(&field, "xyz -");  // refused
+    QTest::keyClick(&field, Qt::Key_Delete);
+    EXPECT_EQ(field.Text(), "12 34 56 78 9");
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_EQ(field.Text(), "12 34 56 7");
+}
+
+TEST(QuickEdit, SeventeenthPairCannotBeTyped) {
+    QuickEdit field;
+    field.show();
+    field.setFocus();
+    QTest::keyClicks(&field, QString(32, 'a'));
+    QTest::keyClicks(&field, "ff");
+    EXPECT_EQ(field.Text(), "aa aa aa aa aa aa aa aa\r\naa aa aa aa aa aa aa aa");
+}
+
+TEST(QuickEdit, EnterEscapeAndFocusLossNotify) {
+    QWidget page;
+    auto* field = new QuickEdit(&page, 1600);
+    auto* other = new QuickEdit(&page);
+    other->move(0, 80);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QSignalSpy spy(field, &QuickEdit::Committed);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Escape);
+    other->setFocus();
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.last().at(0).toInt(), 1600);
+}
+
+TEST(EditEx, AcceptsSevenLettersOrDigits) {
+    EditEx field(nullptr, 9);
+    field.show();
+    field.setFocus();
+    QTest::keyClicks(&field, "Mic 1_a");
+    EXPECT_EQ(field.text(), "Mic1a");
+    QTest::keyClicks(&field, "BCD");
+    EXPECT_EQ(field.text(), "Mic1aBC");  // the eighth character is refused
+    QSignalSpy spy(&field, &EditEx::Committed);
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(EditEx, SanitizedCutsAndDropsATrailingSign) {
+    EXPECT_EQ(EditEx::Sanitized("ABCDEFGHIJ"), "ABCDEFG");
+    EXPECT_EQ(EditEx::Sanitized("IN1-"), "IN1");
+    EXPECT_EQ(EditEx::Sanitized(""), "");
+}
+
+}  // namespace
+}  // namespace korvo::controls

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "WidgetTestUtil.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+
+namespace korvo::controls {
+namespace {
+
+using testing::SendMouse;
+using testing::SendWheel;
+
+// A page with a gain field (type 42, 0..48, offset 36), its arrows and a second focus target.
+class NumFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&m_page);
+        m_field = new NumEdit(&m_page, 4520);
+        m_spin = new NumSpin(&m_page, 4540);
+        m_other = new NumEdit(&m_page, 1);
+        layout->addWidget(m_field);
+        layout->addWidget(m_spin);
+        layout->addWidget(m_other);
+        m_field->SetType(42);
+        m_field->SetScale(1);
+        m_field->SetOffset(36);
+        m_spin->SetBuddy(m_field);
+        m_spin->SetRange(0, 48);
+        m_spin->SetPos(36);
+        m_spin->SetMessageHook([this](QWidget*, const QString& text) { m_messages << text; });
+        m_page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_page));
+    }
+
+    void Type(const QString& keys) {
+        m_field->setFocus();
+        m_field->selectAll();
+        QTest::keyClicks(m_field, keys);
+    }
+
+    QWidget m_page;
+    NumEdit* m_field = nullptr;
+    NumSpin* m_spin = nullptr;
+    NumEdit* m_other = nullptr;
+    QStringList m_messages;
+};
+
+TEST_F(NumFieldTest, FocusLossCommitsTypedTextAndReports) {
+    EXPECT_EQ(m_field->text(), "0");
+    QSignalSpy spy(m_field, &NumEdit::ValueChanged);
+    Type("5");
+    EXPECT_TRUE(m_field->IsPending());
+    m_other->setFocus();
+    EXPECT_EQ(m_field->StoredValue(), 41);
+    EXPECT_EQ(m_field->text(), "5");
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toInt(), 4520);
+    EXPECT_EQ(spy.last().at(1).toInt(), 41);
+
+    Type("20");
+    m_other->setFocus();
+    EXPECT_EQ(m_field->StoredValue(), 48);
+    EXPECT_EQ(m_field->text(), "12");  // the text always shows the stored value
+}
+
+TEST_F(NumFieldTest, OnlyNumberCharactersAreAccepted) {
+    Type("a1x-.b");
+    EXPECT_EQ(m_field->text(), "1-.");
+}
+
+TEST_F(NumFieldTest, FocusLossWithoutEditSendsNothing) {
+    QSignalSpy spy(m_field, &NumEdit::ValueChanged);
+    m_field->setFocus();
+    m_other->setFocus();
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(NumFieldTest, PendingReadKeepsTheValueForNumbersBeyondTheSpan) {
+    Type("20");
+    EXPECT_EQ(m_spin->GetPos(), 36);
+    EXPECT_EQ(m_field->text(), "20");  // not redrawn
+    Type("5");
+    EXPECT_EQ(m_spin->GetPos(), 41);
+}
+
+TEST_F(NumFieldTest, ArrowStepsFromThePendingText) {
+    QSignalSpy spy(m_spin, &NumSpin::ValueChanged);
+    Type("5");
+    m_spin->StepOnce(1);
+    EXPECT_EQ(m_field->StoredValue(), 42);
+    EXPECT_EQ(m_field->text(), "6");
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toInt(), 4540);
+}
+
+TEST_F(NumFieldTest, SetPosOutsideTheRangeTellsTheOperator) {
+    m_spin->SetLanguage(text::Language::English);
+    m_spin->SetPos(49);
+    m_spin->SetLanguage(text::Language::Chinese);
+    m_spin->SetPos(-1);
+    EXPECT_EQ(m_messages, QStringList({"Set Pos Error!", QString::fromUtf8(" 设定Pos错误!")}));
+    EXPECT_EQ(m_field->StoredValue(), 36);
+}
+
+TEST_F(NumFieldTest, SetValueOutsideTheRangeIsIgnored) {
+    m_field->SetValue(60);
+    EXPECT_EQ(m_field->StoredValue(), 36);
+    EXPECT_EQ(m_field->text(), "0");
+}
+
+TEST_F(NumFieldTest, WheelStepsPerNotchAndReportsEveryEvent) {
+    QSignalSpy spy(m_field, &NumEdit::ValueChanged);
+    SendWheel(m_field, -60);
+    EXPECT_EQ(m_field->StoredValue(), 36);
+    SendWheel(m_field, -60);
+    EXPECT_EQ(m_field->StoredValue(), 35);
+    SendWheel(m_field, 120);
+    EXPECT_EQ(m_field->StoredValue(), 36);
+    EXPECT_EQ(spy.count(), 3);
+    m_spin->SetPos(48);
+    SendWheel(m_field, 120);
+    EXPECT_EQ(m_field->StoredValue(), 48);
+}
+
+TEST_F(NumFieldTest, HoldingAnArrowReportsEvery400MsAndOnRelease) {
+    QSignalSpy spy(m_spin, &NumSpin::ValueChanged);
+    QElapsedTimer clock;
+    clock.start();
+    SendMouse(m_spin, QEvent::MouseButtonPress, QPoint(m_spin->width() / 2, 2));
+    EXPECT_EQ(spy.count(), 0);  // nothing while held until the first tick
+    while (spy.count() < 2 && clock.elapsed() < 5000) {
+        spy.wait(1000);
+    }
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_GE(clock.elapsed(), 2 * NumSpin::kRepeatMs - 20);
+    SendMouse(m_spin, QEvent::MouseButtonRelease, QPoint(m_spin->width() / 2, 2));
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.last().at(1).toInt(), 39);  // press and two repeat ticks
+}
+
+TEST(NumSpinModes, QArrowUpLowersTheIndexAndRatioStepsByFive) {
+    NumEdit q;
+    NumSpin qSpin;
+    q.SetType(11);
+    qSpin.SetBuddy(&q);
+    qSpin.SetRange(0, 299);
+    qSpin.SetPos(25);
+    qSpin.StepOnce(1);
+    EXPECT_EQ(q.StoredValue(), 24);
+    EXPECT_EQ(q.text(), "5.764");
+
+    NumEdit ratio;
+    NumSpin ratioSpin;
+    ratio.SetType(41);
+    ratio.SetScale(1);
+    ratioSpin.SetBuddy(&ratio);
+    ratioSpin.SetRange(0, 127);
+    ratioSpin.StepOnce(1);
+    EXPECT_EQ(ratio.StoredValue(), 5);
+    ratioSpin.SetPos(125);
+    ratioSpin.StepOnce(1);
+    EXPECT_EQ(ratio.text(), QString::fromUtf8("1:∞"));
+}
+
+TEST(NumEditFreq, FocusLossStoresTheLimitedNumberEvenUnedited) {
+    QWidget page;
+    auto* freq = new NumEdit(&page);
+    auto* other = new NumEdit(&page);
+    other->move(0, 40);
+    freq->SetType(4);
+    freq->SetRange(20, 2000);
+    freq->SetValue(1000);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    freq->setFocus();
+    freq->selectAll();
+    QTest::keyClicks(freq, "9000");
+    other->setFocus();
+    EXPECT_EQ(freq->StoredValue(), 2000);
+    EXPECT_EQ(freq->text(), "2000");
+}
+
+TEST(NumEditDisabled, KeepsItsTextUntilEnabled) {
+    NumEdit field;
+    field.SetType(20);
+    field.SetScale(1);
+    field.SetRange(0, 10);
+    field.SetValue(3);
+    field.Disable(true);
+    field.SetValue(7);
+    EXPECT_EQ(field.text(), "3");
+    field.Disable(false);
+    EXPECT_EQ(field.text(), "7");
+}
+
+}  // namespace
+}  // namespace korvo::controls
