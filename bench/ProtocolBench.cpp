@@ -45,10 +45,12 @@ void BM_ReceiveAssembler(benchmark::State& state) {
     for (auto _ : state) {
         for (std::size_t at = 0; at < stream.size(); at += kRead) {
             const std::size_t take = std::min(kRead, stream.size() - at);
-            benchmark::DoNotOptimize(command->ReceiveBytes(LinkKind::Network, std::span(stream).subspan(at, take)));
+            benchmark::DoNotOptimize(
+                command->ReceiveBytes(LinkKind::Network, std::span(stream).subspan(at, take)));
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(stream.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(stream.size()));
 }
 BENCHMARK(BM_ReceiveAssembler);
 

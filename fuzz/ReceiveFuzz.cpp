@@ -30,7 +30,8 @@ public:
 // Restoring the byte images brings a used model back to start-up values.
 class StartupModel {
 public:
-    StartupModel() : m_pristine(std::make_unique<ParamModel>()), m_model(std::make_unique<ParamModel>()) {}
+    StartupModel()
+        : m_pristine(std::make_unique<ParamModel>()), m_model(std::make_unique<ParamModel>()) {}
 
     ParamModel& Fresh() {
         const ParamModel& p = *m_pristine;
@@ -60,9 +61,12 @@ private:
 
 LinkKind KindOf(std::uint8_t selector) {
     switch (selector & 0x03) {
-    case 1: return LinkKind::Usb;
-    case 2: return LinkKind::Network;
-    default: return LinkKind::Serial;
+        case 1:
+            return LinkKind::Usb;
+        case 2:
+            return LinkKind::Network;
+        default:
+            return LinkKind::Serial;
     }
 }
 
@@ -100,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 0x04) != 0) {
         frames = BuildFrames(input);
     }
-    std::span<const std::uint8_t> rest = (data[0] & 0x04) != 0 ? std::span<const std::uint8_t>(frames) : input;
+    std::span<const std::uint8_t> rest =
+        (data[0] & 0x04) != 0 ? std::span<const std::uint8_t>(frames) : input;
     while (!rest.empty()) {
         if (kind == LinkKind::Usb) {
             std::array<std::uint8_t, 64> report{};

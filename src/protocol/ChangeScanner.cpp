@@ -33,8 +33,8 @@ bool ScanSide(model::ParamModel& model, Side side, FrameBuffer& send) {
             continue;
         }
         const auto offset = static_cast<std::size_t>(piece * model::kPieceSize);
-        std::memcpy(model.Shadow(side, channel).data() + offset, model.Live(side, channel).data() + offset,
-                    model::kPieceSize);
+        std::memcpy(model.Shadow(side, channel).data() + offset,
+                    model.Live(side, channel).data() + offset, model::kPieceSize);
         BuildPieceFrame(send, model, side, channel, piece);
         return true;
     }

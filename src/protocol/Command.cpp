@@ -22,7 +22,9 @@ Command::Command(model::ParamModel& model, Clock clock, CommandListener* listene
     }
 }
 
-void Command::SetListener(CommandListener* listener) { m_listener = listener != nullptr ? listener : &m_silent; }
+void Command::SetListener(CommandListener* listener) {
+    m_listener = listener != nullptr ? listener : &m_silent;
+}
 
 void Command::Attach(LinkKind kind, Port& port) {
     if (!IsRealLink(kind)) {
@@ -136,7 +138,9 @@ bool Command::MarkRegister(int id, std::uint8_t channel) {
     return LinkActive() && m_model.Registers().Mark(id, channel);
 }
 
-void Command::ScanForChanges(FrameBuffer& send) { protocol::ScanForChanges(m_model, send); }
+void Command::ScanForChanges(FrameBuffer& send) {
+    protocol::ScanForChanges(m_model, send);
+}
 
 bool Command::RequestImage(int program) {
     if (!LinkActive() || program < 0 || program > model::kPrograms) {
@@ -151,7 +155,8 @@ bool Command::RequestImage(int program) {
 }
 
 bool Command::StartProgramTransfer(std::uint8_t code, int program) {
-    if ((code != code::kStoreProgram && code != code::kWriteImage) || program < 0 || program > model::kPrograms) {
+    if ((code != code::kStoreProgram && code != code::kWriteImage) || program < 0 ||
+        program > model::kPrograms) {
         return false;
     }
     m_model.SetProgramNumber(program);

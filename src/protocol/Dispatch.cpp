@@ -13,7 +13,8 @@ namespace {
 using model::ParamModel;
 
 // Copies the part of payload[offset, offset + target.size()) that arrived.
-void CopyArrived(std::span<const std::uint8_t> payload, std::size_t offset, std::span<std::uint8_t> target) {
+void CopyArrived(std::span<const std::uint8_t> payload, std::size_t offset,
+                 std::span<std::uint8_t> target) {
     if (offset >= payload.size()) {
         return;
     }
@@ -21,7 +22,9 @@ void CopyArrived(std::span<const std::uint8_t> payload, std::size_t offset, std:
     std::memcpy(target.data(), payload.data() + offset, count);
 }
 
-bool IsChannel(int channel) { return channel >= 0 && channel < model::kChannels; }
+bool IsChannel(int channel) {
+    return channel >= 0 && channel < model::kChannels;
+}
 
 void LoadSystemBlock(const FrameView& frame, ParamModel& model, CommandListener& listener) {
     CopyArrived(frame.payload, 0, model.System());
@@ -42,12 +45,15 @@ void LoadChannelShadow(const FrameView& frame, ParamModel& model) {
 
 // Full image: only the bytes that arrived replace their targets; a short image leaves the rest
 // of the model as it was.
-void LoadFullImage(const FrameView& frame, ParamModel& model, CommandListener& listener, LinkKind kind) {
+void LoadFullImage(const FrameView& frame, ParamModel& model, CommandListener& listener,
+                   LinkKind kind) {
     const auto payload = frame.payload;
     for (int ch = 0; ch < model::kChannels; ++ch) {
         const auto c = static_cast<std::size_t>(ch);
-        CopyArrived(payload, model::image::kInputs + c * model::kInputRecordSize, model.InputShadow(ch));
-        CopyArrived(payload, model::image::kOutputs + c * model::kOutputRecordSize, model.OutputShadow(ch));
+        CopyArrived(payload, model::image::kInputs + c * model::kInputRecordSize,
+                    model.InputShadow(ch));
+        CopyArrived(payload, model::image::kOutputs + c * model::kOutputRecordSize,
+                    model.OutputShadow(ch));
     }
     CopyArrived(payload, model::image::kAutoMix, model.AutoMix());
     CopyArrived(payload, model::image::kSysExtra, model.SysExtra());
@@ -83,22 +89,31 @@ bool ApplyDeviceChange(int kind, std::span<const std::uint8_t> payload, ParamMod
         return false;
     }
     switch (kind) {
-    case change::kInputOn: model.Input(channel)[model::in::kOn] = value; break;
-    case change::kOutputOn: model.Output(channel)[model::out::kOn] = value; break;
-    case change::kInputGain: model::WriteU16(model.Input(channel), model::in::kGain, value); break;
-    case change::kOutputGain: model::WriteU16(model.Output(channel), model::out::kGain, value); break;
-    default: {
-        const std::size_t offset = model::out::kCrosspoints + value;
-        if (offset >= model::kOutputRecordSize) {
-            return false;
+        case change::kInputOn:
+            model.Input(channel)[model::in::kOn] = value;
+            break;
+        case change::kOutputOn:
+            model.Output(channel)[model::out::kOn] = value;
+            break;
+        case change::kInputGain:
+            model::WriteU16(model.Input(channel), model::in::kGain, value);
+            break;
+        case change::kOutputGain:
+            model::WriteU16(model.Output(channel), model::out::kGain, value);
+            break;
+        default: {
+            const std::size_t offset = model::out::kCrosspoints + value;
+            if (offset >= model::kOutputRecordSize) {
+                return false;
+            }
+            model.Output(channel)[offset] = byteAt(change::kValue2);
         }
-        model.Output(channel)[offset] = byteAt(change::kValue2);
-    }
     }
     return true;
 }
 
-void LoadLevelsOrChange(const FrameView& frame, ParamModel& model, CommandListener& listener, LinkKind kind) {
+void LoadLevelsOrChange(const FrameView& frame, ParamModel& model, CommandListener& listener,
+                        LinkKind kind) {
     const auto payload = frame.payload;
     if (payload.empty() || payload[0] != change::kMarker) {
         CopyArrived(payload, 0, model.Levels());
@@ -118,25 +133,35 @@ void LoadLevelsOrChange(const FrameView& frame, ParamModel& model, CommandListen
 bool DispatchFrame(const FrameView& frame, model::ParamModel& model, CommandListener& listener,
                    LinkKind kind, const DiagnosticSink& diagnostic) {
     switch (frame.head.code) {
-    case code::kSystem:
-        if (frame.head.sub == sub::kSystemBlock) {
-            LoadSystemBlock(frame, model, listener);
-        }
-        return true;
-    case code::kChannelReply: LoadChannelShadow(frame, model); return true;
-    case code::kStoreProgram:
-    case code::kWriteImage: listener.OperationDone(); return true;
-    case code::kReadImage: LoadFullImage(frame, model, listener, kind); return true;
-    case code::kAck:
-    case code::kAck2: return true;
-    case code::kLevels: LoadLevelsOrChange(frame, model, listener, kind); return true;
-    case code::kDeviceError:
-        listener.OperationDone();
-        if (diagnostic) {
-            diagnostic("MCU出错\n");
-        }
-        return true;
-    default: return false;  // 0xA3 and everything outside 0xA2..0xAB
+        case code::kSystem:
+            if (frame.head.sub == sub::kSystemBlock) {
+                LoadSystemBlock(frame, model, listener);
+            }
+            return true;
+        case code::kChannelReply:
+            LoadChannelShadow(frame, model);
+            return true;
+        case code::kStoreProgram:
+        case code::kWriteImage:
+            listener.OperationDone();
+            return true;
+        case code::kReadImage:
+            LoadFullImage(frame, model, listener, kind);
+            return true;
+        case code::kAck:
+        case code::kAck2:
+            return true;
+        case code::kLevels:
+            LoadLevelsOrChange(frame, model, listener, kind);
+            return true;
+        case code::kDeviceError:
+            listener.OperationDone();
+            if (diagnostic) {
+                diagnostic("MCU出错\n");
+            }
+            return true;
+        default:
+            return false;  // 0xA3 and everything outside 0xA2..0xAB
     }
 }
 

@@ -40,7 +40,8 @@ void WriteHead(std::span<std::uint8_t> out, const FrameHead& head, int payloadLe
     model::WriteU16(out, frame::kLength, static_cast<std::uint16_t>(payloadLength));
 }
 
-std::vector<std::uint8_t> EncodeFrame(const FrameHead& head, std::span<const std::uint8_t> payload) {
+std::vector<std::uint8_t> EncodeFrame(const FrameHead& head,
+                                      std::span<const std::uint8_t> payload) {
     const std::size_t length = std::min<std::size_t>(payload.size(), frame::kMaxPayload);
     std::vector<std::uint8_t> bytes(length + frame::kOverhead);
     WriteHead(bytes, head, static_cast<int>(length));

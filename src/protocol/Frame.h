@@ -13,18 +13,18 @@
 namespace korvo::protocol {
 
 namespace frame {
-inline constexpr std::size_t kSync = 0;      // three 0x5A
-inline constexpr std::size_t kZero1 = 3;     // sent as 0, ignored on receipt
+inline constexpr std::size_t kSync = 0;   // three 0x5A
+inline constexpr std::size_t kZero1 = 3;  // sent as 0, ignored on receipt
 inline constexpr std::size_t kZero2 = 4;
 inline constexpr std::size_t kCode = 5;
 inline constexpr std::size_t kSub = 6;
 inline constexpr std::size_t kSlot = 7;
 inline constexpr std::size_t kChannel = 8;
 inline constexpr std::size_t kItem = 9;
-inline constexpr std::size_t kLength = 10;   // signed 16-bit, little-endian
-inline constexpr std::size_t kHeadSize = 12; // payload starts here
+inline constexpr std::size_t kLength = 10;    // signed 16-bit, little-endian
+inline constexpr std::size_t kHeadSize = 12;  // payload starts here
 inline constexpr std::size_t kSyncCount = 3;
-inline constexpr std::size_t kTrailerSize = 2;  // checksum, terminator
+inline constexpr std::size_t kTrailerSize = 2;                      // checksum, terminator
 inline constexpr std::size_t kOverhead = kHeadSize + kTrailerSize;  // 14
 inline constexpr int kMaxPayload = 8192;
 inline constexpr std::size_t kMaxFrameSize = kHeadSize + kMaxPayload + kTrailerSize;

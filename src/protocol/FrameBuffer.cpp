@@ -28,12 +28,14 @@ std::span<const std::uint8_t> Payload(const FrameBuffer& buffer) {
     if (size == 0) {
         return {};
     }
-    return std::span<const std::uint8_t>(buffer.frameBytes).subspan(frame::kHeadSize, size - frame::kOverhead);
+    return std::span<const std::uint8_t>(buffer.frameBytes)
+        .subspan(frame::kHeadSize, size - frame::kOverhead);
 }
 
 FrameHead HeadOf(const FrameBuffer& buffer) {
     const auto& b = buffer.frameBytes;
-    return FrameHead{b[frame::kCode], b[frame::kSub], b[frame::kSlot], b[frame::kChannel], b[frame::kItem]};
+    return FrameHead{b[frame::kCode], b[frame::kSub], b[frame::kSlot], b[frame::kChannel],
+                     b[frame::kItem]};
 }
 
 void SetFrame(FrameBuffer& buffer, const FrameHead& head, std::span<const std::uint8_t> payload) {
@@ -56,7 +58,8 @@ void FinishFrame(FrameBuffer& buffer) {
         return;  // a length outside 0..8192 never leaves
     }
     const std::size_t end = size - frame::kTrailerSize;
-    buffer.frameBytes[end] = XorChecksum(std::span<const std::uint8_t>(buffer.frameBytes).first(end));
+    buffer.frameBytes[end] =
+        XorChecksum(std::span<const std::uint8_t>(buffer.frameBytes).first(end));
     buffer.frameBytes[end + 1] = frame::kTerminator;
     buffer.readyToSend = 1;
 }
@@ -72,7 +75,8 @@ void ClearReceiveBuffer(FrameBuffer& buffer) {
 }
 
 void ClearSendBuffer(FrameBuffer& buffer) {
-    std::memset(buffer.frameBytes.data() + frame::kSyncCount, 0, frame::kHeadSize - frame::kSyncCount);
+    std::memset(buffer.frameBytes.data() + frame::kSyncCount, 0,
+                frame::kHeadSize - frame::kSyncCount);
     buffer.awaitingReply = 0;
     buffer.readyToSend = 0;
     buffer.bulkWrite = 0;
@@ -90,11 +94,13 @@ void BuildUsbChunk(FrameBuffer& send, UsbReport& report) {
     const std::ptrdiff_t offset = send.chunkOffset;
     if (offset + static_cast<std::ptrdiff_t>(kUsbChunkSize) < size) {
         std::memcpy(report.data() + 1, send.frameBytes.data() + offset, kUsbChunkSize);
-        send.chunkOffset = static_cast<std::int16_t>(offset + static_cast<std::ptrdiff_t>(kUsbChunkSize));
+        send.chunkOffset =
+            static_cast<std::int16_t>(offset + static_cast<std::ptrdiff_t>(kUsbChunkSize));
         return;
     }
     if (size > offset) {
-        std::memcpy(report.data() + 1, send.frameBytes.data() + offset, static_cast<std::size_t>(size - offset));
+        std::memcpy(report.data() + 1, send.frameBytes.data() + offset,
+                    static_cast<std::size_t>(size - offset));
     }
     send.lastChunk = 1;
 }

@@ -26,10 +26,10 @@ struct FrameBuffer {
     std::uint8_t bulkWrite = 0;      // full-image write: longer reply wait
     std::uint8_t waitTicks = 0;
     std::uint8_t retries = 0;
-    std::int16_t chunkOffset = 0;    // USB: frame offset of the next 64-byte chunk
-    std::uint8_t lastChunk = 0;      // USB: the chunk with the frame end was built
-    std::uint8_t notFromQueue = 0;   // built by the change scanner, not taken from the queue
-    std::uint8_t bulkRead = 0;       // program store or full-image read: longer reply wait
+    std::int16_t chunkOffset = 0;   // USB: frame offset of the next 64-byte chunk
+    std::uint8_t lastChunk = 0;     // USB: the chunk with the frame end was built
+    std::uint8_t notFromQueue = 0;  // built by the change scanner, not taken from the queue
+    std::uint8_t bulkRead = 0;      // program store or full-image read: longer reply wait
 };
 
 // The announced payload length (signed 16-bit at offset 10), as the buffer holds it now.

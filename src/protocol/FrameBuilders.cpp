@@ -13,7 +13,9 @@ namespace {
 
 using model::Side;
 
-std::uint8_t U8(int value) { return static_cast<std::uint8_t>(value); }
+std::uint8_t U8(int value) {
+    return static_cast<std::uint8_t>(value);
+}
 
 SendData Closed(const FrameHead& head, std::span<const std::uint8_t> payload) {
     SendData data;
@@ -22,17 +24,22 @@ SendData Closed(const FrameHead& head, std::span<const std::uint8_t> payload) {
     return data;
 }
 
-std::uint8_t ChannelSub(Side side) { return side == Side::Input ? sub::kInputPiece : sub::kOutputPiece; }
+std::uint8_t ChannelSub(Side side) {
+    return side == Side::Input ? sub::kInputPiece : sub::kOutputPiece;
+}
 
 // Registers whose frame carries the entry's channel byte (the automixer rows and settings).
-bool RegisterCarriesChannel(int id) { return id == 136 || id == 152 || id == 168 || id == 184; }
+bool RegisterCarriesChannel(int id) {
+    return id == 136 || id == 152 || id == 168 || id == 184;
+}
 
 }  // namespace
 
 SendData BuildNameFrame(const model::ParamModel& model, int program) {
     std::array<std::uint8_t, kNameFrameSize> payload{};
     const int entry = std::clamp(program, 0, model::sys::kProgramEntries - 1);
-    const auto offset = static_cast<std::size_t>(model::sys::kProgramNames + entry * model::sys::kProgramNameSize);
+    const auto offset =
+        static_cast<std::size_t>(model::sys::kProgramNames + entry * model::sys::kProgramNameSize);
     std::memcpy(payload.data(), model.System().data() + offset, kNameBytesSent);
     return Closed(FrameHead{code::kWrite, sub::kProgramName, U8(program), 0, 0}, payload);
 }
@@ -51,7 +58,8 @@ SendData BuildChannelFrame(const model::ParamModel& model, Side side, int channe
 }
 
 SendData BuildChannelCopyFrame(const model::ParamModel& model, Side side, int source, int target) {
-    return Closed(FrameHead{code::kChannelWrite, ChannelSub(side), 0, U8(target), 0}, model.Live(side, source));
+    return Closed(FrameHead{code::kChannelWrite, ChannelSub(side), 0, U8(target), 0},
+                  model.Live(side, source));
 }
 
 SendData BuildProgramFrame(const model::ParamModel& model, std::uint8_t code, int program) {
@@ -79,9 +87,11 @@ SendData BuildProgramFrame(const model::ParamModel& model, std::uint8_t code, in
     return data;
 }
 
-void BuildPieceFrame(FrameBuffer& send, const model::ParamModel& model, Side side, int channel, int piece) {
-    const auto live = model.Live(side, channel).subspan(static_cast<std::size_t>(piece * model::kPieceSize),
-                                                        model::kPieceSize);
+void BuildPieceFrame(FrameBuffer& send, const model::ParamModel& model, Side side, int channel,
+                     int piece) {
+    const auto live =
+        model.Live(side, channel)
+            .subspan(static_cast<std::size_t>(piece * model::kPieceSize), model::kPieceSize);
     SetFrame(send, FrameHead{code::kWrite, ChannelSub(side), 0, U8(channel), U8(piece)}, live);
     FinishFrame(send);
     send.notFromQueue = 1;

@@ -20,14 +20,16 @@ SendData BuildSystemReadFrame();
 // 0xA3: the whole live record of `channel` (0..15).
 SendData BuildChannelFrame(const model::ParamModel& model, model::Side side, int channel);
 // 0xA3 addressed to `target`, carrying the whole record of `source`, name included.
-SendData BuildChannelCopyFrame(const model::ParamModel& model, model::Side side, int source, int target);
+SendData BuildChannelCopyFrame(const model::ParamModel& model, model::Side side, int source,
+                               int target);
 // 0xA5 store program (1..12) and 0xA6 read the full image (0..12): eight zero bytes, bulkRead.
 // 0xA7 write the full image: live inputs, live outputs, AutoMixBlock, SysExtraBlock (4552 bytes),
 // bulkWrite, slot = program.
 SendData BuildProgramFrame(const model::ParamModel& model, std::uint8_t code, int program);
 
 // Change-scanner frames, built straight into a send buffer (closed, notFromQueue set).
-void BuildPieceFrame(FrameBuffer& send, const model::ParamModel& model, model::Side side, int channel, int piece);
+void BuildPieceFrame(FrameBuffer& send, const model::ParamModel& model, model::Side side,
+                     int channel, int piece);
 void BuildRegisterFrame(FrameBuffer& send, const model::ParamModel& model, int id);
 void BuildLevelPoll(FrameBuffer& send);
 

@@ -61,7 +61,8 @@ bool ReceivedChecksumMatches(const FrameBuffer& receive) {
     if (size == 0) {
         return false;
     }
-    const auto covered = std::span<const std::uint8_t>(receive.frameBytes).first(size - frame::kTrailerSize);
+    const auto covered =
+        std::span<const std::uint8_t>(receive.frameBytes).first(size - frame::kTrailerSize);
     return XorChecksum(covered) == receive.rxChecksum;
 }
 

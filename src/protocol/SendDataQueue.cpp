@@ -4,7 +4,9 @@
 
 namespace korvo::protocol {
 
-void SendDataQueue::Append(SendData data) { m_entries.push_back(std::move(data)); }
+void SendDataQueue::Append(SendData data) {
+    m_entries.push_back(std::move(data));
+}
 
 bool SendDataQueue::CopyHeadInto(FrameBuffer& send) const {
     if (m_entries.empty()) {
@@ -21,6 +23,8 @@ void SendDataQueue::PopHead() {
     }
 }
 
-void SendDataQueue::Clear() { m_entries.clear(); }
+void SendDataQueue::Clear() {
+    m_entries.clear();
+}
 
 }  // namespace korvo::protocol

@@ -12,10 +12,14 @@ SendEngine::SendEngine(Clock clock) : m_clock(std::move(clock)) {
 
 SendStep* SendEngine::StepFor(LinkKind kind) {
     switch (kind) {
-    case LinkKind::Serial: return &m_serial;
-    case LinkKind::Usb: return &m_usb;
-    case LinkKind::Network: return &m_network;
-    default: return nullptr;
+        case LinkKind::Serial:
+            return &m_serial;
+        case LinkKind::Usb:
+            return &m_usb;
+        case LinkKind::Network:
+            return &m_network;
+        default:
+            return nullptr;
     }
 }
 

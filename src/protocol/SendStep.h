@@ -18,7 +18,8 @@ struct StepContext {
 
 enum class StepOutcome { Continue, LinkFailed };
 
-// Reply waits end after this many counted ticks beyond the limit; retries beyond this fail the link.
+// Reply waits end after this many counted ticks beyond the limit; retries beyond this fail the
+// link.
 inline constexpr int kRetryLimit = 40;
 
 // The per-link rule for moving the send buffer on by one timer tick: transmit (readyToSend) or

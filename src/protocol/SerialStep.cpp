@@ -3,7 +3,9 @@
 namespace korvo::protocol {
 
 namespace {
-bool IsBulk(const FrameBuffer& send) { return send.bulkWrite != 0 || send.bulkRead != 0; }
+bool IsBulk(const FrameBuffer& send) {
+    return send.bulkWrite != 0 || send.bulkRead != 0;
+}
 }  // namespace
 
 StepOutcome SerialStep::Run(StepContext& context) {

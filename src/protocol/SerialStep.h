@@ -10,7 +10,7 @@ namespace korvo::protocol {
 // since the previous counted one (or the write).
 class SerialStep final : public SendStep {
 public:
-    static constexpr int kWaitLimit = 40;          // waitTicks may grow while <= 40
+    static constexpr int kWaitLimit = 40;  // waitTicks may grow while <= 40
     static constexpr std::int64_t kBulkPauseMs = 1500;
 
     StepOutcome Run(StepContext& context) override;

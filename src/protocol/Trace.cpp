@@ -4,7 +4,8 @@
 
 namespace korvo::protocol {
 
-std::string FormatTraceLine(std::int64_t timeMs, std::string_view direction, std::span<const std::uint8_t> bytes) {
+std::string FormatTraceLine(std::int64_t timeMs, std::string_view direction,
+                            std::span<const std::uint8_t> bytes) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%lld.%03lld ", static_cast<long long>(timeMs / 1000),
                   static_cast<long long>(timeMs % 1000));

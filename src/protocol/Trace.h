@@ -14,7 +14,8 @@ namespace korvo::protocol {
 using TraceSink = std::function<void(std::string_view)>;
 
 // "<seconds>.<ms> <direction> <hex bytes>"
-std::string FormatTraceLine(std::int64_t timeMs, std::string_view direction, std::span<const std::uint8_t> bytes);
+std::string FormatTraceLine(std::int64_t timeMs, std::string_view direction,
+                            std::span<const std::uint8_t> bytes);
 
 // Writes through to a port and traces each write as a TX line.
 class TracingPort final : public Port {

@@ -19,13 +19,16 @@ protected:
     // A full image whose every byte is `fill`, with high-pass 120 Hz on input 4 and output 6.
     static Bytes Image(std::uint8_t fill) {
         Bytes bytes(image::kSize, fill);
-        model::WriteU16(bytes, image::kInputs + 4 * model::kInputRecordSize + model::in::kHighPass, 120);
-        model::WriteU16(bytes, image::kOutputs + 6 * model::kOutputRecordSize + model::out::kHighPass, 120);
+        model::WriteU16(bytes, image::kInputs + 4 * model::kInputRecordSize + model::in::kHighPass,
+                        120);
+        model::WriteU16(
+            bytes, image::kOutputs + 6 * model::kOutputRecordSize + model::out::kHighPass, 120);
         return bytes;
     }
     bool LiveEqualsShadow() const {
         for (int ch = 0; ch < model::kChannels; ++ch) {
-            if (model.Input(ch) != model.InputShadow(ch) || model.Output(ch) != model.OutputShadow(ch)) {
+            if (model.Input(ch) != model.InputShadow(ch) ||
+                model.Output(ch) != model.OutputShadow(ch)) {
                 return false;
             }
         }
@@ -39,8 +42,10 @@ TEST_F(DispatchTest, FullImageOfCurrentSettingsKeepsTheSystemAutoMix) {
     ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA6, 0, 0, 0, 0, Image(0x21))));
 
     EXPECT_EQ(Bytes(model.System().begin() + 144, model.System().begin() + 200), systemAutoMix);
-    EXPECT_TRUE(std::all_of(model.AutoMix().begin(), model.AutoMix().end(), [](auto b) { return b == 0x21; }));
-    EXPECT_TRUE(std::all_of(model.Camera().begin(), model.Camera().end(), [](auto b) { return b == 0x21; }));
+    EXPECT_TRUE(std::all_of(model.AutoMix().begin(), model.AutoMix().end(),
+                            [](auto b) { return b == 0x21; }));
+    EXPECT_TRUE(std::all_of(model.Camera().begin(), model.Camera().end(),
+                            [](auto b) { return b == 0x21; }));
     EXPECT_EQ(model.SysExtra()[15], 0x21);
     EXPECT_EQ(model.Input(3)[20], 0x21);
     EXPECT_TRUE(LiveEqualsShadow());
@@ -72,9 +77,10 @@ TEST_F(DispatchTest, ShortImageCopiesOnlyTheBytesThatArrived) {
     const auto cameraBefore = model.Camera();
     ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA6, 0, 0, 0, 0, Bytes(200, 0x31))));
 
-    EXPECT_TRUE(std::all_of(model.InputShadow(0).begin(), model.InputShadow(0).end(), [](auto b) { return b == 0x31; }));
-    EXPECT_EQ(model.InputShadow(1)[55], 0x31);   // payload byte 199
-    EXPECT_NE(model.InputShadow(1)[56], 0x77);   // payload byte 200 did not arrive
+    EXPECT_TRUE(std::all_of(model.InputShadow(0).begin(), model.InputShadow(0).end(),
+                            [](auto b) { return b == 0x31; }));
+    EXPECT_EQ(model.InputShadow(1)[55], 0x31);  // payload byte 199
+    EXPECT_NE(model.InputShadow(1)[56], 0x77);  // payload byte 200 did not arrive
     EXPECT_EQ(model.OutputShadow(0), outputBefore);
     EXPECT_EQ(model.Camera(), cameraBefore);
     EXPECT_TRUE(LiveEqualsShadow());
@@ -96,7 +102,7 @@ struct ChangeCase {
     std::uint8_t value;
     std::uint8_t value2;
     Side side;
-    std::size_t offset;    // byte of the live record (or SystemBlock for kind 2)
+    std::size_t offset;  // byte of the live record (or SystemBlock for kind 2)
     int expected;
     const char* event;
 };
@@ -121,9 +127,11 @@ TEST_F(DispatchTest, ChangeNotificationsWriteTheLiveRecordOnly) {
             continue;
         }
         const auto live = model.Live(c.side, c.channel);
-        const int value = (c.kind == 5 || c.kind == 6) ? model::ReadU16(live, c.offset) : live[c.offset];
+        const int value =
+            (c.kind == 5 || c.kind == 6) ? model::ReadU16(live, c.offset) : live[c.offset];
         EXPECT_EQ(value, c.expected) << "kind " << int(c.kind);
-        EXPECT_NE(model.Shadow(c.side, c.channel)[c.offset], live[c.offset]) << "kind " << int(c.kind);
+        EXPECT_NE(model.Shadow(c.side, c.channel)[c.offset], live[c.offset])
+            << "kind " << int(c.kind);
     }
 }
 
@@ -149,7 +157,8 @@ TEST_F(DispatchTest, ChangeForAChannelOutOfRangeIsIgnored) {
 TEST_F(DispatchTest, OtherChangeKindsOnlyNotify) {
     ASSERT_TRUE(Deliver(LinkKind::Network, ChangeNotice(1, 9, 9)));
     ASSERT_TRUE(Deliver(LinkKind::Network, ChangeNotice(42, 9, 9)));
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"DeviceChanged 1 0", "DeviceChanged 42 0"}));
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"DeviceChanged 1 0", "DeviceChanged 42 0"}));
 }
 
 TEST_F(DispatchTest, ShortChangeNotificationReadsMissingBytesAsZero) {
@@ -160,7 +169,8 @@ TEST_F(DispatchTest, ShortChangeNotificationReadsMissingBytesAsZero) {
 
 TEST_F(DispatchTest, SystemBlockReplyLongerThanTheBlockIsCut) {
     ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA2, 6, 0, 0, 0, Bytes(700, 0x42))));
-    EXPECT_TRUE(std::all_of(model.System().begin(), model.System().end(), [](auto b) { return b == 0x42; }));
+    EXPECT_TRUE(std::all_of(model.System().begin(), model.System().end(),
+                            [](auto b) { return b == 0x42; }));
     EXPECT_EQ(listener.events, std::vector<std::string>{"SystemBlockLoaded"});
 }
 
@@ -176,15 +186,17 @@ TEST_F(DispatchTest, ChannelReplyFillsTheShadowOfThatChannel) {
 
 TEST_F(DispatchTest, CodesTheDeviceNeverSendsAreRejected) {
     for (int code : {0x00, 0x5A, 0xA0, 0xA1, 0xA3, 0xAC, 0xFF}) {
-        EXPECT_FALSE(Deliver(LinkKind::Network, Frame(static_cast<std::uint8_t>(code), 1, 0, 0, 0, Bytes(8, 0))))
+        EXPECT_FALSE(Deliver(LinkKind::Network,
+                             Frame(static_cast<std::uint8_t>(code), 1, 0, 0, 0, Bytes(8, 0))))
             << std::hex << code;
     }
     for (int code : {0xA2, 0xA4, 0xA5, 0xA7, 0xA8, 0xAA, 0xAB}) {
-        EXPECT_TRUE(Deliver(LinkKind::Network, Frame(static_cast<std::uint8_t>(code), 0, 0, 0, 0, Bytes(8, 0))))
+        EXPECT_TRUE(Deliver(LinkKind::Network,
+                            Frame(static_cast<std::uint8_t>(code), 0, 0, 0, 0, Bytes(8, 0))))
             << std::hex << code;
     }
-    EXPECT_EQ(listener.events,
-              (std::vector<std::string>{"OperationDone", "OperationDone", "OperationDone"}));  // A5, A7, AB
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"OperationDone", "OperationDone",
+                                                         "OperationDone"}));  // A5, A7, AB
 }
 
 TEST_F(DispatchTest, DeviceErrorWritesTheDiagnosticLine) {

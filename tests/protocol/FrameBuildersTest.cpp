@@ -14,13 +14,15 @@ using model::Side;
 class FrameBuildersTest : public ProtocolFixture {};
 
 TEST_F(FrameBuildersTest, SystemReadGoldenBytes) {
-    const Bytes expected{0x5A, 0x5A, 0x5A, 0, 0, 0xA2, 0x06, 0, 0, 0, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF6, 0xAA};
+    const Bytes expected{0x5A, 0x5A, 0x5A, 0, 0, 0xA2, 0x06, 0, 0, 0,    0x08,
+                         0,    0,    0,    0, 0, 0,    0,    0, 0, 0xF6, 0xAA};
     EXPECT_EQ(Wire(BuildSystemReadFrame()), expected);
 }
 
 TEST_F(FrameBuildersTest, ImageReadAndStoreAreBulkReads) {
     const SendData read = BuildProgramFrame(model, 0xA6, 3);
-    const Bytes expected{0x5A, 0x5A, 0x5A, 0, 0, 0xA6, 0, 0x03, 0, 0, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7, 0xAA};
+    const Bytes expected{0x5A, 0x5A, 0x5A, 0, 0, 0xA6, 0, 0x03, 0, 0,    0x08,
+                         0,    0,    0,    0, 0, 0,    0, 0,    0, 0xF7, 0xAA};
     EXPECT_EQ(Wire(read), expected);
     EXPECT_EQ(read.buffer.bulkRead, 1);
     EXPECT_EQ(read.buffer.bulkWrite, 0);
@@ -32,8 +34,9 @@ TEST_F(FrameBuildersTest, ImageReadAndStoreAreBulkReads) {
 
 TEST_F(FrameBuildersTest, NameFrameCarriesSevenNameBytesAndNineZeros) {
     model.SetProgramName(4, "Meeting ");
-    const Bytes expected = Concat({Bytes{0x5A, 0x5A, 0x5A, 0, 0, 0xA1, 0x05, 0x04, 0, 0, 0x10, 0},
-                                   Bytes{'M', 'e', 'e', 't', 'i', 'n', 'g', 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+    const Bytes expected =
+        Concat({Bytes{0x5A, 0x5A, 0x5A, 0, 0, 0xA1, 0x05, 0x04, 0, 0, 0x10, 0},
+                Bytes{'M', 'e', 'e', 't', 'i', 'n', 'g', 0, 0, 0, 0, 0, 0, 0, 0, 0}});
     Bytes frame = Wire(BuildNameFrame(model, 4));
     ASSERT_EQ(frame.size(), expected.size() + 2);
     EXPECT_EQ(Bytes(frame.begin(), frame.end() - 2), expected);
@@ -71,13 +74,15 @@ TEST_F(FrameBuildersTest, ChannelFramesCarryAWholeRecord) {
     const auto payload = Payload(copy.buffer);
     EXPECT_EQ(std::memcmp(payload.data(), "SPK", 3), 0);  // the source's name goes too
     EXPECT_EQ(payload[12], 0x21);
-    EXPECT_EQ(HeadOf(BuildChannelFrame(model, Side::Input, 15).buffer), (FrameHead{0xA3, 1, 0, 15, 0}));
+    EXPECT_EQ(HeadOf(BuildChannelFrame(model, Side::Input, 15).buffer),
+              (FrameHead{0xA3, 1, 0, 15, 0}));
     EXPECT_EQ(Payload(BuildChannelFrame(model, Side::Input, 15).buffer).size(), 144u);
 }
 
 TEST_F(FrameBuildersTest, RawFrameGoldenBytes) {
-    const Bytes expected = Concat({Bytes{0x5A, 0x5A, 0x5A, 0, 0, 0xA1, 0x07, 0, 0, 0x02, 0x03, 0, 0x81, 0x01, 0x06},
-                                   Bytes{0x7B, 0xAA}});
+    const Bytes expected =
+        Concat({Bytes{0x5A, 0x5A, 0x5A, 0, 0, 0xA1, 0x07, 0, 0, 0x02, 0x03, 0, 0x81, 0x01, 0x06},
+                Bytes{0x7B, 0xAA}});
     EXPECT_EQ(Wire(BuildRawFrame(2, Bytes{0x81, 0x01, 0x06})), expected);
 }
 

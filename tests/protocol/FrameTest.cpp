@@ -12,8 +12,8 @@ namespace {
 TEST(FrameTest, LevelPollIsTheWorkedExample) {
     FrameBuffer send;
     BuildLevelPoll(send);
-    const Bytes expected{0x5A, 0x5A, 0x5A, 0x00, 0x00, 0xA9, 0x08, 0x00, 0x00, 0x00, 0x08, 0x00,
-                         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF3, 0xAA};
+    const Bytes expected{0x5A, 0x5A, 0x5A, 0x00, 0x00, 0xA9, 0x08, 0x00, 0x00, 0x00, 0x08,
+                         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF3, 0xAA};
     const auto bytes = FrameBytes(send);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), expected);
     EXPECT_EQ(send.readyToSend, 1);
@@ -39,8 +39,8 @@ TEST(FrameTest, DecodeRejectsDamagedFrames) {
         std::uint8_t value;
     };
     const std::vector<Case> cases{
-        {"sync", 1, 0x5B},          {"length too long", 10, 3}, {"length negative", 11, 0xFF},
-        {"checksum", 14, 0x00},     {"terminator", 15, 0xAB},
+        {"sync", 1, 0x5B},      {"length too long", 10, 3}, {"length negative", 11, 0xFF},
+        {"checksum", 14, 0x00}, {"terminator", 15, 0xAB},
     };
     for (const Case& c : cases) {
         Bytes bad = good;
@@ -58,7 +58,8 @@ TEST(FrameTest, EncodeCutsPayloadAtTheBufferLimit) {
 
 // Report count and contents for frames around the 64-byte boundary and the image write.
 TEST(FrameTest, UsbChunksCarryTheFrameInOrderWithZeroPadding) {
-    const std::vector<std::pair<int, int>> cases{{8, 1}, {49, 1}, {50, 1}, {51, 2}, {114, 2}, {115, 3}, {4552, 72}};
+    const std::vector<std::pair<int, int>> cases{{8, 1},   {49, 1},  {50, 1},   {51, 2},
+                                                 {114, 2}, {115, 3}, {4552, 72}};
     for (const auto& [payloadLength, reports] : cases) {
         Bytes payload(static_cast<std::size_t>(payloadLength));
         for (std::size_t i = 0; i < payload.size(); ++i) {
@@ -79,9 +80,10 @@ TEST(FrameTest, UsbChunksCarryTheFrameInOrderWithZeroPadding) {
         }
         EXPECT_EQ(count, reports) << "payload " << payloadLength;
         ASSERT_GE(stream.size(), frame.size());
-        EXPECT_TRUE(std::equal(frame.begin(), frame.end(), stream.begin())) << "payload " << payloadLength;
-        EXPECT_TRUE(std::all_of(stream.begin() + static_cast<std::ptrdiff_t>(frame.size()), stream.end(),
-                                [](std::uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(std::equal(frame.begin(), frame.end(), stream.begin()))
+            << "payload " << payloadLength;
+        EXPECT_TRUE(std::all_of(stream.begin() + static_cast<std::ptrdiff_t>(frame.size()),
+                                stream.end(), [](std::uint8_t b) { return b == 0; }));
     }
 }
 

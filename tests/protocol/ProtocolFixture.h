@@ -11,8 +11,8 @@
 #include "protocol/Command.h"
 #include "protocol/Frame.h"
 #include "protocol/FrameBuffer.h"
-#include "protocol/SendDataQueue.h"
 #include "protocol/ReceiveAssembler.h"
+#include "protocol/SendDataQueue.h"
 
 namespace korvo::protocol::test {
 
@@ -39,7 +39,9 @@ public:
 // Records every notification as a short text: "ImageLoaded 2 3", "DeviceChanged 4 1" ...
 class RecordingListener : public CommandListener {
 public:
-    void ImageLoaded(LinkKind kind, int program) override { Add("ImageLoaded", static_cast<int>(kind), program); }
+    void ImageLoaded(LinkKind kind, int program) override {
+        Add("ImageLoaded", static_cast<int>(kind), program);
+    }
     void LevelsUpdated(LinkKind kind) override { Add("LevelsUpdated", static_cast<int>(kind)); }
     void SystemBlockLoaded() override { events.emplace_back("SystemBlockLoaded"); }
     void DeviceChanged(int kind, int channel) override { Add("DeviceChanged", kind, channel); }
@@ -49,7 +51,9 @@ public:
     std::vector<std::string> events;
 
 private:
-    void Add(const char* name, int a) { events.push_back(std::string(name) + " " + std::to_string(a)); }
+    void Add(const char* name, int a) {
+        events.push_back(std::string(name) + " " + std::to_string(a));
+    }
     void Add(const char* name, int a, int b) {
         events.push_back(std::string(name) + " " + std::to_string(a) + " " + std::to_string(b));
     }
@@ -75,12 +79,17 @@ inline Bytes Wire(const SendData& data) {
 }
 
 // The level reply the device gives to a poll: 32 meter bytes.
-inline Bytes LevelReply(std::uint8_t fill = 0x10) { return Frame(0xA9, 8, 0, 0, 0, Bytes(32, fill)); }
+inline Bytes LevelReply(std::uint8_t fill = 0x10) {
+    return Frame(0xA9, 8, 0, 0, 0, Bytes(32, fill));
+}
 // A change made at the device (0xA9, payload A5 kind channel value value2).
-inline Bytes ChangeNotice(std::uint8_t kind, std::uint8_t channel, std::uint8_t value, std::uint8_t value2 = 0) {
+inline Bytes ChangeNotice(std::uint8_t kind, std::uint8_t channel, std::uint8_t value,
+                          std::uint8_t value2 = 0) {
     return Frame(0xA9, 8, 0, 0, 0, Bytes{0xA5, kind, channel, value, value2, 0, 0, 0});
 }
-inline Bytes Ack() { return Frame(0xA8, 0, 0, 0, 0, {}); }
+inline Bytes Ack() {
+    return Frame(0xA8, 0, 0, 0, 0, {});
+}
 
 // A model, a command attached to nothing yet, a fake clock, port and listener.
 class ProtocolFixture : public ::testing::Test {
@@ -124,7 +133,8 @@ protected:
     FakeClock clock;
     FakePort port;
     RecordingListener listener;
-    std::unique_ptr<Command> m_command = std::make_unique<Command>(model, clock.AsClock(), &listener);
+    std::unique_ptr<Command> m_command =
+        std::make_unique<Command>(model, clock.AsClock(), &listener);
     Command& command = *m_command;
 };
 

@@ -19,8 +19,8 @@ protected:
         std::vector<Bytes> chunks;
         for (std::size_t at = 0; at < stream.size(); at += 64) {
             Bytes chunk(64, 0);
-            std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), std::min<std::size_t>(64, stream.size() - at),
-                        chunk.begin());
+            std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                        std::min<std::size_t>(64, stream.size() - at), chunk.begin());
             chunks.push_back(chunk);
         }
         return chunks;
@@ -39,7 +39,8 @@ TEST_F(ReceiveAssemblerTest, FullImageSplitOverUsbReportsAssembles) {
     }
     EXPECT_TRUE(Deliver(LinkKind::Usb, chunks.back()));
     EXPECT_EQ(listener.events, std::vector<std::string>{"ImageLoaded 2 0"});
-    EXPECT_TRUE(std::equal(model.InputShadow(0).begin(), model.InputShadow(0).end(), image.begin()));
+    EXPECT_TRUE(
+        std::equal(model.InputShadow(0).begin(), model.InputShadow(0).end(), image.begin()));
     // The padding after the frame left the buffer hunting, ready for the next reply.
     EXPECT_TRUE(Deliver(LinkKind::Usb, UsbChunks(Ack())[0]));
 }
@@ -84,7 +85,8 @@ TEST_F(ReceiveAssemblerTest, BadChecksumDoesNotWedgeTheBuffer) {
 }
 
 TEST_F(ReceiveAssemblerTest, UnknownCodeIsRejectedAndTheNextFrameTaken) {
-    EXPECT_TRUE(Deliver(LinkKind::Usb, Concat({Frame(0xA3, 1, 0, 0, 0, Bytes(8, 1)), LevelReply(0x21)})));
+    EXPECT_TRUE(
+        Deliver(LinkKind::Usb, Concat({Frame(0xA3, 1, 0, 0, 0, Bytes(8, 1)), LevelReply(0x21)})));
     EXPECT_EQ(command.RejectedFrames(), 1);
     EXPECT_EQ(model.Levels()[0], 0x21);
 }
@@ -94,7 +96,17 @@ TEST_F(ReceiveAssemblerTest, UnknownCodeIsRejectedAndTheNextFrameTaken) {
 TEST_F(ReceiveAssemblerTest, LengthOutsideTheBufferIsRejectedAtTheHead) {
     for (std::uint16_t length : {std::uint16_t{8193}, std::uint16_t{0x7FFF}, std::uint16_t{0x8000},
                                  std::uint16_t{0xFFFF}}) {
-        Bytes head{0x5A, 0x5A, 0x5A, 0, 0, 0xA2, 6, 0, 0, 0, static_cast<std::uint8_t>(length & 0xFF),
+        Bytes head{0x5A,
+                   0x5A,
+                   0x5A,
+                   0,
+                   0,
+                   0xA2,
+                   6,
+                   0,
+                   0,
+                   0,
+                   static_cast<std::uint8_t>(length & 0xFF),
                    static_cast<std::uint8_t>(length >> 8)};
         Bytes stream = Concat({head, Bytes(100, 0x77), LevelReply(0x12)});
         const int rejectedBefore = command.RejectedFrames();
@@ -120,11 +132,15 @@ TEST_F(ReceiveAssemblerTest, CoalescedFramesAreAllProcessed) {
 }
 
 TEST_F(ReceiveAssemblerTest, FrameTornAcrossChunksAtEveryPoint) {
-    const Bytes reply = Frame(0xA4, 1, 0, 2, 0, Bytes(kInputRecordSize, 0x5A));  // payload full of sync bytes
-    for (std::size_t cut = 1; cut + 1 < reply.size(); ++cut) {  // the last cut leaves only the terminator
+    const Bytes reply =
+        Frame(0xA4, 1, 0, 2, 0, Bytes(kInputRecordSize, 0x5A));  // payload full of sync bytes
+    for (std::size_t cut = 1; cut + 1 < reply.size();
+         ++cut) {  // the last cut leaves only the terminator
         model.InputShadow(2).fill(0);
-        EXPECT_FALSE(Deliver(LinkKind::Usb, Bytes(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(cut))));
-        EXPECT_TRUE(Deliver(LinkKind::Usb, Bytes(reply.begin() + static_cast<std::ptrdiff_t>(cut), reply.end())))
+        EXPECT_FALSE(Deliver(
+            LinkKind::Usb, Bytes(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(cut))));
+        EXPECT_TRUE(Deliver(LinkKind::Usb,
+                            Bytes(reply.begin() + static_cast<std::ptrdiff_t>(cut), reply.end())))
             << "cut " << cut;
         EXPECT_EQ(model.InputShadow(2)[143], 0x5A);
     }

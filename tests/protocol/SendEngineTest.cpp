@@ -24,9 +24,9 @@ protected:
 struct SilentDeviceCase {
     const char* name;
     LinkKind kind;
-    bool bulk;            // a program read (0xA6) instead of the level poll
-    std::size_t writes;   // port writes until the link fails
-    int ticks;            // 100 ms ticks until the link fails
+    bool bulk;           // a program read (0xA6) instead of the level poll
+    std::size_t writes;  // port writes until the link fails
+    int ticks;           // 100 ms ticks until the link fails
 };
 
 // With a device that never answers each link makes exactly 41 attempts (network: one send and
@@ -34,9 +34,10 @@ struct SilentDeviceCase {
 TEST_F(SendEngineTest, SilentDeviceFailsTheLinkAfterFortyOneAttempts) {
     const std::vector<SilentDeviceCase> cases{
         {"serial", LinkKind::Serial, false, 41, 41 * 43},  // write + 42 wait ticks
-        {"serial bulk", LinkKind::Serial, true, 41, 41 * 631},  // 42 waits of 1.5 s each + the write
-        {"usb", LinkKind::Usb, false, 41, 41 * 33},        // one report + 32 wait ticks
-        {"usb bulk", LinkKind::Usb, true, 41, 41 * 123},   // one report + 122 wait ticks
+        {"serial bulk", LinkKind::Serial, true, 41,
+         41 * 631},                                       // 42 waits of 1.5 s each + the write
+        {"usb", LinkKind::Usb, false, 41, 41 * 33},       // one report + 32 wait ticks
+        {"usb bulk", LinkKind::Usb, true, 41, 41 * 123},  // one report + 122 wait ticks
         {"network", LinkKind::Network, false, 1, 1 + 41 * 120},
         {"network bulk", LinkKind::Network, true, 1, 1 + 41 * 120},
     };
@@ -49,11 +50,14 @@ TEST_F(SendEngineTest, SilentDeviceFailsTheLinkAfterFortyOneAttempts) {
         }
         EXPECT_EQ(TicksUntilFailure(30000), c.ticks) << c.name;
         EXPECT_EQ(port.writes.size(), c.writes) << c.name;
-        EXPECT_EQ(listener.events, std::vector<std::string>{"LinkFailed " + std::to_string(static_cast<int>(c.kind))})
+        EXPECT_EQ(
+            listener.events,
+            std::vector<std::string>{"LinkFailed " + std::to_string(static_cast<int>(c.kind))})
             << c.name;
         EXPECT_TRUE(command.Queue().Empty()) << c.name;
         for (std::size_t i = 1; i < port.writes.size(); ++i) {
-            ASSERT_EQ(port.writes[i], port.writes[0]) << c.name << ": every attempt resends the same frame";
+            ASSERT_EQ(port.writes[i], port.writes[0])
+                << c.name << ": every attempt resends the same frame";
         }
     }
 }
@@ -87,7 +91,8 @@ TEST_F(SendEngineTest, ExpiredWaitResendsTheSameFrameWithTheReceiveBufferCleared
         LinkKind kind;
         int ticksPerAttempt;
     };
-    for (const Case& c : {Case{LinkKind::Serial, 43}, Case{LinkKind::Usb, 3 + 32}}) {  // 158 bytes: 3 reports
+    for (const Case& c :
+         {Case{LinkKind::Serial, 43}, Case{LinkKind::Usb, 3 + 32}}) {  // 158 bytes: 3 reports
         port.writes.clear();
         Open(c.kind);
         command.Append(BuildChannelCopyFrame(model, model::Side::Input, 1, 2));
@@ -181,7 +186,7 @@ TEST_F(SendEngineTest, UsbImageWriteGoesOutInSeventyTwoReports) {
     EXPECT_EQ(frames[0].size(), 4566u);
     Ticks(122);  // the bulk wait
     EXPECT_EQ(port.writes.size(), 72u);
-    Tick();      // first report of the second attempt
+    Tick();  // first report of the second attempt
     EXPECT_EQ(port.writes.size(), 73u);
     EXPECT_EQ(port.writes[72], port.writes[0]);
 }
@@ -205,7 +210,8 @@ TEST_F(SendEngineTest, WireTraceShowsTransmittedAndReceivedBytes) {
     Tick();
     Deliver(LinkKind::Serial, Ack());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "0.100 TX 5A 5A 5A 00 00 A9 08 00 00 00 08 00 00 00 00 00 00 00 00 00 F3 AA");
+    EXPECT_EQ(lines[0],
+              "0.100 TX 5A 5A 5A 00 00 A9 08 00 00 00 08 00 00 00 00 00 00 00 00 00 F3 AA");
     EXPECT_EQ(lines[1], "0.100 RX 5A 5A 5A 00 00 A8 00 00 00 00 00 00 F2 AA");
 }
 
