@@ -71,14 +71,14 @@ LinkKind KindOf(std::uint8_t selector) {
 }
 
 // Records of code, sub, slot, channel, item, length byte (x 32), payload -> well-formed frames.
-std::vector<std::uint8_t> BuildFrames(std::span<const std::uint8_t> spec) {
+std::vector<std::uint8_t> BuildFrames(std::span<const std::uint8_t> records) {
     std::vector<std::uint8_t> stream;
-    while (spec.size() >= 6) {
-        const std::size_t length = std::min<std::size_t>(spec[5] * 32u, spec.size() - 6);
-        const auto frame = korvo::protocol::EncodeFrame(spec[0], spec[1], spec[2], spec[3], spec[4],
-                                                        spec.subspan(6, length));
+    while (records.size() >= 6) {
+        const std::size_t length = std::min<std::size_t>(records[5] * 32u, records.size() - 6);
+        const auto frame = korvo::protocol::EncodeFrame(
+            records[0], records[1], records[2], records[3], records[4], records.subspan(6, length));
         stream.insert(stream.end(), frame.begin(), frame.end());
-        spec = spec.subspan(6 + length);
+        records = records.subspan(6 + length);
     }
     return stream;
 }

@@ -9,7 +9,7 @@
 namespace korvo::protocol::test {
 namespace {
 
-TEST(FrameTest, LevelPollIsTheWorkedExample) {
+TEST(FrameTest, LevelPollGoldenBytes) {
     FrameBuffer send;
     BuildLevelPoll(send);
     const Bytes expected{0x5A, 0x5A, 0x5A, 0x00, 0x00, 0xA9, 0x08, 0x00, 0x00, 0x00, 0x08,
