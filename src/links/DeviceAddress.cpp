@@ -8,7 +8,7 @@ namespace korvo::links {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcAddress, "korvo.links.address")
+Q_LOGGING_CATEGORY(lcAddress, "korvo.links.address", QtWarningMsg)
 
 constexpr int kMaxOctet = 255;
 constexpr int kDots = 3;
@@ -46,7 +46,9 @@ std::optional<std::array<int, 4>> ParseOctets(QStringView text) {
 
 }  // namespace
 
-bool ValidateDeviceAddress(QStringView text) { return ParseOctets(text).has_value(); }
+bool ValidateDeviceAddress(QStringView text) {
+    return ParseOctets(text).has_value();
+}
 
 std::optional<QString> NormaliseDeviceAddress(QStringView text) {
     const auto octets = ParseOctets(text);

@@ -35,7 +35,9 @@ private:
 }  // namespace
 
 // hidapi's library state lives until the process ends; hid_init may be called more than once.
-HidapiBackend::HidapiBackend() { hid_init(); }
+HidapiBackend::HidapiBackend() {
+    hid_init();
+}
 
 std::vector<HidDeviceInfo> HidapiBackend::Enumerate(quint16 vendorId, quint16 productId) {
     std::vector<HidDeviceInfo> devices;

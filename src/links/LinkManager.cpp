@@ -8,7 +8,7 @@
 namespace korvo::links {
 
 namespace {
-Q_LOGGING_CATEGORY(lcLink, "korvo.links")
+Q_LOGGING_CATEGORY(lcLink, "korvo.links", QtWarningMsg)
 }
 
 LinkManager::LinkManager(QObject* parent) : QObject(parent), m_factory(&CreateTransport) {}
@@ -28,12 +28,14 @@ LinkUrl LinkManager::UrlFor(LinkKind kind) const {
             url.serialPort = m_settings.serialPort;
             url.baud = m_settings.serialSpeed;
             break;
-        case LinkKind::Usb: url.scheme = LinkScheme::Usb; break;
+        case LinkKind::Usb:
+            url.scheme = LinkScheme::Usb;
+            break;
         case LinkKind::Network:
         case LinkKind::None:
             url.scheme = LinkScheme::Tcp;
-            url.host = NormaliseDeviceAddress(m_settings.deviceAddress)
-                           .value_or(m_settings.deviceAddress);
+            url.host =
+                NormaliseDeviceAddress(m_settings.deviceAddress).value_or(m_settings.deviceAddress);
             url.port = m_settings.devicePort;
             break;
     }

@@ -15,7 +15,7 @@ namespace korvo::links {
 
 // The connection settings; they live for the run and are never saved.
 struct ConnectionSettings {
-    QString deviceAddress;                                        // set by a network connect
+    QString deviceAddress;                                            // set by a network connect
     QString defaultDeviceAddress = QStringLiteral("192.168.16.254");  // the Wi-Fi field's text
     quint16 devicePort = kDeviceTcpPort;
     QString serialPort;

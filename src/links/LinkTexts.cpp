@@ -11,15 +11,22 @@ struct TextPair {
 
 TextPair PairFor(LinkText id) {
     switch (id) {
-        case LinkText::SerialFailure: return {"不能打开串口", "Unable to Open COM-Port"};
-        case LinkText::UsbFailure: return {"不能打开USB", "Unable to Open USB"};
-        case LinkText::NetworkFailure: return {"不能打开网络", "Unable to Open NetWork"};
+        case LinkText::SerialFailure:
+            return {"不能打开串口", "Unable to Open COM-Port"};
+        case LinkText::UsbFailure:
+            return {"不能打开USB", "Unable to Open USB"};
+        case LinkText::NetworkFailure:
+            return {"不能打开网络", "Unable to Open NetWork"};
         case LinkText::SerialPortOpenError:
             return {"Unable to open COM-port", "Unable to open COM-port"};
-        case LinkText::Connected: return {"设备：已连接", "Device: connected"};
-        case LinkText::NotConnected: return {"设备：未连接", "Device: not connected"};
-        case LinkText::AddressInvalid: return {"网络IP为空!", "NetWork IPaddres is NULL!"};
-        case LinkText::NoEntry: return {"NULL", "NULL"};
+        case LinkText::Connected:
+            return {"设备：已连接", "Device: connected"};
+        case LinkText::NotConnected:
+            return {"设备：未连接", "Device: not connected"};
+        case LinkText::AddressInvalid:
+            return {"网络IP为空!", "NetWork IPaddres is NULL!"};
+        case LinkText::NoEntry:
+            return {"NULL", "NULL"};
     }
     return {"", ""};
 }
@@ -33,10 +40,14 @@ QString LinkTextFor(LinkText id, TextLanguage language) {
 
 QString LinkFailureText(LinkKind kind, TextLanguage language) {
     switch (kind) {
-        case LinkKind::Serial: return LinkTextFor(LinkText::SerialFailure, language);
-        case LinkKind::Usb: return LinkTextFor(LinkText::UsbFailure, language);
-        case LinkKind::Network: return LinkTextFor(LinkText::NetworkFailure, language);
-        case LinkKind::None: break;
+        case LinkKind::Serial:
+            return LinkTextFor(LinkText::SerialFailure, language);
+        case LinkKind::Usb:
+            return LinkTextFor(LinkText::UsbFailure, language);
+        case LinkKind::Network:
+            return LinkTextFor(LinkText::NetworkFailure, language);
+        case LinkKind::None:
+            break;
     }
     return {};
 }

@@ -7,7 +7,9 @@ namespace korvo::links {
 
 namespace {
 
-LinkUrlResult Fail(const QString& why) { return {std::nullopt, why}; }
+LinkUrlResult Fail(const QString& why) {
+    return {std::nullopt, why};
+}
 
 LinkUrlResult ParseTcp(const QUrl& url) {
     if (url.host().isEmpty()) {
@@ -107,10 +109,13 @@ LinkUrlResult ParseLinkUrl(QStringView text) {
 
 LinkKind KindOf(const LinkUrl& url) {
     switch (url.scheme) {
-        case LinkScheme::Serial: return LinkKind::Serial;
-        case LinkScheme::Usb: return LinkKind::Usb;
+        case LinkScheme::Serial:
+            return LinkKind::Serial;
+        case LinkScheme::Usb:
+            return LinkKind::Usb;
         case LinkScheme::Tcp:
-        case LinkScheme::Sim: return LinkKind::Network;
+        case LinkScheme::Sim:
+            return LinkKind::Network;
     }
     return LinkKind::None;
 }
@@ -123,12 +128,14 @@ QString ToString(const LinkUrl& url) {
             return QStringLiteral("tcp://%1:%2").arg(host).arg(url.port);
         }
         case LinkScheme::Serial: {
-            const QString path = url.serialPort.startsWith(u'/') ? url.serialPort
-                                                                 : u'/' + url.serialPort;
+            const QString path =
+                url.serialPort.startsWith(u'/') ? url.serialPort : u'/' + url.serialPort;
             return QStringLiteral("serial://%1?baud=%2").arg(path).arg(url.baud);
         }
-        case LinkScheme::Usb: return QStringLiteral("usb://");
-        case LinkScheme::Sim: return QStringLiteral("sim://") + url.simName;
+        case LinkScheme::Usb:
+            return QStringLiteral("usb://");
+        case LinkScheme::Sim:
+            return QStringLiteral("sim://") + url.simName;
     }
     return {};
 }

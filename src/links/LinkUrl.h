@@ -21,11 +21,11 @@ enum class LinkScheme { Tcp, Serial, Usb, Sim };
 //   sim://[name]                      the simulator; resolved by the layer that owns it
 struct LinkUrl {
     LinkScheme scheme = LinkScheme::Tcp;
-    QString host;                   // tcp
-    quint16 port = kDeviceTcpPort;  // tcp
-    QString serialPort;             // serial: device path or port name
-    int baud = kDefaultSerialSpeed; // serial; the serial link refuses speeds it does not know
-    QString simName;                // sim: whatever follows "sim://"
+    QString host;                    // tcp
+    quint16 port = kDeviceTcpPort;   // tcp
+    QString serialPort;              // serial: device path or port name
+    int baud = kDefaultSerialSpeed;  // serial; the serial link refuses speeds it does not know
+    QString simName;                 // sim: whatever follows "sim://"
 
     friend bool operator==(const LinkUrl&, const LinkUrl&) = default;
 };

@@ -14,16 +14,21 @@ NetPort::NetPort(QObject* parent) : Transport(parent) {
             [this] { emit BytesArrived(m_socket.readAll()); });
 }
 
-NetPort::~NetPort() { Close(); }
+NetPort::~NetPort() {
+    Close();
+}
 
 bool NetPort::NeedsCheck(const QHostAddress& address) const {
     if (address.protocol() != QAbstractSocket::IPv4Protocol) {
         return false;
     }
     switch (m_pingPolicy) {
-        case PingPolicy::Always: return true;
-        case PingPolicy::SkipLoopback: return !address.isLoopback();
-        case PingPolicy::Never: return false;
+        case PingPolicy::Always:
+            return true;
+        case PingPolicy::SkipLoopback:
+            return !address.isLoopback();
+        case PingPolicy::Never:
+            return false;
     }
     return false;
 }

@@ -7,10 +7,10 @@
 
 #ifdef Q_OS_UNIX
 #include <arpa/inet.h>
-#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace korvo::links {
@@ -46,7 +46,9 @@ Pinger::Pinger(QObject* parent) : QObject(parent) {
     connect(&m_answerTimer, &QTimer::timeout, this, &Pinger::OnAnswerTimeout);
 }
 
-Pinger::~Pinger() { CloseSocket(); }
+Pinger::~Pinger() {
+    CloseSocket();
+}
 
 void Pinger::Start(const QHostAddress& target) {
     CloseSocket();
@@ -93,8 +95,8 @@ void Pinger::SendRequest() {
 #ifdef Q_OS_UNIX
     const quint16 sequence = static_cast<quint16>(m_sent++);
     m_sendTime.start();
-    const QByteArray request = BuildEchoRequest(m_identifier, sequence,
-                                                static_cast<quint32>(m_sendTime.msecsSinceReference()));
+    const QByteArray request = BuildEchoRequest(
+        m_identifier, sequence, static_cast<quint32>(m_sendTime.msecsSinceReference()));
     const sockaddr_in to = SocketAddress(m_target);
     const ssize_t sent = ::sendto(m_fd, request.constData(), static_cast<size_t>(request.size()), 0,
                                   reinterpret_cast<const sockaddr*>(&to), sizeof(to));

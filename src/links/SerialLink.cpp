@@ -19,7 +19,9 @@ SerialLink::SerialLink(QObject* parent) : Transport(parent) {
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::OnError);
 }
 
-SerialLink::~SerialLink() { Close(); }
+SerialLink::~SerialLink() {
+    Close();
+}
 
 void SerialLink::Open() {
     Close();

@@ -20,8 +20,10 @@ std::unique_ptr<Transport> CreateTransport(const LinkUrl& url) {
             link->SetSpeed(url.baud);
             return link;
         }
-        case LinkScheme::Usb: return std::make_unique<UsbPort>();
-        case LinkScheme::Sim: break;
+        case LinkScheme::Usb:
+            return std::make_unique<UsbPort>();
+        case LinkScheme::Sim:
+            break;
     }
     return nullptr;
 }

@@ -29,9 +29,8 @@ UsbPort::~UsbPort() {
 void UsbPort::Open() {
     Close();
     m_state = State::Opening;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, run = m_run] {
-        worker->OpenDevice(run);
-    });
+    QMetaObject::invokeMethod(m_worker,
+                              [worker = m_worker, run = m_run] { worker->OpenDevice(run); });
 }
 
 void UsbPort::Close() {
@@ -50,9 +49,8 @@ bool UsbPort::Write(const QByteArray& payload) {
     }
     QByteArray report(kUsbReportSize, '\0');
     std::copy(payload.begin(), payload.end(), report.begin() + 1);
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, report] {
-        worker->WriteReport(report);
-    });
+    QMetaObject::invokeMethod(m_worker,
+                              [worker = m_worker, report] { worker->WriteReport(report); });
     return true;
 }
 
