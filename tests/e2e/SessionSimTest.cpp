@@ -1,0 +1,180 @@
+// A Session talking to the virtual processor over real loopback TCP.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <algorithm>
+#include <memory>
+
+#include "links/NetPort.h"
+#include "model/ByteOrder.h"
+#include "protocol/Frame.h"
+#include "session/Session.h"
+#include "sim/SimServer.h"
+#include "sim/VirtualDevice.h"
+#include "support/EventLoop.h"
+
+namespace korvo {
+namespace {
+
+using korvo::testing::WaitUntil;
+using sim::Bytes;
+
+class SessionSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        korvo::testing::EnsureCoreApp();
+        device.LoadDemoImage();
+        ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0)) << server.ErrorText().toStdString();
+        session.SetTickInterval(5);
+    }
+
+    std::unique_ptr<links::NetPort> Port() {
+        auto port = std::make_unique<links::NetPort>();
+        port->SetAddress("127.0.0.1");
+        port->SetPort(server.TcpPort());
+        return port;
+    }
+
+    void ConnectAndLoad() {
+        QSignalSpy loaded(&session, &session::Session::ImageLoaded);
+        session.Connect(Port());
+        ASSERT_TRUE(WaitUntil([&] { return loaded.count() > 0; })) << "no image arrived";
+        EXPECT_EQ(loaded.first().at(0).toInt(), 0);
+    }
+
+    // Command frames the device received with this code and sub since the last clear.
+    std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
+        std::vector<protocol::FrameView> frames;
+        for (const auto& bytes : device.Received()) {
+            auto view = protocol::DecodeFrame(bytes);
+            if (view && view->head.code == code && view->head.sub == sub) {
+                frames.push_back(*view);
+            }
+        }
+        return frames;
+    }
+
+    sim::VirtualDevice device;
+    sim::SimServer server{device};
+    session::Session session;
+};
+
+TEST_F(SessionSimTest, ConnectReadsTheDeviceImage) {
+    ConnectAndLoad();
+    auto& model = session.Model();
+    EXPECT_EQ(model.ChannelName(model::Side::Input, 0), "LECTERN");
+    EXPECT_EQ(model.ChannelName(model::Side::Output, 11), "HEARING");
+    EXPECT_EQ(model.ProgramName(1), "Meeting");
+    EXPECT_EQ(model::ReadU16(model.Input(0), model::in::kHighPass), 80);
+    EXPECT_TRUE(std::ranges::equal(model.Input(0), model.InputShadow(0)));
+    EXPECT_EQ(model.FilterSet(model::Side::Input, 0).HighPass().SlotFrequency(), 80);
+    // Idle ticks poll the meters.
+    QSignalSpy levels(&session, &session::Session::LevelsUpdated);
+    EXPECT_TRUE(WaitUntil([&] { return levels.count() >= 3; }));
+    EXPECT_GE(model.Levels()[0], 64);
+}
+
+TEST_F(SessionSimTest, AnEditReachesTheDeviceAsOnePieceFrame) {
+    ConnectAndLoad();
+    device.ClearReceived();
+    model::WriteU16(session.Model().Input(2), model::in::kHighPass, 100);
+    ASSERT_TRUE(WaitUntil([&] { return model::ReadU16(device.Image().Input(2), model::in::kHighPass) == 100; }));
+    WaitUntil([] { return false; }, 100);  // a few more ticks: nothing else may follow
+    const auto pieces = Received(0xA1, 1);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].head.channel, 2);
+    EXPECT_EQ(pieces[0].head.item, 5);
+    const auto& expected = session.Model().Input(2);
+    EXPECT_TRUE(std::equal(pieces[0].payload.begin(), pieces[0].payload.end(), expected.begin() + 40));
+}
+
+TEST_F(SessionSimTest, AChangeAtTheDeviceUpdatesTheModelAndIsSentBack) {
+    ConnectAndLoad();
+    QSignalSpy changed(&session, &session::Session::DeviceChanged);
+    device.ClearReceived();
+    device.PushChange({7, 1, 5, 0x85});  // crosspoint 6 of output 2 at the wall panel
+    ASSERT_TRUE(WaitUntil([&] { return changed.count() > 0; }));
+    EXPECT_EQ(changed.first().at(0).toInt(), 7);
+    EXPECT_EQ(changed.first().at(1).toInt(), 1);
+    EXPECT_EQ(session.Model().Output(1)[117], 0x85);
+    // The shadow kept the old value, so the piece holding byte 117 goes back to the device.
+    ASSERT_TRUE(WaitUntil([&] { return !Received(0xA1, 4).empty(); }));
+    const auto back = Received(0xA1, 4).front();
+    EXPECT_EQ(back.head.channel, 1);
+    EXPECT_EQ(back.head.item, 117 / 8);
+}
+
+TEST_F(SessionSimTest, StoreAndRecallAProgram) {
+    ConnectAndLoad();
+    auto& model = session.Model();
+    model.SetProgramName(4, "Confrnc ");  // seven letters padded to eight, as the save dialog stores them
+    model::WriteU16(model.Output(0), model::out::kGain, 33);
+    QSignalSpy done(&session, &session::Session::OperationDone);
+    ASSERT_TRUE(session.StartProgramTransfer(0xA5, 4));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }));
+    EXPECT_EQ(device.Image().ProgramName(4), "Confrnc");  // the name frame carries seven bytes
+    EXPECT_EQ(model::ReadU16(device.Program(4).outputs[0], model::out::kGain), 33);
+
+    model::WriteU16(model.Output(0), model::out::kGain, 20);
+    QSignalSpy loaded(&session, &session::Session::ImageLoaded);
+    ASSERT_TRUE(session.RequestImage(4));
+    ASSERT_TRUE(WaitUntil([&] { return loaded.count() > 0; }));
+    EXPECT_EQ(loaded.first().at(0).toInt(), 4);
+    EXPECT_EQ(model::ReadU16(model.Output(0), model::out::kGain), 33);
+    EXPECT_EQ(model.ProgramNumber(), 4);
+}
+
+TEST_F(SessionSimTest, ImageWriteReplacesTheDeviceSettings) {
+    ConnectAndLoad();
+    auto& model = session.Model();
+    model.SetChannelName(model::Side::Input, 5, "GUEST");
+    model.CopyLiveToShadow();  // as after a preset import: nothing left for the scanner
+    QSignalSpy done(&session, &session::Session::OperationDone);
+    ASSERT_TRUE(session.StartProgramTransfer(0xA7, 0));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 8000));
+    EXPECT_EQ(device.Image().ChannelName(model::Side::Input, 5), "GUEST");
+    EXPECT_EQ(Received(0xA1, 5).size(), 1u);  // the name frame went first
+}
+
+TEST_F(SessionSimTest, ProgramCommandsNeedALink) {
+    EXPECT_FALSE(session.RequestImage(3));
+    EXPECT_FALSE(session.StartProgramTransfer(0xA5, 3));
+    EXPECT_FALSE(session.MarkRegister(4));
+}
+
+// A silent device: the network step never resends; 41 failed reads of 12 s close the link.
+TEST(SessionSilentDevice, LinkFailsAfterTheRetryLimitWithoutBlocking) {
+    korvo::testing::EnsureCoreApp();
+    sim::VirtualDevice device;
+    sim::SimServer server(device);
+    ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0));
+    std::int64_t now = 0;
+    session::Session session(nullptr, [&now] { return now; });
+    session.SetTickInterval(60 * 60 * 1000);  // ticks are driven by hand below
+    auto port = std::make_unique<links::NetPort>();
+    port->SetAddress("127.0.0.1");
+    port->SetPort(server.TcpPort());
+    QSignalSpy connected(&session, &session::Session::Connected);
+    QSignalSpy failed(&session, &session::Session::LinkFailed);
+    session.Connect(std::move(port));
+    ASSERT_TRUE(WaitUntil([&] { return connected.count() > 0; }));
+    device.SetSilent(true);
+
+    int ticks = 0;
+    while (failed.isEmpty() && ticks < 200) {
+        session.Tick();
+        now += 12001;
+        ++ticks;
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().at(0).toInt(), 3);
+    EXPECT_FALSE(session.IsConnected());
+    // One tick sends the first frame, then 41 failed waits of 12 s each.
+    EXPECT_EQ(device.Received().size(), 1u);
+    EXPECT_GE(ticks, 42);
+    EXPECT_LE(ticks, 44);
+}
+
+}  // namespace
+}  // namespace korvo

@@ -1,0 +1,44 @@
+#pragma once
+
+// Test helpers for code that runs on the Qt event loop.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+
+namespace korvo::testing {
+
+// One application object per test program, created on first use.
+inline QCoreApplication& EnsureCoreApp() {
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "korvo-tests";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+    }
+    return *QCoreApplication::instance();
+}
+
+// Runs the event loop until done() holds or timeoutMs passed; returns done().
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return done();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Runs the event loop for ms milliseconds.
+inline void Spin(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+}  // namespace korvo::testing
