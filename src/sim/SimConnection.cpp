@@ -39,10 +39,7 @@ void SimConnection::OnPtyReadable() {
 }
 
 void SimConnection::OnBytes(std::span<const std::uint8_t> bytes) {
-    m_stream.Append(bytes);
-    while (auto frame = m_stream.Next()) {
-        m_server.Handle(*this, *frame);
-    }
+    m_parser.Feed(bytes, [this](const protocol::FrameView& frame) { m_server.Handle(*this, frame); });
 }
 
 void SimConnection::Write(std::span<const std::uint8_t> bytes) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "sim/FrameStream.h"
+#include "protocol/ReceiveAssembler.h"
 
 class QTcpSocket;
 class QSocketNotifier;
@@ -33,7 +33,7 @@ private:
     QTcpSocket* m_socket = nullptr;
     int m_ptyMaster = -1;
     QSocketNotifier* m_notifier = nullptr;
-    FrameStream m_stream;
+    protocol::FrameParser m_parser;
 };
 
 }  // namespace korvo::sim

@@ -89,13 +89,9 @@ void SimServer::OnDiscoveryDatagram() {
     }
 }
 
-void SimServer::Handle(SimConnection& connection, const std::vector<std::uint8_t>& frameBytes) {
-    const auto frame = protocol::DecodeFrame(frameBytes);
-    if (!frame) {
-        return;
-    }
-    emit FrameHandled(frame->head.code);
-    for (auto& reply : m_device.HandleFrame(*frame)) {
+void SimServer::Handle(SimConnection& connection, const protocol::FrameView& frame) {
+    emit FrameHandled(frame.head.code);
+    for (auto& reply : m_device.HandleFrame(frame)) {
         Deliver(connection, std::move(reply));
     }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "protocol/Frame.h"
 #include "sim/VirtualDevice.h"
 
 class QTcpServer;
@@ -60,7 +61,7 @@ private:
     friend class SimConnection;
     void OnNewTcpConnection();
     void OnDiscoveryDatagram();
-    void Handle(SimConnection& connection, const std::vector<std::uint8_t>& frameBytes);
+    void Handle(SimConnection& connection, const protocol::FrameView& frame);
     void Deliver(SimConnection& connection, std::vector<std::uint8_t> reply);
     void Remove(SimConnection* connection);
 
