@@ -61,7 +61,7 @@ void LinkManager::OpenUrl(const LinkUrl& url) {
             this,
             [this, kind, run = m_run] {
                 if (run == m_run) {
-                    Fail(kind);
+                    Fail(kind, QStringLiteral("no transport for this link"));
                 }
             },
             Qt::QueuedConnection);
@@ -95,12 +95,12 @@ void LinkManager::OnEnded(const QString& reason) {
     const LinkKind kind = m_kind;
     qCDebug(lcLink) << "link ended:" << reason;
     DropTransport();
-    Fail(kind);
+    Fail(kind, reason);
 }
 
-void LinkManager::Fail(LinkKind kind) {
+void LinkManager::Fail(LinkKind kind, const QString& detail) {
     emit LinkClosed();
-    emit LinkFailed(kind, FailureText(kind));
+    emit LinkFailed(kind, FailureText(kind), detail);
 }
 
 void LinkManager::DropTransport() {

@@ -65,13 +65,14 @@ signals:
     // open, a lost link): show the disconnected state.
     void LinkClosed();
     // A link could not be opened or was lost; emitted after LinkClosed. The message is the
-    // kind's failure text in the current language.
-    void LinkFailed(LinkKind kind, const QString& message);
+    // kind's failure text in the current language; detail is the transport's own reason (for
+    // a serial port that could not be opened: "Unable to open COM-port", shown first).
+    void LinkFailed(LinkKind kind, const QString& message, const QString& detail);
 
 private:
     void OnOpened();
     void OnEnded(const QString& reason);
-    void Fail(LinkKind kind);
+    void Fail(LinkKind kind, const QString& detail);
     void DropTransport();
 
     ConnectionSettings m_settings;

@@ -115,6 +115,7 @@ TEST_F(LinkManagerTest, MissingSerialPortReportsTheSerialFailure) {
     ASSERT_TRUE(failed.wait(kWaitMs));
     EXPECT_EQ(failed.first().at(0).value<LinkKind>(), LinkKind::Serial);
     EXPECT_EQ(failed.first().at(1).toString(), QStringLiteral("Unable to Open COM-Port"));
+    EXPECT_EQ(failed.first().at(2).toString(), QStringLiteral("Unable to open COM-port"));
 }
 
 TEST_F(LinkManagerTest, ClosingWhileOpeningCancelsTheOpen) {
