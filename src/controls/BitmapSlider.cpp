@@ -19,6 +19,7 @@ void BitmapSlider::SetupControls() {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_notifyTimer.setInterval(kNotifyIntervalMs);
+    m_notifyTimer.setTimerType(Qt::PreciseTimer);
 }
 
 void BitmapSlider::SetupConnections() {

@@ -20,6 +20,7 @@ void NumSpin::SetupControls() {
     setFocusPolicy(Qt::TabFocus);
     m_messageHook = DefaultMessageHook();
     m_repeat.setInterval(kRepeatMs);
+    m_repeat.setTimerType(Qt::PreciseTimer);
 }
 
 void NumSpin::SetupConnections() { connect(&m_repeat, &QTimer::timeout, this, &NumSpin::OnRepeat); }

@@ -20,6 +20,7 @@ void XPButton::SetupControls() {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     m_repeat.setInterval(kRepeatMs);
+    m_repeat.setTimerType(Qt::PreciseTimer);
     m_edit = new EditEx(this, m_id);
     m_edit->hide();
 }

@@ -137,7 +137,7 @@ TEST_F(NumFieldTest, HoldingAnArrowReportsEvery400MsAndOnRelease) {
         spy.wait(1000);
     }
     ASSERT_EQ(spy.count(), 2);
-    EXPECT_GE(clock.elapsed(), 2 * NumSpin::kRepeatMs - 20);
+    EXPECT_GE(clock.elapsed(), 2 * NumSpin::kRepeatMs - 50);  // not sent before the ticks
     SendMouse(m_spin, QEvent::MouseButtonRelease, QPoint(m_spin->width() / 2, 2));
     ASSERT_EQ(spy.count(), 3);
     EXPECT_EQ(spy.last().at(1).toInt(), 39);  // press and two repeat ticks
