@@ -1,9 +1,11 @@
 #pragma once
 
+#include "protocol/LinkKind.h"
+
 namespace korvo::links {
 
-// The active link kind. The values are the device protocol's link numbers; Wi-Fi uses the
-// network link.
-enum class LinkKind : int { None = 0, Serial = 1, Usb = 2, Network = 3 };
+// The active link kind is the protocol's: 0 none, 1 serial, 2 USB, 3 network (Wi-Fi uses the
+// network link).
+using protocol::LinkKind;
 
 }  // namespace korvo::links

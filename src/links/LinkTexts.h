@@ -3,11 +3,12 @@
 #include <QString>
 
 #include "links/LinkKind.h"
+#include "text/Language.h"
 
 namespace korvo::links {
 
 // The interface language; its value is the offset of the English texts in the string table.
-enum class TextLanguage { Chinese = 0, English = 10000 };
+using TextLanguage = text::Language;
 
 // User-visible texts of the link layer.
 enum class LinkText {

@@ -7,8 +7,6 @@ namespace korvo::session {
 
 namespace {
 
-protocol::LinkKind ToProtocol(links::LinkKind kind) { return static_cast<protocol::LinkKind>(static_cast<int>(kind)); }
-
 protocol::Clock SteadyClock() {
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
@@ -66,7 +64,7 @@ Session::~Session() {
 }
 
 links::LinkKind Session::ActiveKind() const {
-    return static_cast<links::LinkKind>(static_cast<int>(m_command->ActiveLink()));
+    return m_command->ActiveLink();
 }
 
 void Session::Connect(std::unique_ptr<links::Transport> transport) {
@@ -102,7 +100,7 @@ void Session::DropTransport() {
 
 void Session::OnOpened() {
     m_port = std::make_unique<TransportPort>(*m_transport);
-    m_command->Attach(ToProtocol(m_transport->Kind()), *m_port);
+    m_command->Attach(m_transport->Kind(), *m_port);
     m_command->StartConnectSequence();
     m_tick.start();
     emit Connected();
