@@ -43,6 +43,15 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20023, "旁通", "Bypass"},
     {20024, "不可用", "Disabled"},
     {20025, "自动增益", "Auto gain"},
+    // overview page
+    {20100, "联调%1", "Link %1"},
+    {20101, "IN (1-16)", "IN (1-16)"},
+    {20102, "OUT (1-16)", "OUT (1-16)"},
+    {20103, "输入", "IN"},
+    {20104, "输出", "OUT"},
+    {20105, "矩阵混音", "Matrix mixer"},
+    {20106, "自动混音", "Automatic mixer"},
+    // end of overview page
 });
 
 constexpr bool IdsAscending() {

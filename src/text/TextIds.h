@@ -24,4 +24,18 @@ inline constexpr int kTextBypass = 20023;
 inline constexpr int kTextDisabled = 20024;
 inline constexpr int kTextAutoGain = 20025;
 
+// overview page
+// Link selector entry; %1 is the group number 1..16.
+inline constexpr int kTextLinkEntry = 20100;
+// Side captions above the channel strips.
+inline constexpr int kTextInputsCaption = 20101;
+inline constexpr int kTextOutputsCaption = 20102;
+// Side arrow buttons.
+inline constexpr int kTextInputsButton = 20103;
+inline constexpr int kTextOutputsButton = 20104;
+// Lower page switches and the titles of their pages.
+inline constexpr int kTextMatrixMixer = 20105;
+inline constexpr int kTextAutoMixer = 20106;
+// end of overview page
+
 }  // namespace korvo::text
