@@ -28,6 +28,9 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {207, "帮助", "Help"},
     {208, "中文", "中文"},
     {209, "English", "English"},
+    // window dialogs: the waiting notice
+    {210, "请等候......", "Waiting......"},
+    {212, "正在下载.......", "Downloading......."},
     // Texts without a device id (20000 and above, see TextIds.h).
     {20001, " 设定Pos错误!", "Set Pos Error!"},
     {20010, "控件一览", "Controls gallery"},
@@ -52,6 +55,39 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20105, "矩阵混音", "Matrix mixer"},
     {20106, "自动混音", "Automatic mixer"},
     // end of overview page
+    // window dialogs
+    {20400, "连接", "Connecting"},
+    {20401, "连接", "Connect"},
+    {20402, "退出", "Quit"},
+    {20403, "USB", "USB"},
+    {20404, "网络", "Network"},
+    {20405, "IP", "IP"},
+    {20406, "搜索", "Search"},
+    {20407, "搜索中...", "Searching..."},
+    {20408, "Wifi", "Wifi"},
+    {20409, "串口", "COM"},
+    {20410, "端口", "Port"},
+    {20411, "波特率", "Baud Rate"},
+    {20420, "调用", "Load"},
+    {20421, "保存", "Save"},
+    {20422, "取消", "Cancel"},
+    {20423, "序号", "NO."},
+    {20424, "组名", "Program"},
+    {20425, "请先联机", "Please open the Link"},
+    {20426, "警告", "Warnning"},
+    {20427, "请选择调用组", "Please select a group"},
+    {20428, "请选择保存组", "Please select save group"},
+    {20429, "Warning", "Warning"},
+    {20430, "程序名称", "Name"},
+    {20431, "程序名:", "Name:"},
+    {20432, "确定", "OK"},
+    {20440, "声明", "Notice"},
+    {20441, "Korvo — © Korvo 开发者。保留所有权利。", "Korvo — © the Korvo developers. All rights reserved."},
+    {20442, "Error", "Error"},
+    {20443, "未设置访问码", "No access code is configured"},
+    {20445, "关于 Korvo", "关于 Korvo"},
+    {20446, "Korvo-V1.0.2 版", "Korvo-V1.0.2 版"},
+    // end of window dialogs
 });
 
 constexpr bool IdsAscending() {

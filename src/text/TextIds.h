@@ -38,4 +38,42 @@ inline constexpr int kTextMatrixMixer = 20105;
 inline constexpr int kTextAutoMixer = 20106;
 // end of overview page
 
+// window dialogs
+// Connect dialog.
+inline constexpr int kTextConnectTitle = 20400;
+inline constexpr int kTextConnect = 20401;
+inline constexpr int kTextQuit = 20402;
+inline constexpr int kTextUsbGroup = 20403;
+inline constexpr int kTextNetworkGroup = 20404;
+inline constexpr int kTextAddressLabel = 20405;
+inline constexpr int kTextSearch = 20406;
+inline constexpr int kTextSearching = 20407;
+inline constexpr int kTextWifiGroup = 20408;
+inline constexpr int kTextSerialGroup = 20409;
+inline constexpr int kTextPortLabel = 20410;
+inline constexpr int kTextBaudLabel = 20411;
+// Program list and program name.
+inline constexpr int kTextLoad = 20420;
+inline constexpr int kTextSave = 20421;
+inline constexpr int kTextCancel = 20422;
+inline constexpr int kTextProgramNumber = 20423;
+inline constexpr int kTextProgramColumn = 20424;
+inline constexpr int kTextOpenLinkFirst = 20425;
+inline constexpr int kTextWarningCaption = 20426;
+inline constexpr int kTextSelectLoadGroup = 20427;
+inline constexpr int kTextSelectSaveGroup = 20428;
+inline constexpr int kTextSelectCaption = 20429;
+inline constexpr int kTextProgramNameTitle = 20430;
+inline constexpr int kTextProgramNameLabel = 20431;
+inline constexpr int kTextOk = 20432;
+// Rights notice.
+inline constexpr int kTextNoticeTitle = 20440;
+inline constexpr int kTextNoticeRights = 20441;
+inline constexpr int kTextNoticeError = 20442;
+inline constexpr int kTextNoticeNoCode = 20443;
+// About box.
+inline constexpr int kTextAboutTitle = 20445;
+inline constexpr int kTextAboutVersion = 20446;
+// end of window dialogs
+
 }  // namespace korvo::text
