@@ -1,0 +1,65 @@
+#include "cli/Cli.h"
+
+#include <array>
+
+#include "cli/Commands.h"
+
+namespace korvo::cli {
+
+namespace {
+
+using Runner = Outcome (*)(const CommandContext&, CommandArgs&);
+
+struct CommandEntry {
+    const char* name;
+    Runner run;
+};
+
+constexpr std::array kCommands = std::to_array<CommandEntry>({
+    {"discover", RunDiscover},
+    {"dump", RunDump},
+    {"get", RunGet},
+    {"set", RunSet},
+    {"recall", RunRecall},
+    {"store", RunStore},
+    {"export", RunExport},
+    {"import", RunImport},
+    {"levels", RunLevels},
+    {"central-commands", RunCentralCommands},
+    {"preset", RunPreset},
+});
+
+Outcome Dispatch(const Invocation& invocation, QTextStream& out, QTextStream& err) {
+    CommandArgs args(invocation.words);
+    const QString name = args.TakeWord();
+    if (name.isEmpty()) {
+        return Outcome::Usage(QStringLiteral("no command given (korvoctl --help lists them)"));
+    }
+    for (const CommandEntry& command : kCommands) {
+        if (name == QLatin1StringView(command.name)) {
+            const CommandContext context{invocation.global, out, err};
+            return command.run(context, args);
+        }
+    }
+    return Outcome::Usage(QStringLiteral("unknown command '%1' (korvoctl --help lists them)").arg(name));
+}
+
+}  // namespace
+
+int RunKorvoctl(const QStringList& args, QTextStream& out, QTextStream& err) {
+    Invocation invocation;
+    Outcome outcome = ParseInvocation(args, invocation);
+    if (outcome.Ok() && invocation.global.help) {
+        out << HelpText();
+    } else if (outcome.Ok()) {
+        outcome = Dispatch(invocation, out, err);
+    }
+    if (!outcome.Ok()) {
+        err << "korvoctl: " << outcome.message << u'\n';
+    }
+    out.flush();
+    err.flush();
+    return outcome.status;
+}
+
+}  // namespace korvo::cli

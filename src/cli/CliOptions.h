@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "cli/Outcome.h"
+#include "links/LinkTexts.h"
+#include "links/LinkUrl.h"
+
+namespace korvo::cli {
+
+inline constexpr int kDefaultTimeoutSec = 10;
+
+// Options that apply to every command.
+struct GlobalOptions {
+    std::optional<links::LinkUrl> link;  // --host, --serial [--baud], --usb
+    links::TextLanguage language = links::TextLanguage::English;
+    int timeoutMs = kDefaultTimeoutSec * 1000;
+    bool timeoutGiven = false;
+    bool trace = false;
+    bool help = false;
+};
+
+// The global options taken out of the argument list, and the rest: the command and its words.
+struct Invocation {
+    GlobalOptions global;
+    QStringList words;
+};
+
+// Takes the global options wherever they stand before a "--". Fails with a usage outcome.
+Outcome ParseInvocation(const QStringList& args, Invocation& invocation);
+
+// The words after a command name, handed out as the command asks for them.
+class CommandArgs {
+public:
+    explicit CommandArgs(QStringList words) : m_words(std::move(words)) {}
+
+    // Takes "--name" when present.
+    bool TakeFlag(const QString& name);
+    // Takes "--name VALUE" or "--name=VALUE"; a missing value is a usage error.
+    Outcome TakeValue(const QString& name, std::optional<QString>& value);
+    // Takes an integer option within lo..hi.
+    Outcome TakeInt(const QString& name, int lo, int hi, std::optional<int>& value);
+    // Takes the first word that is not an option (a sub-command); empty when there is none.
+    QString TakeWord();
+    // The remaining words once every option was taken; an unknown option is a usage error.
+    Outcome Positional(QStringList& words) const;
+
+private:
+    QStringList m_words;
+};
+
+}  // namespace korvo::cli

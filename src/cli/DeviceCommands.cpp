@@ -1,0 +1,134 @@
+// dump, get, set and levels: reading and editing the settings of a connected device.
+#include "cli/Commands.h"
+#include "cli/DeviceLink.h"
+#include "cli/KeyOutput.h"
+#include "protocol/FrameBuilders.h"
+
+namespace korvo::cli {
+
+namespace {
+
+constexpr int kMaxLevelReports = 1000000;
+
+Outcome NoArguments(const CommandArgs& args, const char* command) {
+    QStringList words;
+    const Outcome outcome = args.Positional(words);
+    if (!outcome.Ok() || words.isEmpty()) {
+        return outcome;
+    }
+    return Outcome::Usage(QStringLiteral("%1 takes no argument '%2'").arg(QString::fromLatin1(command), words.first()));
+}
+
+QString LevelLine(const model::LevelBlock& levels, bool json) {
+    QStringList inputs;
+    QStringList outputs;
+    for (int i = 0; i < model::kChannels; ++i) {
+        inputs << QString::number(levels[static_cast<std::size_t>(i)]);
+        outputs << QString::number(levels[static_cast<std::size_t>(i + model::kChannels)]);
+    }
+    if (json) {
+        return QStringLiteral("{\"inputs\": [%1], \"outputs\": [%2]}").arg(inputs.join(u", "), outputs.join(u", "));
+    }
+    return QStringLiteral("in %1  out %2").arg(inputs.join(u' '), outputs.join(u' '));
+}
+
+}  // namespace
+
+Outcome RunDump(const CommandContext& context, CommandArgs& args) {
+    const bool json = args.TakeFlag(QStringLiteral("--json"));
+    const bool raw = args.TakeFlag(QStringLiteral("--raw"));
+    if (Outcome usage = NoArguments(args, "dump"); !usage.Ok()) {
+        return usage;
+    }
+    DeviceLink link(context.options);
+    if (Outcome opened = link.Open(); !opened.Ok()) {
+        return opened;
+    }
+    const auto keys = DeviceKeys();
+    json ? PrintJson(context.out, link.Model(), keys) : PrintKeys(context.out, link.Model(), keys, raw);
+    return Outcome::Success();
+}
+
+Outcome RunGet(const CommandContext& context, CommandArgs& args) {
+    const bool raw = args.TakeFlag(QStringLiteral("--raw"));
+    QStringList names;
+    if (Outcome usage = args.Positional(names); !usage.Ok()) {
+        return usage;
+    }
+    if (names.isEmpty()) {
+        return Outcome::Usage(QStringLiteral("get needs at least one KEY"));
+    }
+    std::vector<const Key*> keys;
+    if (Outcome usage = ResolveKeys(names, false, keys); !usage.Ok()) {
+        return usage;
+    }
+    DeviceLink link(context.options);
+    if (Outcome opened = link.Open(); !opened.Ok()) {
+        return opened;
+    }
+    PrintKeys(context.out, link.Model(), keys, raw);
+    return Outcome::Success();
+}
+
+Outcome RunSet(const CommandContext& context, CommandArgs& args) {
+    const bool raw = args.TakeFlag(QStringLiteral("--raw"));
+    QStringList words;
+    std::vector<Assignment> assignments;
+    if (Outcome usage = args.Positional(words); !usage.Ok()) {
+        return usage;
+    }
+    if (Outcome usage = ParseAssignments(words, false, assignments); !usage.Ok()) {
+        return usage;
+    }
+    DeviceLink link(context.options);
+    if (Outcome opened = link.Open(); !opened.Ok()) {
+        return opened;
+    }
+    session::Session& session = link.Session();
+    const EditHooks hooks{
+        [&session](int id, std::uint8_t channel) { session.MarkRegister(id, channel); },
+        [&session](model::Side side, int channel) {
+            session.Commands().Append(protocol::BuildChannelFrame(session.Model(), side, channel));
+        }};
+    // Every value is read and applied before the event loop runs again, so a bad value leaves
+    // nothing on the wire: the link closes with the model changes unsent.
+    if (Outcome usage = ApplyAssignments(link.Model(), assignments, raw, hooks); !usage.Ok()) {
+        link.Close();
+        return usage;
+    }
+    if (Outcome sent = link.AwaitSettled(); !sent.Ok()) {
+        return sent;
+    }
+    std::vector<const Key*> keys;
+    for (const Assignment& assignment : assignments) {
+        keys.push_back(assignment.key);
+    }
+    PrintKeys(context.out, link.Model(), keys, raw);
+    return Outcome::Success();
+}
+
+Outcome RunLevels(const CommandContext& context, CommandArgs& args) {
+    const bool json = args.TakeFlag(QStringLiteral("--json"));
+    std::optional<int> count;
+    if (Outcome usage = args.TakeInt(QStringLiteral("--count"), 1, kMaxLevelReports, count); !usage.Ok()) {
+        return usage;
+    }
+    if (Outcome usage = NoArguments(args, "levels"); !usage.Ok()) {
+        return usage;
+    }
+    DeviceLink link(context.options);
+    if (Outcome opened = link.Open(); !opened.Ok()) {
+        return opened;
+    }
+    for (int printed = 0; !count || printed < *count; ++printed) {
+        const int seen = link.LevelReports();
+        if (Outcome arrived = link.Await([&] { return link.LevelReports() > seen; }); !arrived.Ok()) {
+            return arrived;
+        }
+        context.out << LevelLine(link.Model().Levels(), json) << u'\n';
+        context.out.flush();
+    }
+    return Outcome::Success();
+}
+
+}  // namespace korvo::cli

@@ -1,0 +1,163 @@
+#include "cli/DeviceLink.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+
+#include "links/NetPort.h"
+#include "links/TransportFactory.h"
+#include "protocol/Frame.h"
+
+namespace korvo::cli {
+
+namespace {
+
+constexpr int kCheckMs = 5;
+constexpr int kLoopDone = 0;
+constexpr int kLoopFailed = 1;
+constexpr int kLoopTimedOut = 2;
+constexpr int kSessionTickMs = session::Session::kTickMs;
+
+}  // namespace
+
+DeviceLink::DeviceLink(const GlobalOptions& options, QObject* parent)
+    : QObject(parent), m_options(options) {
+    connect(&m_session, &session::Session::ImageLoaded, this, [this](int program) {
+        ++m_images;
+        m_lastImage = program;
+    });
+    connect(&m_session, &session::Session::LevelsUpdated, this, [this] { ++m_levels; });
+    connect(&m_session, &session::Session::OperationDone, this, [this] { ++m_operations; });
+    connect(&m_session, &session::Session::ConnectFailed, this,
+            [this](int, const QString& reason) { m_failure = FailureText(reason); });
+    connect(&m_session, &session::Session::LinkFailed, this,
+            [this](int, const QString& reason) { m_failure = FailureText(reason); });
+    if (m_options.trace) {
+        m_session.SetTraceEnabled(true);
+    }
+}
+
+DeviceLink::~DeviceLink() { Close(); }
+
+QString DeviceLink::FailureText(const QString& detail) const {
+    const links::LinkKind kind = m_options.link ? links::KindOf(*m_options.link) : links::LinkKind::Network;
+    QString text = links::LinkFailureText(kind, m_options.language);
+    if (!detail.isEmpty()) {
+        text += QStringLiteral(" (%1)").arg(detail);
+    }
+    return text;
+}
+
+Outcome DeviceLink::Open() {
+    if (!m_options.link) {
+        return Outcome::Usage(QStringLiteral("no device given: use --host ADDR[:PORT], --serial DEVICE or --usb"));
+    }
+    std::unique_ptr<links::Transport> transport = links::CreateTransport(*m_options.link);
+    if (!transport) {
+        return Outcome::Usage(QStringLiteral("this link kind cannot be opened here"));
+    }
+    if (auto* net = qobject_cast<links::NetPort*>(transport.get())) {
+        net->SetConnectTimeout(m_options.timeoutMs);
+    }
+    m_session.SetTickInterval(kSessionTickMs);
+    m_session.Connect(std::move(transport));
+    const Outcome loaded = Await([this] { return m_images > 0 && m_lastImage == 0; });
+    if (loaded.Ok()) {
+        LoadLinkGroups();
+    }
+    return loaded;
+}
+
+// The link groups the device reports in its system block, so that edits reach every linked
+// channel as they do at the device.
+void DeviceLink::LoadLinkGroups() {
+    auto& model = Model();
+    for (const auto& [side, offset] : {std::pair{model::Side::Input, model::sys::kInputLinks},
+                                       std::pair{model::Side::Output, model::sys::kOutputLinks}}) {
+        auto& links = model.Links(side);
+        for (int ch = 0; ch < model::kChannels; ++ch) {
+            const int group = model.System()[static_cast<std::size_t>(offset + ch)];
+            links[static_cast<std::size_t>(ch)] = group < model::kChannels ? group : ch;
+        }
+    }
+}
+
+Outcome DeviceLink::Await(const std::function<bool()>& done) {
+    if (m_failure.isEmpty() && done()) {
+        return Outcome::Success();
+    }
+    QEventLoop loop;
+    auto check = [&] {
+        if (!m_failure.isEmpty()) {
+            loop.exit(kLoopFailed);
+        } else if (done()) {
+            loop.exit(kLoopDone);
+        }
+    };
+    QTimer poll;
+    poll.setInterval(kCheckMs);
+    connect(&poll, &QTimer::timeout, &loop, check);
+    // Every answer of the device is a moment to check.
+    connect(&m_session, &session::Session::LevelsUpdated, &loop, check);
+    connect(&m_session, &session::Session::OperationDone, &loop, check);
+    connect(&m_session, &session::Session::SystemBlockLoaded, &loop, check);
+    connect(&m_session, &session::Session::ImageLoaded, &loop, check);
+    connect(&m_session, &session::Session::ConnectFailed, &loop, check);
+    connect(&m_session, &session::Session::LinkFailed, &loop, check);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setInterval(m_options.timeoutMs);
+    connect(&deadline, &QTimer::timeout, &loop, [&] { loop.exit(kLoopTimedOut); });
+    if (!m_failure.isEmpty()) {
+        return Outcome::Failure(m_failure);
+    }
+    poll.start();
+    deadline.start();
+    const int result = loop.exec();
+    if (result == kLoopDone) {
+        return Outcome::Success();
+    }
+    if (result == kLoopFailed) {
+        return Outcome::Failure(m_failure);
+    }
+    const double seconds = m_options.timeoutMs / 1000.0;
+    return Outcome::Failure(FailureText(QStringLiteral("no reply within %1 s").arg(seconds)));
+}
+
+bool DeviceLink::Settled() {
+    auto& command = m_session.Commands();
+    const auto& model = Model();
+    if (!command.LinkActive() || !command.Queue().Empty() || command.TransferPending() ||
+        model.Registers().FirstMarked() != 0) {
+        return false;
+    }
+    for (const model::Side side : {model::Side::Input, model::Side::Output}) {
+        for (int ch = 0; ch < model::kChannels; ++ch) {
+            if (!std::ranges::equal(model.Live(side, ch), model.Shadow(side, ch))) {
+                return false;
+            }
+        }
+    }
+    const protocol::FrameBuffer& send = command.SendBuffer(command.ActiveLink());
+    if (send.readyToSend == 0 && send.awaitingReply == 0) {
+        return true;
+    }
+    return protocol::HeadOf(send).code == protocol::code::kLevels;
+}
+
+Outcome DeviceLink::AwaitSettled() {
+    return Await([this] { return Settled(); });
+}
+
+bool DeviceLink::PanelLocked() const {
+    return m_session.Model().System()[model::sys::kPanelLock] != 0;
+}
+
+void DeviceLink::Close() {
+    m_session.Disconnect();
+    // The session hands its transport to the event loop for deletion; let that happen now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace korvo::cli

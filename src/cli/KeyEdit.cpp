@@ -1,0 +1,248 @@
+#include "cli/KeyEdit.h"
+
+#include <algorithm>
+
+#include "dsp/CFilter.h"
+#include "model/ByteOrder.h"
+#include "model/Layout.h"
+
+namespace korvo::cli {
+
+namespace {
+
+using model::Side;
+namespace in = model::in;
+namespace slot = dsp::band_slot;
+
+constexpr int kLastBandFilter = dsp::CKTVEQ::kBandFilters - 1;
+constexpr std::uint8_t kOutputsOn = 255;
+
+void Mark(const EditHooks& hooks, int id, int channel) {
+    if (hooks.markRegister) {
+        hooks.markRegister(id, static_cast<std::uint8_t>(channel));
+    }
+}
+
+void SetBit(std::span<std::uint8_t> bytes, std::size_t at, int bit, bool on) {
+    const auto mask = static_cast<std::uint32_t>(1U << bit);
+    const std::uint32_t word = model::ReadU32(bytes, at);
+    model::WriteU32(bytes, at, on ? (word | mask) : (word & ~mask));
+}
+
+// Stores a raw value in the bytes of its field.
+void WriteField(std::span<std::uint8_t> bytes, const Key& key, int raw) {
+    const auto at = static_cast<std::size_t>(key.offset);
+    const auto byte = static_cast<std::uint8_t>(raw);
+    switch (key.def->access) {
+        case Access::U8: bytes[at] = byte; break;
+        case Access::U16: model::WriteU16(bytes, at, static_cast<std::uint16_t>(raw)); break;
+        case Access::Bit16: {
+            const auto mask = static_cast<std::uint16_t>(1U << key.first);
+            const std::uint16_t word = model::ReadU16(bytes, at);
+            model::WriteU16(bytes, at, static_cast<std::uint16_t>(raw != 0 ? (word | mask) : (word & ~mask)));
+            break;
+        }
+        case Access::Nibble: {
+            auto& target = bytes[at + static_cast<std::size_t>(key.first / 2)];
+            const int shift = 4 * (key.first % 2);
+            target = static_cast<std::uint8_t>((target & ~(0xF << shift)) | ((raw & 0xF) << shift));
+            break;
+        }
+        case Access::Route: bytes[at] = static_cast<std::uint8_t>((bytes[at] & 0x7F) | (raw != 0 ? 0x80 : 0)); break;
+        case Access::Level: bytes[at] = static_cast<std::uint8_t>((bytes[at] & 0x80) | (raw & 0x7F)); break;
+        case Access::EchoRole:
+            // An input is local or remote or neither, never both.
+            SetBit(bytes, model::sysextra::kEchoLocalMask, key.first, raw == 1);
+            if (key.first < model::kChannels) {
+                SetBit(bytes, model::sysextra::kEchoRemoteMask, key.first, raw == 2);
+            }
+            break;
+        default: break;
+    }
+}
+
+Side SideOf(const Key& key) { return key.def->area == Area::Input ? Side::Input : Side::Output; }
+
+int HighPassOffset(Side side) { return side == Side::Input ? in::kHighPass : model::out::kHighPass; }
+
+// The crossover filter whose slot holds the key's offset.
+dsp::CFilter& CrossoverOf(model::ParamModel& model, const Key& key) {
+    auto& set = model.FilterSet(SideOf(key), key.first);
+    const int slotStart = key.offset - key.offset % dsp::crossover_slot::kSize;
+    return slotStart == HighPassOffset(SideOf(key)) ? set.HighPass() : set.LowPass();
+}
+
+void ApplyCrossover(model::ParamModel& model, const Key& key, int raw) {
+    const auto record = model.Live(SideOf(key), key.first);
+    dsp::CFilter& filter = CrossoverOf(model, key);
+    const auto hp = static_cast<std::size_t>(HighPassOffset(SideOf(key)));
+    const std::size_t lp = hp + dsp::crossover_slot::kSize;
+    switch (key.def->rule) {
+        case Rule::HighPassFreq: filter.SetFrequency(std::min(raw, int{model::ReadU16(record, lp)})); break;
+        case Rule::LowPassFreq: filter.SetFrequency(std::max(raw, int{model::ReadU16(record, hp)})); break;
+        case Rule::CrossoverType:
+            filter.SetType(raw);
+            if (raw != dsp::kLinkwitzRiley && filter.SlotSlope() > 2) {
+                filter.SetSlope(0);
+            }
+            break;
+        default: filter.SetSlope(raw); break;
+    }
+    filter.Recompute(true);
+}
+
+// Band 10 has no filter object: its bytes are written as the filter setters would.
+void ApplyBandBytes(std::span<std::uint8_t> record, const Key& key, int raw) {
+    if (key.def->rule != Rule::BandType) {
+        WriteField(record, key, raw);
+        return;
+    }
+    const auto start = static_cast<std::size_t>(key.offset - slot::kKind);
+    const int hz = model::ReadU16(record, start + slot::kFrequency);
+    if ((raw == dsp::kLowShelf && hz > dsp::kShelfSplitFrequency) ||
+        (raw == dsp::kHighShelf && hz < dsp::kShelfSplitFrequency)) {
+        model::WriteU16(record, start + slot::kFrequency, dsp::kShelfSplitFrequency);
+    }
+    record[start + slot::kKind] = static_cast<std::uint8_t>(raw);
+}
+
+void ApplyBand(model::ParamModel& model, const Key& key, int raw) {
+    if (key.second > kLastBandFilter) {
+        ApplyBandBytes(model.Live(SideOf(key), key.first), key, raw);
+        return;
+    }
+    dsp::CFilter& filter = model.FilterSet(SideOf(key), key.first).Filter(key.second);
+    switch (key.def->rule) {
+        case Rule::BandFreq: filter.SetFrequency(raw); break;
+        case Rule::BandGain: filter.SetGainRaw(raw); break;
+        case Rule::BandQ: filter.SetQIndex(raw); break;
+        case Rule::BandType: filter.SetKind(raw); break;
+        default: filter.SetSlope(raw); break;
+    }
+    filter.Recompute(true);
+}
+
+// Input source and waveform buttons: a waveform means the generator, "NONE" the analog input.
+void ApplySource(std::span<std::uint8_t> record, Rule rule, int raw) {
+    int source = raw;
+    int wave = 0;
+    if (rule == Rule::Source) {
+        wave = raw == 2 ? 1 : 0;
+    } else {
+        source = raw == 0 ? 1 : 2;
+        wave = raw;
+    }
+    record[in::kSource] = static_cast<std::uint8_t>(source);
+    record[in::kGenWave] = static_cast<std::uint8_t>(wave);
+}
+
+void ApplyChannel(model::ParamModel& model, const Key& key, const Value& value) {
+    const Side side = SideOf(key);
+    const auto record = model.Live(side, key.first);
+    const int raw = value.raw;
+    switch (key.def->rule) {
+        case Rule::ChannelName: model.SetChannelName(side, key.first, value.text); return;
+        case Rule::HighPassFreq:
+        case Rule::LowPassFreq:
+        case Rule::CrossoverType:
+        case Rule::CrossoverSlope: ApplyCrossover(model, key, raw); break;
+        case Rule::BandFreq:
+        case Rule::BandGain:
+        case Rule::BandQ:
+        case Rule::BandType:
+        case Rule::BandSlope: ApplyBand(model, key, raw); break;
+        case Rule::AgcThreshold: record[in::kAgcThreshold] = static_cast<std::uint8_t>(std::min(raw, record[in::kAgcTarget] + 8)); break;
+        case Rule::AgcTarget: record[in::kAgcTarget] = static_cast<std::uint8_t>(std::max(raw, record[in::kAgcThreshold] - 8)); break;
+        case Rule::Source:
+        case Rule::GenWave: ApplySource(record, key.def->rule, raw); break;
+        case Rule::OutputOn:
+            WriteField(record, key, raw);
+            if (raw == 1 && model.System()[model::sys::kGlobalOutput] == 0) {
+                model.System()[model::sys::kGlobalOutput] = 1;  // the window does not mark register 4 here
+            }
+            break;
+        default: WriteField(record, key, raw); break;
+    }
+    if (key.def->linked) {
+        model.CopyPieceToLinked(side, key.first, key.offset / model::kPieceSize);
+    }
+}
+
+void ApplyGlobalMute(model::ParamModel& model, int raw, const EditHooks& hooks) {
+    const bool muted = raw == 0;
+    model.System()[model::sys::kGlobalOutput] = muted ? 0 : kOutputsOn;
+    for (int ch = 0; ch < model::kChannels; ++ch) {
+        model.Output(ch)[model::out::kOn] = muted ? 0 : 1;
+    }
+    Mark(hooks, 4, 0);
+}
+
+// A channel joins a link group: it takes the settings of the group's other members (the
+// highest-numbered one last), keeps its name, and is written to the device as a whole record.
+void ApplyLinkGroup(model::ParamModel& model, const Key& key, int group, const EditHooks& hooks) {
+    const Side side = key.def->access == Access::InputLink ? Side::Input : Side::Output;
+    auto& links = model.Links(side);
+    const auto k = static_cast<std::size_t>(key.first);
+    if (links[k] == group) {
+        return;
+    }
+    if (side == Side::Output) {
+        Mark(hooks, 64, 0);
+    }
+    links[k] = group;
+    model.System()[(side == Side::Input ? model::sys::kInputLinks : model::sys::kOutputLinks) + k] =
+        static_cast<std::uint8_t>(group);
+    for (int j = 0; j < model::kChannels; ++j) {
+        if (j != key.first && links[static_cast<std::size_t>(j)] == group) {
+            side == Side::Input ? model.CopyInputChannel(j, key.first) : model.CopyOutputChannel(j, key.first);
+        }
+    }
+    if (hooks.queueChannel) {
+        hooks.queueChannel(side, key.first);
+    }
+    if (side == Side::Input) {
+        Mark(hooks, 48, 0);
+    }
+}
+
+}  // namespace
+
+std::string CheckSettable(const Key& key, bool presetFile) {
+    const FieldDef& def = *key.def;
+    if (def.rule == Rule::ReadOnly) {
+        return key.name + " is read-only";
+    }
+    if (presetFile && !def.inPreset) {
+        return key.name + " is not stored in a preset file";
+    }
+    if (def.rule == Rule::DeviceOnlyName) {
+        if (!presetFile) {
+            return key.name + " changes only with 'store N NAME'";
+        }
+        if (key.first != 0) {
+            return key.name + " is not stored in a preset file (only system.program.0.name is)";
+        }
+    }
+    return {};
+}
+
+void ApplyValue(model::ParamModel& model, const Key& key, const Value& value, const EditHooks& hooks) {
+    const FieldDef& def = *key.def;
+    switch (def.area) {
+        case Area::Input:
+        case Area::Output: ApplyChannel(model, key, value); return;
+        case Area::Links: ApplyLinkGroup(model, key, value.raw, hooks); return;
+        case Area::ProgramName: model.SetProgramName(key.first, value.text); return;
+        default: break;
+    }
+    if (def.rule == Rule::GlobalMute) {
+        ApplyGlobalMute(model, value.raw, hooks);
+        return;
+    }
+    WriteField(AreaBytes(model, key), key, value.raw);
+    if (def.registerId != 0) {
+        Mark(hooks, def.registerId, def.perChannelMark ? key.first : 0);
+    }
+}
+
+}  // namespace korvo::cli

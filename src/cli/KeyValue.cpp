@@ -1,0 +1,256 @@
+#include "cli/KeyValue.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <regex>
+
+#include "dsp/CFilter.h"
+#include "model/ByteOrder.h"
+
+namespace korvo::cli {
+
+namespace {
+
+constexpr std::array kSlopesLinkwitz = std::to_array<Choice>({{0, "12dB"}, {1, "24dB"}, {2, "36dB"}, {3, "48dB"}});
+constexpr std::array kSlopesOther = std::to_array<Choice>({{0, "12dB"}, {1, "18dB"}, {2, "24dB"}});
+constexpr std::size_t kMaxNameBytes = 7;
+constexpr int kRatioInfinite = 127;
+
+ParsedValue Fail(std::string why) { return {{}, std::move(why)}; }
+ParsedValue Raw(int raw) { return {{raw, {}}, {}}; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::optional<int> ParseInteger(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const char* begin = text.data();
+    if (!text.empty() && text.front() == '+') {
+        ++begin;
+    }
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || begin == end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int CrossoverTypeOf(const model::ParamModel& model, const Key& key) {
+    return AreaBytes(model, key)[static_cast<std::size_t>(key.offset - 1)];  // type byte precedes the slope
+}
+
+int BandKindOf(const model::ParamModel& model, const Key& key) {
+    const int slotStart = key.offset - dsp::band_slot::kFrequency;
+    return AreaBytes(model, key)[static_cast<std::size_t>(slotStart + dsp::band_slot::kKind)];
+}
+
+std::pair<int, int> RawRange(const model::ParamModel& model, const Key& key) {
+    const FieldDef& def = *key.def;
+    switch (def.rule) {
+        case Rule::CrossoverSlope: return {0, CrossoverTypeOf(model, key) == 0 ? 3 : 2};
+        case Rule::BandFreq:
+            switch (BandKindOf(model, key)) {
+                case dsp::kLowShelf: return {dsp::kMinFrequency, dsp::kShelfSplitFrequency};
+                case dsp::kHighShelf: return {dsp::kShelfSplitFrequency, dsp::kMaxFrequency};
+                default: break;
+            }
+            break;
+        default: break;
+    }
+    if (def.access == Access::EchoRole && key.first == model::kChannels) {
+        return {0, 1};  // the automixer output can only be a local input
+    }
+    return {def.min, def.max};
+}
+
+std::string CheckRaw(const model::ParamModel& model, const Key& key, int raw) {
+    const auto [lo, hi] = RawRange(model, key);
+    const bool listed = key.def->shown != Shown::Choice ||
+                        std::ranges::any_of(key.def->choices, [raw](const Choice& c) { return c.raw == raw; });
+    if (raw < lo || raw > hi || !listed) {
+        return "value out of range for " + key.name + " (raw " + std::to_string(lo) + ".." + std::to_string(hi) + ")";
+    }
+    return {};
+}
+
+ParsedValue CheckName(const Key& key, std::string_view text) {
+    if (text.size() > kMaxNameBytes) {
+        return Fail(key.name + " takes at most 7 characters");
+    }
+    if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        return Fail(key.name + " takes no control characters");
+    }
+    return {{0, std::string(text)}, {}};
+}
+
+std::span<const Choice> ChoicesOf(const model::ParamModel& model, const Key& key) {
+    return key.def->shown == Shown::Slope ? CrossoverSlopes(CrossoverTypeOf(model, key)) : key.def->choices;
+}
+
+ParsedValue ParseChoice(const model::ParamModel& model, const Key& key, std::string_view text) {
+    for (const Choice& choice : ChoicesOf(model, key)) {
+        if (EqualsIgnoringCase(choice.text, text)) {
+            const std::string error = CheckRaw(model, key, choice.raw);
+            return error.empty() ? Raw(choice.raw) : Fail(error);
+        }
+    }
+    std::string known;
+    for (const Choice& choice : ChoicesOf(model, key)) {
+        known += (known.empty() ? "" : ", ") + std::string(choice.text);
+    }
+    return Fail("value '" + std::string(text) + "' not known for " + key.name + " (one of " + known + ")");
+}
+
+ParsedValue ParseRatio(const model::ParamModel& model, const Key& key, std::string_view text) {
+    if (!text.starts_with("1:")) {
+        return Fail("value '" + std::string(text) + "' for " + key.name + " is not a ratio like 1:4");
+    }
+    const std::string_view n = text.substr(2);
+    if (n == "∞" || EqualsIgnoringCase(n, "inf")) {
+        return Raw(kRatioInfinite);
+    }
+    const auto value = ParseInteger(n);
+    if (!value || *value < 1 || *value > kRatioInfinite) {
+        return Fail("value out of range for " + key.name + " (1:1..1:127, 1:inf)");
+    }
+    const std::string error = CheckRaw(model, key, *value - 1);
+    return error.empty() ? Raw(*value - 1) : Fail(error);
+}
+
+std::string_view StripUnit(const FieldDef& def, std::string_view text) {
+    if (!def.unit.empty() && text.size() > def.unit.size() &&
+        EqualsIgnoringCase(text.substr(text.size() - def.unit.size()), def.unit)) {
+        return text.substr(0, text.size() - def.unit.size());
+    }
+    return text;
+}
+
+ParsedValue ParseNumber(const model::ParamModel& model, const Key& key, std::string_view text) {
+    const FieldDef& def = *key.def;
+    if (def.spec.type == text::display::kGainOff && EqualsIgnoringCase(text, "OFF")) {
+        return Raw(def.spec.min);
+    }
+    const std::string_view number = StripUnit(def, text);
+    static const std::regex kNumber(R"([+-]?(\d+(\.\d*)?|\.\d+))");
+    const bool integerOnly = def.spec.type == text::display::kFreq;
+    if (!std::regex_match(number.begin(), number.end(), kNumber) ||
+        (integerOnly && number.find('.') != std::string_view::npos)) {
+        return Fail("value '" + std::string(text) + "' for " + key.name + " is not a number");
+    }
+    const std::optional<int> raw = text::PendingRead(def.spec, number);
+    if (!raw || !CheckRaw(model, key, *raw).empty()) {
+        const auto [lo, hi] = RawRange(model, key);
+        return Fail("value out of range for " + key.name + " (" + text::FormatValue(def.spec, lo) + ".." +
+                    text::FormatValue(def.spec, hi) + ")");
+    }
+    return Raw(*raw);
+}
+
+}  // namespace
+
+std::span<const Choice> CrossoverSlopes(int type) {
+    if (type == 0) {
+        return kSlopesLinkwitz;
+    }
+    return kSlopesOther;
+}
+
+bool IsTextKey(const Key& key) { return key.def->access == Access::Text; }
+
+std::span<const std::uint8_t> AreaBytes(const model::ParamModel& model, const Key& key) {
+    switch (key.def->area) {
+        case Area::Input: return model.Input(key.first);
+        case Area::Output: return model.Output(key.first);
+        case Area::AutoMix: return std::span(model.System()).subspan(model::sys::kAutoMix, model::automix::kSize);
+        case Area::SysExtra: return model.SysExtra();
+        default: return model.System();
+    }
+}
+
+std::span<std::uint8_t> AreaBytes(model::ParamModel& model, const Key& key) {
+    const auto bytes = AreaBytes(static_cast<const model::ParamModel&>(model), key);
+    return {const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+Value ReadValue(const model::ParamModel& model, const Key& key) {
+    const auto bytes = AreaBytes(model, key);
+    const auto at = static_cast<std::size_t>(key.offset);
+    switch (key.def->access) {
+        case Access::U8: return {bytes[at], {}};
+        case Access::U16: return {model::ReadU16(bytes, at), {}};
+        case Access::Text:
+            if (key.def->area == Area::ProgramName) {
+                return {0, model.ProgramName(key.first)};
+            }
+            return {0, model.ChannelName(key.def->area == Area::Input ? model::Side::Input : model::Side::Output, key.first)};
+        case Access::Bit16: return {(model::ReadU16(bytes, at) >> key.first) & 1, {}};
+        case Access::Nibble: return {(bytes[at + static_cast<std::size_t>(key.first / 2)] >> (4 * (key.first % 2))) & 0xF, {}};
+        case Access::Route: return {bytes[at] >> 7, {}};
+        case Access::Level: return {bytes[at] & 0x7F, {}};
+        case Access::EchoRole: {
+            const auto local = (model::ReadU32(bytes, model::sysextra::kEchoLocalMask) >> key.first) & 1U;
+            const auto remote = key.first < model::kChannels
+                                    ? (model::ReadU32(bytes, model::sysextra::kEchoRemoteMask) >> key.first) & 1U
+                                    : 0U;
+            return {static_cast<int>(local | (remote << 1)), {}};
+        }
+        case Access::InputLink: return {model.Links(model::Side::Input)[static_cast<std::size_t>(key.first)], {}};
+        case Access::OutputLink: return {model.Links(model::Side::Output)[static_cast<std::size_t>(key.first)], {}};
+    }
+    return {};
+}
+
+std::string FormatShown(const model::ParamModel& model, const Key& key) {
+    const Value value = ReadValue(model, key);
+    switch (key.def->shown) {
+        case Shown::Text: return value.text;
+        case Shown::Field:
+        case Shown::Ratio: return text::FormatValue(key.def->spec, value.raw);
+        case Shown::Choice:
+        case Shown::Slope:
+            for (const Choice& choice : ChoicesOf(model, key)) {
+                if (choice.raw == value.raw) {
+                    return std::string(choice.text);
+                }
+            }
+            return std::to_string(value.raw);
+    }
+    return {};
+}
+
+std::string FormatRaw(const model::ParamModel& model, const Key& key) {
+    const Value value = ReadValue(model, key);
+    return IsTextKey(key) ? value.text : std::to_string(value.raw);
+}
+
+ParsedValue ParseShown(const model::ParamModel& model, const Key& key, std::string_view text) {
+    switch (key.def->shown) {
+        case Shown::Text: return CheckName(key, text);
+        case Shown::Choice:
+        case Shown::Slope: return ParseChoice(model, key, text);
+        case Shown::Ratio: return ParseRatio(model, key, text);
+        case Shown::Field: return ParseNumber(model, key, text);
+    }
+    return Fail("cannot read " + key.name);
+}
+
+ParsedValue ParseRaw(const model::ParamModel& model, const Key& key, std::string_view text) {
+    if (IsTextKey(key)) {
+        return CheckName(key, text);
+    }
+    const auto value = ParseInteger(text);
+    if (!value) {
+        return Fail("raw value '" + std::string(text) + "' for " + key.name + " is not an integer");
+    }
+    const std::string error = CheckRaw(model, key, *value);
+    return error.empty() ? Raw(*value) : Fail(error);
+}
+
+}  // namespace korvo::cli

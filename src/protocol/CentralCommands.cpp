@@ -1,0 +1,102 @@
+#include "protocol/CentralCommands.h"
+
+#include <array>
+#include <cstdio>
+#include <span>
+
+namespace korvo::protocol {
+
+namespace {
+
+// Text ids of the list.
+constexpr int kTextCallMode = 300;
+constexpr int kTextSaveMode = 301;
+constexpr int kTextCallScenario = 302;
+constexpr int kTextSaveScenario = 303;
+constexpr int kTextMute = 304;
+constexpr int kTextNonMute = 305;
+constexpr int kTextToggleMute = 306;
+constexpr int kTextMuteGroupIn = 307;
+constexpr int kTextMuteGroupOut = 308;
+constexpr int kTextStepGroupIn = 309;
+constexpr int kTextStepGroupOut = 310;
+constexpr int kTextVolumeUp = 311;
+constexpr int kTextVolumeDown = 312;
+constexpr int kTextLevelGroupIn = 313;
+constexpr int kTextLevelGroupOut = 314;
+
+constexpr int kChannels = 16;
+
+using Rows = std::vector<CentralCommandRow>;
+using TextOf = std::function<std::string(int)>;
+
+std::string ChannelName(bool output, int n) {
+    return (output ? "OUT" : "IN") + std::to_string(n);
+}
+
+std::uint8_t ChannelCode(bool output, int n) {
+    return static_cast<std::uint8_t>(output ? central::kOutputBase + n : n);
+}
+
+std::string LevelName(int index) {
+    return index == 0 ? std::string("OFF") : std::to_string(index - central::kLevelZeroDb) + "dB";
+}
+
+void AddScenes(Rows& rows, const TextOf& text, int groupId, int itemId, std::uint8_t function) {
+    rows.push_back({1, text(groupId), {}});
+    for (int scene = 1; scene <= central::kScenes; ++scene) {
+        rows.push_back({2, text(itemId) + " " + std::to_string(scene),
+                        CentralCommandText(function, static_cast<std::uint8_t>(scene), 0)});
+    }
+}
+
+// A group whose sub-groups are actions, each listing the 16 channels of one side.
+void AddActionGroup(Rows& rows, const TextOf& text, int groupId, std::span<const int> actionIds,
+                    std::uint8_t function, bool output) {
+    rows.push_back({1, text(groupId), {}});
+    for (std::size_t a = 0; a < actionIds.size(); ++a) {
+        rows.push_back({2, text(actionIds[a]), {}});
+        const auto action = static_cast<std::uint8_t>(a + 1);
+        for (int n = 1; n <= kChannels; ++n) {
+            rows.push_back({3, ChannelName(output, n), CentralCommandText(function, ChannelCode(output, n), action)});
+        }
+    }
+}
+
+void AddLevelGroup(Rows& rows, const TextOf& text, int groupId, bool output) {
+    rows.push_back({1, text(groupId), {}});
+    for (int n = 1; n <= kChannels; ++n) {
+        rows.push_back({2, ChannelName(output, n), {}});
+        for (int index = 0; index < central::kLevelIndexes; ++index) {
+            rows.push_back({3, LevelName(index),
+                            CentralCommandText(central::kSetVolume, ChannelCode(output, n),
+                                               static_cast<std::uint8_t>(index))});
+        }
+    }
+}
+
+}  // namespace
+
+std::string CentralCommandText(std::uint8_t function, std::uint8_t first, std::uint8_t second) {
+    std::array<char, 32> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "48 18 00 %02X %02X %02X 00 4D", function, first, second);
+    return buffer.data();
+}
+
+std::vector<CentralCommandRow> CentralCommandList(const std::function<std::string(int)>& text) {
+    static constexpr std::array kMuteActions = {kTextMute, kTextNonMute, kTextToggleMute};
+    static constexpr std::array kStepActions = {kTextVolumeUp, kTextVolumeDown};
+    Rows rows;
+    rows.reserve(central::kRowCount);
+    AddScenes(rows, text, kTextCallScenario, kTextCallMode, central::kRecallScene);
+    AddScenes(rows, text, kTextSaveScenario, kTextSaveMode, central::kSaveScene);
+    AddActionGroup(rows, text, kTextMuteGroupIn, kMuteActions, central::kMuteSwitch, false);
+    AddActionGroup(rows, text, kTextMuteGroupOut, kMuteActions, central::kMuteSwitch, true);
+    AddActionGroup(rows, text, kTextStepGroupIn, kStepActions, central::kVolumeStep, false);
+    AddActionGroup(rows, text, kTextStepGroupOut, kStepActions, central::kVolumeStep, true);
+    AddLevelGroup(rows, text, kTextLevelGroupIn, false);
+    AddLevelGroup(rows, text, kTextLevelGroupOut, true);
+    return rows;
+}
+
+}  // namespace korvo::protocol
