@@ -1,0 +1,52 @@
+#include "pages/AboutDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "controls/Skin.h"
+#include "controls/XPButton.h"
+#include "text/TextIds.h"
+
+namespace korvo::pages {
+
+AboutDlg::AboutDlg(AppContext& context, QWidget* parent) : SkinnedDialog(context, parent) {
+    SetupControls();
+    FollowLanguage();
+}
+
+void AboutDlg::SetupControls() {
+    setObjectName("AboutDlg");
+    m_version = new QLabel(this);
+    m_version->setObjectName("version");
+    m_version->setFont(controls::skin::UiFont(15, true));
+    m_version->setMinimumWidth(240);
+    m_ok = MakeButton("ok");
+    connect(m_ok, &controls::XPButton::clicked, this, &AboutDlg::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 16, 14);
+    column->setSpacing(18);
+    column->addWidget(m_version);
+    column->addLayout(buttons);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString AboutDlg::VersionText() const { return m_version->text(); }
+
+void AboutDlg::Relabel() {
+    setWindowTitle(Context().Text(text::kTextAboutTitle));
+    m_version->setText(Context().Text(text::kTextAboutVersion));
+    m_ok->SetCaption(Context().Text(text::kTextOk));
+}
+
+AboutDlg* ShowAbout(AppContext& context, QWidget* parent) {
+    auto* about = new AboutDlg(context, parent);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+    return about;
+}
+
+}  // namespace korvo::pages

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "pages/SkinnedDialog.h"
+
+class QLabel;
+
+namespace korvo::controls {
+class XPButton;
+}
+
+namespace korvo::pages {
+
+// The about box: the program's name and version and an OK button that closes it.
+class AboutDlg : public SkinnedDialog {
+    Q_OBJECT
+public:
+    explicit AboutDlg(AppContext& context, QWidget* parent = nullptr);
+
+    QString VersionText() const;
+
+protected:
+    void Relabel() override;
+
+private:
+    void SetupControls();
+
+    QLabel* m_version = nullptr;
+    controls::XPButton* m_ok = nullptr;
+};
+
+// Opens the about box window-modal over parent; it deletes itself when closed.
+AboutDlg* ShowAbout(AppContext& context, QWidget* parent);
+
+}  // namespace korvo::pages

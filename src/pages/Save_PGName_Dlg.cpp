@@ -1,0 +1,73 @@
+#include "pages/Save_PGName_Dlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "controls/EditEx.h"
+#include "controls/XPButton.h"
+#include "pages/ProgramNames.h"
+#include "text/TextIds.h"
+
+namespace korvo::pages {
+
+Save_PGName_Dlg::Save_PGName_Dlg(AppContext& context, int program, QWidget* parent)
+    : SkinnedDialog(context, parent), m_program(program) {
+    SetupControls();
+    SetupConnections();
+    FollowLanguage();
+}
+
+QString Save_PGName_Dlg::CurrentName(const model::ParamModel& model, int program) {
+    return ProgramNameText(model, program, kProgramNameFieldLength);
+}
+
+QString Save_PGName_Dlg::Name() const { return m_name->text(); }
+
+void Save_PGName_Dlg::SetupControls() {
+    setObjectName("Save_PGName_Dlg");
+    m_label = new QLabel(this);
+    m_name = new controls::EditEx(this);
+    m_name->setObjectName("programName");
+    m_name->setFixedSize(110, 26);
+    m_name->setText(CurrentName(Context().Model(), m_program));
+    m_ok = MakeButton("ok");
+    m_cancel = MakeButton("cancel");
+
+    auto* entry = new QHBoxLayout;
+    entry->setSpacing(8);
+    entry->addWidget(m_label);
+    entry->addWidget(m_name);
+    entry->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 14);
+    column->setSpacing(14);
+    column->addLayout(entry);
+    column->addLayout(buttons);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    m_name->setFocus(Qt::OtherFocusReason);
+    m_name->selectAll();
+}
+
+void Save_PGName_Dlg::SetupConnections() {
+    connect(m_ok, &controls::XPButton::clicked, this, &Save_PGName_Dlg::OnOk);
+    connect(m_cancel, &controls::XPButton::clicked, this, &Save_PGName_Dlg::reject);
+}
+
+void Save_PGName_Dlg::Relabel() {
+    setWindowTitle(Context().Text(text::kTextProgramNameTitle));
+    m_label->setText(Context().Text(text::kTextProgramNameLabel));
+    m_ok->SetCaption(Context().Text(text::kTextOk));
+    m_cancel->SetCaption(Context().Text(text::kTextCancel));
+}
+
+void Save_PGName_Dlg::OnOk() {
+    emit NameConfirmed(Name());
+    accept();
+}
+
+}  // namespace korvo::pages

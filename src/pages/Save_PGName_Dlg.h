@@ -1,0 +1,46 @@
+#pragma once
+
+#include "pages/SkinnedDialog.h"
+
+class QLabel;
+
+namespace korvo::controls {
+class EditEx;
+class XPButton;
+}  // namespace korvo::controls
+
+namespace korvo::pages {
+
+// Asks for the name a program is stored under: at most seven letters or digits, starting with
+// the program's current name. Open it with open(); OK emits NameConfirmed and closes it,
+// Cancel closes it without.
+class Save_PGName_Dlg : public SkinnedDialog {
+    Q_OBJECT
+public:
+    Save_PGName_Dlg(AppContext& context, int program, QWidget* parent = nullptr);
+
+    int Program() const { return m_program; }
+    QString Name() const;
+
+    // The name a program entry shows in this field: its first 8 characters, spaces trimmed.
+    static QString CurrentName(const model::ParamModel& model, int program);
+
+signals:
+    void NameConfirmed(const QString& name);
+
+protected:
+    void Relabel() override;
+
+private:
+    void SetupControls();
+    void SetupConnections();
+    void OnOk();
+
+    int m_program;
+    QLabel* m_label = nullptr;
+    controls::EditEx* m_name = nullptr;
+    controls::XPButton* m_ok = nullptr;
+    controls::XPButton* m_cancel = nullptr;
+};
+
+}  // namespace korvo::pages

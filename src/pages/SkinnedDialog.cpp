@@ -1,0 +1,79 @@
+#include "pages/SkinnedDialog.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+
+#include "controls/Skin.h"
+#include "controls/XPButton.h"
+#include "text/StringTable.h"
+
+namespace korvo::pages {
+
+namespace skin = controls::skin;
+
+namespace {
+
+QString FromTable(int id, text::Language language) {
+    const std::string_view text = text::Text(id, language);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+SkinnedDialog::SkinnedDialog(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, skin::Window());
+    pal.setColor(QPalette::WindowText, skin::Text());
+    pal.setColor(QPalette::Base, skin::FieldBackground());
+    pal.setColor(QPalette::AlternateBase, skin::Panel());
+    pal.setColor(QPalette::Text, skin::FieldText());
+    pal.setColor(QPalette::Button, skin::Raised());
+    pal.setColor(QPalette::ButtonText, skin::Text());
+    pal.setColor(QPalette::Highlight, skin::Accent());
+    pal.setColor(QPalette::HighlightedText, skin::AccentText());
+    pal.setColor(QPalette::PlaceholderText, skin::TextDim());
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(skin::UiFont(13));
+    setSizeGripEnabled(false);
+}
+
+void SkinnedDialog::FollowLanguage() {
+    Relabel();
+    connect(&m_context, &AppContext::LanguageChanged, this, [this] { Relabel(); });
+}
+
+controls::XPButton* SkinnedDialog::MakeButton(const QString& objectName) {
+    auto* button = new controls::XPButton(this);
+    button->setObjectName(objectName);
+    button->setFixedHeight(28);
+    button->setMinimumWidth(76);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+void SkinnedDialog::FitCaption(controls::XPButton* button, const QString& chinese, const QString& english) {
+    const QFontMetrics metrics(button->font());
+    const int widest = std::max(metrics.horizontalAdvance(chinese), metrics.horizontalAdvance(english));
+    button->setMinimumWidth(std::max(76, widest + 24));
+}
+
+void SkinnedDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            // The focus leaves the field being edited, which commits it; the dialog stays.
+            setFocus(Qt::OtherFocusReason);
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+QString SkinnedDialog::Chinese(int id) { return FromTable(id, text::Language::Chinese); }
+
+QString SkinnedDialog::English(int id) { return FromTable(id, text::Language::English); }
+
+}  // namespace korvo::pages

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+#include "pages/AppContext.h"
+
+namespace korvo::controls {
+class XPButton;
+}
+
+namespace korvo::pages {
+
+// Base of the window's dialogs: the dark console palette and font, Enter and Escape moving the
+// focus to the dialog instead of closing it, and relabelling when the language changes.
+class SkinnedDialog : public QDialog {
+    Q_OBJECT
+public:
+    SkinnedDialog(AppContext& context, QWidget* parent);
+
+protected:
+    AppContext& Context() { return m_context; }
+    const AppContext& Context() const { return m_context; }
+
+    // Writes every text for the context's language; called again on each language change.
+    virtual void Relabel() = 0;
+    // Connects LanguageChanged to Relabel; derived constructors call it once their controls exist.
+    void FollowLanguage();
+
+    // A painted push button of the dialog's rows.
+    controls::XPButton* MakeButton(const QString& objectName);
+    // Widens a button so the longer of its two language captions fits.
+    static void FitCaption(controls::XPButton* button, const QString& chinese, const QString& english);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    // Text N of the table in both languages (for sizing).
+    static QString Chinese(int id);
+    static QString English(int id);
+
+private:
+    AppContext& m_context;
+};
+
+}  // namespace korvo::pages
