@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include "text/Language.h"
+
+namespace korvo::controls {
+class BitmapSlider;
+class ComBoxBtn;
+class CTransparentStatic;
+class LampBtn;
+class NumEdit;
+class NumSpin;
+class XPButton;
+}  // namespace korvo::controls
+
+namespace korvo::pages {
+
+// One channel strip of the overview console: channel number, mute button, link-group selector,
+// level meter, gain fader and gain field with its arrows. It keeps its two gain controls in step
+// and reports the operator's edits; the page owns what an edit does to the model.
+class ChannelStrip : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kGainMax = 48;
+
+    explicit ChannelStrip(int index, QWidget* parent = nullptr);
+
+    int Index() const { return m_index; }
+
+    // The mute button is lit red while the channel is muted (its on flag is 0).
+    void SetMuted(bool muted);
+    bool Muted() const;
+    void SetMuteCaption(const QString& caption);
+    // Raw gain 0..48 into the fader and the field, without reporting; limited to the range.
+    void SetGain(int raw);
+    int FaderGain() const;
+    int FieldGain() const;
+    // New selector entries; the entry shown stays, an empty selector shows its own channel's.
+    void SetLinkItems(const QStringList& items);
+    void SetLinkIndex(int group);
+    int LinkIndex() const;
+    QString LinkText() const;
+    void SetLanguage(text::Language language);
+    // One level report (the meter falls to its lowest frame without a link).
+    void ShowLevel(int level, bool linkOpen);
+    int MeterFrame() const;
+    QString NumberText() const;
+
+    controls::XPButton* MuteButton() const { return m_mute; }
+    controls::ComBoxBtn* LinkSelector() const { return m_link; }
+    controls::BitmapSlider* Fader() const { return m_fader; }
+    controls::NumEdit* Field() const { return m_field; }
+    controls::NumSpin* Spin() const { return m_spin; }
+    controls::LampBtn* Meter() const { return m_meter; }
+
+    QSize minimumSizeHint() const override { return {62, 300}; }
+
+signals:
+    void MuteClicked(int index);
+    void GainEdited(int index, int raw);
+    void LinkChosen(int index, int group);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void SetupControls();
+    void SetupConnections();
+    QLayout* BuildFaderRow();
+    QLayout* BuildFieldRow();
+    void OnFaderMoved();
+    void OnFieldChanged(int raw);
+
+    int m_index = 0;
+    controls::CTransparentStatic* m_number = nullptr;
+    controls::XPButton* m_mute = nullptr;
+    controls::ComBoxBtn* m_link = nullptr;
+    controls::LampBtn* m_meter = nullptr;
+    controls::BitmapSlider* m_fader = nullptr;
+    controls::NumEdit* m_field = nullptr;
+    controls::NumSpin* m_spin = nullptr;
+};
+
+}  // namespace korvo::pages

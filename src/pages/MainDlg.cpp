@@ -1,0 +1,292 @@
+#include "pages/MainDlg.h"
+
+#include <QStackedWidget>
+#include <algorithm>
+#include <utility>
+
+#include "controls/FontStatic.h"
+#include "model/ByteOrder.h"
+#include "model/Layout.h"
+#include "pages/ChannelStrip.h"
+#include "pages/OverviewArrow.h"
+#include "protocol/FrameBuilders.h"
+
+namespace korvo::pages {
+
+using model::Side;
+
+namespace {
+
+// The on flag and the gain share piece 1 of both record kinds.
+constexpr int kOnOffset = model::in::kOn;
+constexpr int kGainOffset = model::in::kGain;
+constexpr int kLevelPiece = kOnOffset / model::kPieceSize;
+static_assert(model::out::kOn == kOnOffset && model::out::kGain == kGainOffset);
+static_assert(model::in::kGain / model::kPieceSize == kLevelPiece);
+
+constexpr int kInputLinksRegister = 48;
+constexpr int kOutputLinksRegister = 64;
+constexpr int kGlobalOutputRegister = 4;
+constexpr std::uint8_t kGlobalOutputOn = 1;
+
+std::size_t At(int channel) {
+    return static_cast<std::size_t>(channel);
+}
+bool ValidChannel(int channel) {
+    return channel >= 0 && channel < model::kChannels;
+}
+
+}  // namespace
+
+MainDlg::MainDlg(AppContext& context, QWidget* parent) : Page(context, parent) {
+    SetupControls();
+    SetupConnections();
+    RefreshFromModel();
+}
+
+void MainDlg::SetupConnections() {
+    for (ChannelStrip* strip : m_strips) {
+        connect(strip, &ChannelStrip::MuteClicked, this, &MainDlg::OnMuteClicked);
+        connect(strip, &ChannelStrip::GainEdited, this, &MainDlg::OnGainEdited);
+        connect(strip, &ChannelStrip::LinkChosen, this, &MainDlg::OnLinkChosen);
+    }
+    connect(m_inputsButton, &QAbstractButton::clicked, this, &MainDlg::ShowInputs);
+    connect(m_outputsButton, &QAbstractButton::clicked, this, &MainDlg::ShowOutputs);
+    connect(m_mixerButton, &QAbstractButton::clicked, this, &MainDlg::ShowMixer);
+    connect(m_autoMixerButton, &QAbstractButton::clicked, this, &MainDlg::ShowAutoMixer);
+}
+
+// --- model reads -----------------------------------------------------------------------
+
+bool MainDlg::OnFlag(Side side, int channel) {
+    return Context().Model().Live(side, channel)[kOnOffset] != 0;
+}
+
+int MainDlg::Gain(Side side, int channel) {
+    return model::ReadU16(Context().Model().Live(side, channel), kGainOffset);
+}
+
+bool MainDlg::Linked(int channel, int other) {
+    const auto& links = Context().Model().Links(m_side);
+    return links[At(channel)] == links[At(other)];
+}
+
+Page* MainDlg::LowerPage(QWidget* widget) {
+    return qobject_cast<Page*>(widget);
+}
+
+// --- strips ----------------------------------------------------------------------------
+
+void MainDlg::RefreshStrip(int channel) {
+    ChannelStrip* strip = Strip(channel);
+    strip->SetMuted(!OnFlag(m_side, channel));
+    strip->SetGain(Gain(m_side, channel));
+}
+
+void MainDlg::RefreshLinkedMutes(int channel) {
+    for (int other = 0; other < model::kChannels; ++other) {
+        if (Linked(channel, other)) {
+            Strip(other)->SetMuted(!OnFlag(m_side, other));
+        }
+    }
+}
+
+void MainDlg::RefreshLinkedGains(int channel) {
+    for (int other = 0; other < model::kChannels; ++other) {
+        if (Linked(channel, other)) {
+            Strip(other)->SetGain(Gain(m_side, other));
+        }
+    }
+}
+
+void MainDlg::RefreshSelectors() {
+    const auto& links = Context().Model().Links(m_side);
+    for (int k = 0; k < model::kChannels; ++k) {
+        Strip(k)->SetLinkIndex(links[At(k)]);
+    }
+}
+
+void MainDlg::RefreshFromModel() {
+    for (int k = 0; k < model::kChannels; ++k) {
+        RefreshStrip(k);
+    }
+    for (QWidget* lower : {m_mixer.data(), m_autoMixer.data()}) {
+        if (Page* page = LowerPage(lower)) {
+            page->RefreshFromModel();
+        }
+    }
+}
+
+// --- operator edits ----------------------------------------------------------------------
+
+void MainDlg::OnMuteClicked(int channel) {
+    auto record = Context().Model().Live(m_side, channel);
+    record[kOnOffset] = record[kOnOffset] == 0 ? 1 : 0;
+    Context().Model().CopyPieceToLinked(m_side, channel, kLevelPiece);
+    RefreshLinkedMutes(channel);
+    if (m_side == Side::Output) {
+        ApplyGlobalOutputRule(channel);
+    }
+}
+
+void MainDlg::OnGainEdited(int channel, int raw) {
+    const auto gain = static_cast<std::uint16_t>(std::clamp(raw, 0, ChannelStrip::kGainMax));
+    model::WriteU16(Context().Model().Live(m_side, channel), kGainOffset, gain);
+    Context().Model().CopyPieceToLinked(m_side, channel, kLevelPiece);
+    RefreshLinkedGains(channel);
+}
+
+void MainDlg::OnLinkChosen(int channel, int group) {
+    auto& model = Context().Model();
+    auto& session = Context().Session();
+    auto& links = model.Links(m_side);
+    if (!ValidChannel(group) || links[At(channel)] == group) {
+        return;
+    }
+    if (m_side == Side::Output) {
+        session.MarkRegister(kOutputLinksRegister);
+    }
+    links[At(channel)] = group;
+    // The joining channel takes its group's settings; the last member in channel order wins.
+    for (int other = 0; other < model::kChannels; ++other) {
+        if (other != channel && links[At(other)] == group) {
+            if (m_side == Side::Input) {
+                model.CopyInputChannel(other, channel);
+            } else {
+                model.CopyOutputChannel(other, channel);
+            }
+        }
+    }
+    if (session.IsConnected()) {
+        session.Commands().Append(protocol::BuildChannelFrame(model, m_side, channel));
+    }
+    RefreshStrip(channel);
+    if (m_side == Side::Input) {
+        session.MarkRegister(kInputLinksRegister);
+    } else {
+        emit OutputLinkChanged(channel);
+    }
+}
+
+// Unmuting an output while every output is switched off switches the outputs on again.
+void MainDlg::ApplyGlobalOutputRule(int channel) {
+    auto& system = Context().Model().System();
+    if (!OnFlag(Side::Output, channel) || system[model::sys::kGlobalOutput] != 0) {
+        return;
+    }
+    system[model::sys::kGlobalOutput] = kGlobalOutputOn;
+    Context().Session().MarkRegister(kGlobalOutputRegister);
+    emit GlobalOutputSwitchChanged();
+}
+
+void MainDlg::ResetLinkGroups() {
+    auto& model = Context().Model();
+    model.ResetLinks(Side::Input);
+    model.ResetLinks(Side::Output);
+    for (int k = 0; k < model::kChannels; ++k) {
+        Strip(k)->SetLinkIndex(k);
+    }
+    Context().Session().MarkRegister(kInputLinksRegister);
+    Context().Session().MarkRegister(kOutputLinksRegister);
+}
+
+// --- device reports ----------------------------------------------------------------------
+
+void MainDlg::OnDeviceMuteChanged(Side side, int channel) {
+    if (!ValidChannel(channel)) {
+        return;
+    }
+    Context().Model().CopyPieceToLinked(side, channel, kLevelPiece);
+    if (side == m_side) {
+        RefreshLinkedMutes(channel);
+    }
+    if (side == Side::Output) {
+        ApplyGlobalOutputRule(channel);
+    }
+}
+
+void MainDlg::OnDeviceGainChanged(Side side, int channel) {
+    if (!ValidChannel(channel)) {
+        return;
+    }
+    Context().Model().CopyPieceToLinked(side, channel, kLevelPiece);
+    if (side == m_side) {
+        RefreshLinkedGains(channel);
+    }
+}
+
+// --- meters ------------------------------------------------------------------------------
+
+void MainDlg::FeedMeters() {
+    const auto& levels = Context().Model().Levels();
+    const std::size_t first = m_side == Side::Input ? 0 : model::kChannels;
+    const bool linkOpen = Context().Session().IsConnected();
+    for (int k = 0; k < model::kChannels; ++k) {
+        Strip(k)->ShowLevel(levels[first + At(k)], linkOpen);
+    }
+}
+
+void MainDlg::OnLevels() {
+    FeedMeters();
+}
+
+void MainDlg::RefreshMeters() {
+    FeedMeters();
+}
+
+// --- side and lower page -----------------------------------------------------------------
+
+void MainDlg::ShowInputs() {
+    ShowSide(Side::Input);
+}
+
+void MainDlg::ShowOutputs() {
+    ShowSide(Side::Output);
+}
+
+void MainDlg::ShowSide(Side side) {
+    if (side == m_side) {
+        return;
+    }
+    m_side = side;
+    RelabelSide();
+    for (int k = 0; k < model::kChannels; ++k) {
+        RefreshStrip(k);
+    }
+    RefreshSelectors();
+}
+
+QString MainDlg::SideCaption() const {
+    return m_caption->Text();
+}
+
+void MainDlg::ShowMixer() {
+    ShowLowerPage(true);
+}
+
+void MainDlg::ShowAutoMixer() {
+    ShowLowerPage(false);
+}
+
+void MainDlg::ShowLowerPage(bool mixer) {
+    m_showMixer = mixer;
+    m_mixerButton->SetSelected(mixer);
+    m_autoMixerButton->SetSelected(!mixer);
+    m_stack->setCurrentWidget(mixer ? m_mixer.data() : m_autoMixer.data());
+}
+
+void MainDlg::SetLowerPages(QWidget* mixer, QWidget* autoMixer) {
+    for (auto [slot, page] : {std::pair{&m_mixer, mixer}, std::pair{&m_autoMixer, autoMixer}}) {
+        if (page == nullptr || page == slot->data()) {
+            continue;
+        }
+        QWidget* old = slot->data();
+        m_stack->addWidget(page);
+        *slot = page;
+        m_stack->removeWidget(old);
+        delete old;
+    }
+    ShowLowerPage(m_showMixer);
+}
+
+}  // namespace korvo::pages

@@ -1,0 +1,161 @@
+// Building and painting of the overview page; its behaviour is in MainDlg.cpp.
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "controls/FontStatic.h"
+#include "controls/Skin.h"
+#include "pages/ChannelStrip.h"
+#include "pages/MainDlg.h"
+#include "pages/OverviewArrow.h"
+#include "text/TextIds.h"
+
+namespace korvo::pages {
+
+namespace skin = controls::skin;
+
+namespace {
+constexpr int kMargin = 10;
+constexpr int kUpperStretch = 3;  // the strips take about 60 % of the height
+constexpr int kLowerStretch = 2;
+constexpr int kSideButtonWidth = 36;
+constexpr int kSwitchWidth = 168;
+constexpr const char* kTextIdProperty = "korvoTextId";
+}  // namespace
+
+void MainDlg::SetupControls() {
+    setAutoFillBackground(false);
+    setMinimumSize(minimumSizeHint());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(kMargin + 4);
+    m_upper = BuildUpper();
+    m_lower = BuildLower();
+    layout->addWidget(m_upper, kUpperStretch);
+    layout->addWidget(m_lower, kLowerStretch);
+    RelabelSide();
+    OnLanguageChanged();
+}
+
+QWidget* MainDlg::BuildUpper() {
+    auto* upper = new QWidget(this);
+    auto* row = new QHBoxLayout(upper);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(6);
+    m_inputsButton = new OverviewArrow(OverviewArrow::Direction::Left, upper);
+    m_outputsButton = new OverviewArrow(OverviewArrow::Direction::Right, upper);
+    for (OverviewArrow* button : {m_inputsButton, m_outputsButton}) {
+        button->setFixedWidth(kSideButtonWidth);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+    auto* centre = new QVBoxLayout;
+    centre->setSpacing(6);
+    m_caption = new controls::CTransparentStatic(upper);
+    m_caption->SetAlignment(Qt::AlignCenter);
+    m_caption->SetTextColour(skin::Accent());
+    m_caption->setFont(skin::UiFont(17, true));
+    m_caption->setFixedHeight(24);
+    centre->addWidget(m_caption);
+    auto* strips = new QHBoxLayout;
+    strips->setSpacing(4);
+    for (int k = 0; k < model::kChannels; ++k) {
+        m_strips.at(static_cast<std::size_t>(k)) = new ChannelStrip(k, upper);
+        strips->addWidget(m_strips.at(static_cast<std::size_t>(k)), 1);
+    }
+    centre->addLayout(strips, 1);
+    row->addWidget(m_inputsButton);
+    row->addLayout(centre, 1);
+    row->addWidget(m_outputsButton);
+    m_inputsButton->SetSelected(true);
+    return upper;
+}
+
+QWidget* MainDlg::BuildLower() {
+    auto* lower = new QWidget(this);
+    auto* row = new QHBoxLayout(lower);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(10);
+    auto* switches = new QVBoxLayout;
+    switches->setSpacing(8);
+    m_mixerButton = new OverviewArrow(OverviewArrow::Direction::Down, lower);
+    m_autoMixerButton = new OverviewArrow(OverviewArrow::Direction::Down, lower);
+    for (OverviewArrow* button : {m_mixerButton, m_autoMixerButton}) {
+        button->setFixedSize(kSwitchWidth, 52);
+        switches->addWidget(button);
+    }
+    switches->addStretch(1);
+    m_mixerButton->SetSelected(true);
+    m_stack = new QStackedWidget(lower);
+    m_mixer = Placeholder(text::kTextMatrixMixer);
+    m_autoMixer = Placeholder(text::kTextAutoMixer);
+    m_stack->addWidget(m_mixer);
+    m_stack->addWidget(m_autoMixer);
+    m_stack->setCurrentWidget(m_mixer);
+    row->addLayout(switches);
+    row->addWidget(m_stack, 1);
+    return lower;
+}
+
+// Stands where a lower page will be until SetLowerPages puts the real one in.
+QWidget* MainDlg::Placeholder(int textId) {
+    auto* label = new controls::CTransparentStatic(this, Context().Text(textId));
+    label->setProperty(kTextIdProperty, textId);
+    label->SetAlignment(Qt::AlignCenter);
+    label->SetTextColour(skin::TextDim());
+    label->setFont(skin::UiFont(20, true));
+    return label;
+}
+
+void MainDlg::RelabelSide() {
+    const bool inputs = m_side == model::Side::Input;
+    m_caption->SetText(
+        Context().Text(inputs ? text::kTextInputsCaption : text::kTextOutputsCaption));
+    m_inputsButton->SetSelected(inputs);
+    m_outputsButton->SetSelected(!inputs);
+}
+
+void MainDlg::OnLanguageChanged() {
+    QStringList entries;
+    for (int group = 1; group <= model::kChannels; ++group) {
+        entries << Context().Text(text::kTextLinkEntry).arg(group);
+    }
+    for (ChannelStrip* strip : m_strips) {
+        strip->SetLinkItems(entries);
+        strip->SetMuteCaption(Context().Text(text::kTextMute));
+        strip->SetLanguage(Context().Language());
+    }
+    m_inputsButton->SetCaption(Context().Text(text::kTextInputsButton));
+    m_outputsButton->SetCaption(Context().Text(text::kTextOutputsButton));
+    m_mixerButton->SetCaption(Context().Text(text::kTextMatrixMixer));
+    m_autoMixerButton->SetCaption(Context().Text(text::kTextAutoMixer));
+    RelabelSide();
+    for (QWidget* lower : {m_mixer.data(), m_autoMixer.data()}) {
+        if (auto* label = qobject_cast<controls::CTransparentStatic*>(lower);
+            label != nullptr && label->property(kTextIdProperty).isValid()) {
+            label->SetText(Context().Text(label->property(kTextIdProperty).toInt()));
+        } else if (Page* page = LowerPage(lower)) {
+            page->OnLanguageChanged();
+        }
+    }
+}
+
+void MainDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), skin::Window());
+    for (const QWidget* area : {m_upper, m_lower}) {
+        const QRectF box = QRectF(area->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient bed(box.topLeft(), box.bottomLeft());
+        bed.setColorAt(0.0, skin::Window().lighter(125));
+        bed.setColorAt(1.0, skin::Window().lighter(108));
+        painter.setPen(QPen(skin::Border(), 1.0));
+        painter.setBrush(bed);
+        painter.drawRoundedRect(box, 8, 8);
+        painter.setPen(QPen(skin::BorderLight(), 1.0));
+        painter.drawLine(QPointF(box.left() + 8, box.top() + 1),
+                         QPointF(box.right() - 8, box.top() + 1));
+    }
+}
+
+}  // namespace korvo::pages

@@ -1,0 +1,59 @@
+#pragma once
+
+// A session with an overview page on it, optionally "connected" through a port that swallows
+// every frame (registers are only marked while a link is active), and a message sink that
+// records instead of opening boxes.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <span>
+
+#include "controls/ComBoxBtn.h"
+#include "controls/DropBtn.h"
+#include "model/ByteOrder.h"
+#include "pages/AppContext.h"
+#include "pages/ChannelStrip.h"
+#include "pages/MainDlg.h"
+#include "protocol/Port.h"
+#include "session/Session.h"
+
+namespace korvo::pages::testing {
+
+class SilentPort : public protocol::Port {
+public:
+    bool Write(std::span<const std::uint8_t>) override { return true; }
+};
+
+class OverviewTest : public ::testing::Test {
+protected:
+    OverviewTest() {
+        context.SetMessageSink(
+            [this](QWidget*, const QString&, const QString& text) { messages << text; });
+    }
+
+    void Connect() { session.Commands().Attach(protocol::LinkKind::Network, port); }
+    void Disconnect() { session.Commands().Detach(); }
+
+    model::ParamModel& Model() { return session.Model(); }
+    model::RegisterTable& Registers() { return session.Model().Registers(); }
+    ChannelStrip& Strip(int k) { return *page.Strip(k); }
+
+    // The operator picks entry `group` in strip k's link selector.
+    void ChooseLink(int k, int group) { emit Strip(k).LinkSelector()->List()->Chosen(group); }
+
+    int Gain(model::Side side, int channel) {
+        return model::ReadU16(Model().Live(side, channel), 10);
+    }
+    void SetGain(model::Side side, int channel, int raw) {
+        model::WriteU16(Model().Live(side, channel), 10, static_cast<std::uint16_t>(raw));
+    }
+    int OnFlag(model::Side side, int channel) { return Model().Live(side, channel)[8]; }
+
+    SilentPort port;  // outlives the session, which detaches on destruction
+    session::Session session;
+    AppContext context{session};
+    MainDlg page{context};
+    QStringList messages;
+};
+
+}  // namespace korvo::pages::testing
