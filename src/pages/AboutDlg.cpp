@@ -34,7 +34,9 @@ void AboutDlg::SetupControls() {
     column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString AboutDlg::VersionText() const { return m_version->text(); }
+QString AboutDlg::VersionText() const {
+    return m_version->text();
+}
 
 void AboutDlg::Relabel() {
     setWindowTitle(Context().Text(text::kTextAboutTitle));

@@ -38,7 +38,9 @@ ConnectDlg::ConnectDlg(AppContext& context, links::ConnectionSettings& settings,
     SetSerialPorts(links::EnumerateSerialPorts());
 }
 
-QStringList ConnectDlg::BaudRates() { return {"4800", "9600", "19200", "38400", "57600", "115200"}; }
+QStringList ConnectDlg::BaudRates() {
+    return {"4800", "9600", "19200", "38400", "57600", "115200"};
+}
 
 void ConnectDlg::SetupControls() {
     setObjectName("ConnectDlg");
@@ -103,8 +105,8 @@ QWidget* ConnectDlg::BuildWifiGroup() {
     QHBoxLayout* row = GroupRow(group);
     m_wifiAddress = new QLineEdit(m_settings.defaultDeviceAddress, group);
     m_wifiAddress->setObjectName("wifiAddress");
-    m_wifiAddress->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kIpv4Typing)), m_wifiAddress));
+    m_wifiAddress->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QString::fromLatin1(kIpv4Typing)), m_wifiAddress));
     m_wifiAddress->setMaxLength(15);
     m_wifiAddress->setMinimumWidth(150);
     m_wifiConnect = MakeButton("wifiConnect");
@@ -144,7 +146,8 @@ QWidget* ConnectDlg::BuildSerialGroup() {
 }
 
 void ConnectDlg::SelectRememberedSpeed() {
-    const int index = static_cast<int>(BaudRates().indexOf(QString::number(m_settings.serialSpeed)));
+    const int index =
+        static_cast<int>(BaudRates().indexOf(QString::number(m_settings.serialSpeed)));
     m_bauds->SetCurrentIndex(index >= 0 ? index : m_bauds->Count() - 1);
 }
 
@@ -188,9 +191,13 @@ void ConnectDlg::SetDiscoveryInterfaces(QList<links::InterfaceAddress> interface
     m_discovery.SetInterfaces(std::move(interfaces));
 }
 
-void ConnectDlg::SetDiscoveryPort(quint16 port) { m_discovery.SetPort(port); }
+void ConnectDlg::SetDiscoveryPort(quint16 port) {
+    m_discovery.SetPort(port);
+}
 
-void ConnectDlg::SetDiscoverySilenceMs(int ms) { m_discovery.SetSilenceMs(ms); }
+void ConnectDlg::SetDiscoverySilenceMs(int ms) {
+    m_discovery.SetSilenceMs(ms);
+}
 
 void ConnectDlg::SetSerialPorts(const QList<links::SerialPortRecord>& ports) {
     m_ports->ClearItems();
@@ -208,15 +215,20 @@ void ConnectDlg::OnUsbConnect() {
     Choose(url);
 }
 
-void ConnectDlg::OnNetworkConnect() { ConnectTcp(m_address->currentText()); }
+void ConnectDlg::OnNetworkConnect() {
+    ConnectTcp(m_address->currentText());
+}
 
-void ConnectDlg::OnWifiConnect() { ConnectTcp(m_wifiAddress->text()); }
+void ConnectDlg::OnWifiConnect() {
+    ConnectTcp(m_wifiAddress->text());
+}
 
 void ConnectDlg::ConnectTcp(const QString& typed) {
     const std::optional<QString> address = links::NormaliseDeviceAddress(typed);
     if (!address) {
-        Context().ShowMessage(this, windowTitle(),
-                              links::LinkTextFor(links::LinkText::AddressInvalid, Context().Language()));
+        Context().ShowMessage(
+            this, windowTitle(),
+            links::LinkTextFor(links::LinkText::AddressInvalid, Context().Language()));
         return;
     }
     m_settings.deviceAddress = typed;

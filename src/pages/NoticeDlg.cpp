@@ -79,12 +79,15 @@ void NoticeDlg::Check() {
     }
 }
 
-QString NoticeDlg::Answer() const { return m_answer->text(); }
+QString NoticeDlg::Answer() const {
+    return m_answer->text();
+}
 
 void NoticeDlg::Show(Result result) {
     m_shown = result;
     QPalette pal = m_answer->palette();
-    pal.setColor(QPalette::WindowText, result == Result::Error ? QColor(255, 0, 0) : controls::skin::Text());
+    pal.setColor(QPalette::WindowText,
+                 result == Result::Error ? QColor(255, 0, 0) : controls::skin::Text());
     m_answer->setPalette(pal);
     switch (result) {
         case Result::None:

@@ -9,7 +9,8 @@ namespace korvo::pages {
 namespace {
 
 std::size_t EntryOffset(int program) {
-    return static_cast<std::size_t>(model::sys::kProgramNames + program * model::sys::kProgramNameSize);
+    return static_cast<std::size_t>(model::sys::kProgramNames +
+                                    program * model::sys::kProgramNameSize);
 }
 
 }  // namespace
@@ -24,7 +25,8 @@ void StoreProgramName(model::ParamModel& model, int program, const QString& name
     QByteArray bytes = name.left(kProgramStoredLength - 1).toLatin1();
     bytes = bytes.leftJustified(kProgramStoredLength, ' ', true);
     auto& system = model.System();
-    std::copy(bytes.cbegin(), bytes.cend(), system.begin() + static_cast<std::ptrdiff_t>(EntryOffset(program)));
+    std::copy(bytes.cbegin(), bytes.cend(),
+              system.begin() + static_cast<std::ptrdiff_t>(EntryOffset(program)));
 }
 
 }  // namespace korvo::pages

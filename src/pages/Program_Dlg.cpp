@@ -27,8 +27,8 @@ QString ListStyle() {
                " selection-background-color: %4; selection-color: %5; }"
                "QHeaderView::section { background: %6; color: %2; border: none;"
                " border-right: 1px solid %3; border-bottom: 1px solid %3; }")
-        .arg(skin::FieldBackground().name(), skin::Text().name(), skin::Border().name(), skin::Accent().name(),
-             skin::AccentText().name(), skin::Raised().name());
+        .arg(skin::FieldBackground().name(), skin::Text().name(), skin::Border().name(),
+             skin::Accent().name(), skin::AccentText().name(), skin::Raised().name());
 }
 
 }  // namespace
@@ -86,7 +86,9 @@ void Program_Dlg::FillList() {
         auto* number = new QTableWidgetItem(QString::number(row + 1));
         number->setTextAlignment(Qt::AlignCenter);
         m_list->setItem(row, 0, number);
-        m_list->setItem(row, 1, new QTableWidgetItem(ProgramNameText(Context().Model(), row + 1, kProgramListLength)));
+        m_list->setItem(
+            row, 1,
+            new QTableWidgetItem(ProgramNameText(Context().Model(), row + 1, kProgramListLength)));
     }
 }
 
@@ -104,7 +106,8 @@ void Program_Dlg::Relabel() {
     setWindowTitle(Context().Text(action));
     m_ok->SetCaption(Context().Text(action));
     m_cancel->SetCaption(Context().Text(text::kTextCancel));
-    m_list->setHorizontalHeaderLabels({Context().Text(text::kTextProgramNumber), Context().Text(text::kTextProgramColumn)});
+    m_list->setHorizontalHeaderLabels(
+        {Context().Text(text::kTextProgramNumber), Context().Text(text::kTextProgramColumn)});
 }
 
 int Program_Dlg::SelectedRow() const {
@@ -122,13 +125,16 @@ void Program_Dlg::SelectRow(int row) {
 
 void Program_Dlg::OnOk() {
     if (!Context().Session().IsConnected()) {
-        Context().ShowMessage(this, Context().Text(text::kTextWarningCaption), Context().Text(text::kTextOpenLinkFirst));
+        Context().ShowMessage(this, Context().Text(text::kTextWarningCaption),
+                              Context().Text(text::kTextOpenLinkFirst));
         return;
     }
     const int row = SelectedRow();
     if (row < 0) {
-        const int message = m_mode == kLoad ? text::kTextSelectLoadGroup : text::kTextSelectSaveGroup;
-        Context().ShowMessage(this, Context().Text(text::kTextSelectCaption), Context().Text(message));
+        const int message =
+            m_mode == kLoad ? text::kTextSelectLoadGroup : text::kTextSelectSaveGroup;
+        Context().ShowMessage(this, Context().Text(text::kTextSelectCaption),
+                              Context().Text(message));
         return;
     }
     if (m_mode == kLoad) {

@@ -22,7 +22,9 @@ QString Save_PGName_Dlg::CurrentName(const model::ParamModel& model, int program
     return ProgramNameText(model, program, kProgramNameFieldLength);
 }
 
-QString Save_PGName_Dlg::Name() const { return m_name->text(); }
+QString Save_PGName_Dlg::Name() const {
+    return m_name->text();
+}
 
 void Save_PGName_Dlg::SetupControls() {
     setObjectName("Save_PGName_Dlg");

@@ -20,7 +20,8 @@ QString FromTable(int id, text::Language language) {
 
 }  // namespace
 
-SkinnedDialog::SkinnedDialog(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
+SkinnedDialog::SkinnedDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, skin::Window());
     pal.setColor(QPalette::WindowText, skin::Text());
@@ -52,9 +53,11 @@ controls::XPButton* SkinnedDialog::MakeButton(const QString& objectName) {
     return button;
 }
 
-void SkinnedDialog::FitCaption(controls::XPButton* button, const QString& chinese, const QString& english) {
+void SkinnedDialog::FitCaption(controls::XPButton* button, const QString& chinese,
+                               const QString& english) {
     const QFontMetrics metrics(button->font());
-    const int widest = std::max(metrics.horizontalAdvance(chinese), metrics.horizontalAdvance(english));
+    const int widest =
+        std::max(metrics.horizontalAdvance(chinese), metrics.horizontalAdvance(english));
     button->setMinimumWidth(std::max(76, widest + 24));
 }
 
@@ -72,8 +75,12 @@ void SkinnedDialog::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-QString SkinnedDialog::Chinese(int id) { return FromTable(id, text::Language::Chinese); }
+QString SkinnedDialog::Chinese(int id) {
+    return FromTable(id, text::Language::Chinese);
+}
 
-QString SkinnedDialog::English(int id) { return FromTable(id, text::Language::English); }
+QString SkinnedDialog::English(int id) {
+    return FromTable(id, text::Language::English);
+}
 
 }  // namespace korvo::pages

@@ -29,7 +29,8 @@ protected:
     // A painted push button of the dialog's rows.
     controls::XPButton* MakeButton(const QString& objectName);
     // Widens a button so the longer of its two language captions fits.
-    static void FitCaption(controls::XPButton* button, const QString& chinese, const QString& english);
+    static void FitCaption(controls::XPButton* button, const QString& chinese,
+                           const QString& english);
 
     void keyPressEvent(QKeyEvent* event) override;
     // Text N of the table in both languages (for sizing).

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kWaitingText = 210;      // "请等候......" / "Waiting......"
 constexpr int kDownloadingText = 212;  // "正在下载......." / "Downloading......."
-QColor Background() { return {88, 88, 88}; }
+QColor Background() {
+    return {88, 88, 88};
+}
 
 }  // namespace
 
@@ -44,7 +46,9 @@ void WaitingDlg::SetupControls() {
     column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString WaitingDlg::Message() const { return m_text->text(); }
+QString WaitingDlg::Message() const {
+    return m_text->text();
+}
 
 void WaitingDlg::Relabel() {
     m_text->setText(Context().Text(m_mode == kDownloadMode ? kDownloadingText : kWaitingText));

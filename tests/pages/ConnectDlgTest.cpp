@@ -63,12 +63,12 @@ struct AddressCase {
 
 TEST_F(ConnectDlgTest, NetworkAddressIsValidatedBeforeConnecting) {
     const AddressCase cases[] = {
-        {"192.168.1", nullptr},        // two dots
-        {"192.168.1.256", nullptr},    // last octet above 255
-        {"300.1.1.1", nullptr},        // first octet above 255
-        {"1.2.3.4.5", nullptr},        // four dots
-        {"10.0.0.x", nullptr},         // not a digit
-        {" 10.0.0.1", nullptr},        // a space is no digit either
+        {"192.168.1", nullptr},      // two dots
+        {"192.168.1.256", nullptr},  // last octet above 255
+        {"300.1.1.1", nullptr},      // first octet above 255
+        {"1.2.3.4.5", nullptr},      // four dots
+        {"10.0.0.x", nullptr},       // not a digit
+        {" 10.0.0.1", nullptr},      // a space is no digit either
         {"", nullptr},
         {"192.168..1", "192.168.0.1"},  // an empty octet counts as 0
         {"10.1.2.3", "10.1.2.3"},
@@ -192,7 +192,9 @@ TEST_F(ConnectDlgTest, WithoutPortsTheListHoldsNull) {
 // A stand-in device: a socket on a loopback address that answers whatever reaches `listener`.
 class Device {
 public:
-    explicit Device(const char* address) { m_socket.bind(QHostAddress(QString::fromLatin1(address)), 0); }
+    explicit Device(const char* address) {
+        m_socket.bind(QHostAddress(QString::fromLatin1(address)), 0);
+    }
     void Answer(const QNetworkDatagram& to) {
         m_socket.writeDatagram("here", to.senderAddress(), static_cast<quint16>(to.senderPort()));
     }

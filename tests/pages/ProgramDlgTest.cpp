@@ -9,9 +9,9 @@
 #include "controls/EditEx.h"
 #include "controls/XPButton.h"
 #include "model/Layout.h"
+#include "pages/DialogFixture.h"
 #include "pages/Program_Dlg.h"
 #include "pages/Save_PGName_Dlg.h"
-#include "pages/DialogFixture.h"
 
 namespace korvo::pages {
 namespace {
@@ -22,7 +22,8 @@ using dialog_testing::Message;
 
 // Name entry k of the program table (16 bytes).
 std::string Entry(const model::ParamModel& model, int program) {
-    const auto begin = model.System().begin() + model::sys::kProgramNames + program * model::sys::kProgramNameSize;
+    const auto begin =
+        model.System().begin() + model::sys::kProgramNames + program * model::sys::kProgramNameSize;
     return {begin, begin + model::sys::kProgramNameSize};
 }
 
@@ -37,8 +38,10 @@ protected:
 
     std::unique_ptr<Program_Dlg> Open(int mode) {
         auto dialog = std::make_unique<Program_Dlg>(context, mode, nullptr);
-        QObject::connect(dialog.get(), &Program_Dlg::LoadChosen, [this](int p) { loads.append(p); });
-        QObject::connect(dialog.get(), &Program_Dlg::SaveChosen, [this](int p) { saves.append(p); });
+        QObject::connect(dialog.get(), &Program_Dlg::LoadChosen,
+                         [this](int p) { loads.append(p); });
+        QObject::connect(dialog.get(), &Program_Dlg::SaveChosen,
+                         [this](int p) { saves.append(p); });
         dialog->open();
         return dialog;
     }
@@ -132,7 +135,8 @@ protected:
         // Bytes 8..15 of entry 4 carry something the save must leave alone.
         auto& system = session.Model().System();
         for (int i = 8; i < 16; ++i) {
-            system[static_cast<std::size_t>(model::sys::kProgramNames + 4 * 16 + i)] = static_cast<std::uint8_t>(0xA0 + i);
+            system[static_cast<std::size_t>(model::sys::kProgramNames + 4 * 16 + i)] =
+                static_cast<std::uint8_t>(0xA0 + i);
         }
         before = Entry(session.Model(), 4);
         dialog = Open(Program_Dlg::kSave);

@@ -9,9 +9,9 @@
 
 #include "controls/XPButton.h"
 #include "pages/AboutDlg.h"
+#include "pages/DialogFixture.h"
 #include "pages/NoticeDlg.h"
 #include "pages/WaitingDlg.h"
-#include "pages/DialogFixture.h"
 
 namespace korvo::pages {
 namespace {
