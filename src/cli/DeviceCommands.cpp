@@ -1,4 +1,6 @@
 // dump, get, set and levels: reading and editing the settings of a connected device.
+#include <memory>
+
 #include "cli/Commands.h"
 #include "cli/DeviceLink.h"
 #include "cli/KeyOutput.h"
@@ -78,6 +80,11 @@ Outcome RunSet(const CommandContext& context, CommandArgs& args) {
         return usage;
     }
     if (Outcome usage = ParseAssignments(words, false, assignments); !usage.Ok()) {
+        return usage;
+    }
+    // A trial on start-up values refuses what no device state makes valid before connecting
+    // (start-up values allow the widest slope and frequency ranges).
+    if (Outcome usage = ApplyAssignments(*std::make_unique<model::ParamModel>(), assignments, raw, {}); !usage.Ok()) {
         return usage;
     }
     DeviceLink link(context.options);

@@ -62,25 +62,9 @@ Outcome DeviceLink::Open() {
     }
     m_session.SetTickInterval(kSessionTickMs);
     m_session.Connect(std::move(transport));
-    const Outcome loaded = Await([this] { return m_images > 0 && m_lastImage == 0; });
-    if (loaded.Ok()) {
-        LoadLinkGroups();
-    }
-    return loaded;
-}
-
-// The link groups the device reports in its system block, so that edits reach every linked
-// channel as they do at the device.
-void DeviceLink::LoadLinkGroups() {
-    auto& model = Model();
-    for (const auto& [side, offset] : {std::pair{model::Side::Input, model::sys::kInputLinks},
-                                       std::pair{model::Side::Output, model::sys::kOutputLinks}}) {
-        auto& links = model.Links(side);
-        for (int ch = 0; ch < model::kChannels; ++ch) {
-            const int group = model.System()[static_cast<std::size_t>(offset + ch)];
-            links[static_cast<std::size_t>(ch)] = group < model::kChannels ? group : ch;
-        }
-    }
+    // As in the window right after connecting, every channel starts alone in its link group; the
+    // window's reset of the groups (registers 48 and 64) is not sent, so the link stays read-only.
+    return Await([this] { return m_images > 0 && m_lastImage == 0; });
 }
 
 Outcome DeviceLink::Await(const std::function<bool()>& done) {

@@ -40,7 +40,6 @@ public:
 
 private:
     bool Settled();
-    void LoadLinkGroups();
     QString FailureText(const QString& detail) const;
 
     GlobalOptions m_options;

@@ -141,7 +141,11 @@ void AddInputRows(std::vector<FieldDef>& rows) {
     rows.push_back(Unlinked(WithRule(Listed("input.{}.source", a, in::kSource, kSource), Rule::Source)));
     rows.push_back(Unlinked(WithRule(Listed("input.{}.gen.wave", a, in::kGenWave, kWave), Rule::GenWave)));
     rows.push_back(Unlinked(Plain("input.{}.gen.level", a, Access::U8, in::kGenLevel, Spec(d::kNumGain, 0, 72, 1, 72), "dB")));
-    rows.push_back(Unlinked(Plain("input.{}.gen.freq", a, Access::U16, in::kGenFrequency, Spec(d::kNumGain, 20, 20000), "Hz")));
+    // 0 is the start-up value (no frequency chosen yet): stored and taken back raw, never typed.
+    FieldDef frequency = Unlinked(Plain("input.{}.gen.freq", a, Access::U16, in::kGenFrequency,
+                                        Spec(d::kNumGain, 20, 20000), "Hz"));
+    frequency.min = 0;
+    rows.push_back(frequency);
 }
 
 void AddOutputRows(std::vector<FieldDef>& rows) {

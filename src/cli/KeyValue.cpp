@@ -147,8 +147,8 @@ ParsedValue ParseNumber(const model::ParamModel& model, const Key& key, std::str
     const std::optional<int> raw = text::PendingRead(def.spec, number);
     if (!raw || !CheckRaw(model, key, *raw).empty()) {
         const auto [lo, hi] = RawRange(model, key);
-        return Fail("value out of range for " + key.name + " (" + text::FormatValue(def.spec, lo) + ".." +
-                    text::FormatValue(def.spec, hi) + ")");
+        return Fail("value out of range for " + key.name + " (" + text::FormatValue(def.spec, std::max(lo, def.spec.min)) +
+                    ".." + text::FormatValue(def.spec, std::min(hi, def.spec.max)) + ")");
     }
     return Raw(*raw);
 }

@@ -1,0 +1,103 @@
+// The korvoctl program against the korvosim program, both started as processes on loopback.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "support/EventLoop.h"
+
+namespace korvo {
+namespace {
+
+using korvo::testing::WaitUntil;
+
+struct ProgramResult {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ProgramResult RunKorvoctlProgram(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(KORVOCTL_PATH), args);
+    ProgramResult result;
+    if (!WaitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000)) {
+        process.kill();
+        WaitUntil([&] { return process.state() == QProcess::NotRunning; });
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+// A korvosim serving TCP and discovery on one loopback address, ended when the test ends.
+class KorvoctlProcessTest : public ::testing::Test {
+protected:
+    static constexpr const char* kAddress = "127.0.0.6";
+
+    void SetUp() override {
+        korvo::testing::EnsureCoreApp();
+        sim.start(QStringLiteral(KORVOSIM_PATH),
+                  {"--bind", kAddress, "--port", "0", "--discovery-port", "0"});
+        ASSERT_TRUE(WaitUntil([&] {
+            printed += QString::fromUtf8(sim.readAllStandardOutput());
+            return printed.contains("discovery on udp") || sim.state() == QProcess::NotRunning;
+        }, 10000)) << printed.toStdString();
+        const auto tcp = QRegularExpression(R"(listening on [0-9.]+:(\d+))").match(printed);
+        const auto udp = QRegularExpression(R"(discovery on udp [0-9.]+:(\d+))").match(printed);
+        ASSERT_TRUE(tcp.hasMatch() && udp.hasMatch()) << printed.toStdString();
+        host = QStringLiteral("%1:%2").arg(QString::fromLatin1(kAddress), tcp.captured(1));
+        discoveryPort = udp.captured(1);
+    }
+
+    void TearDown() override {
+        sim.kill();
+        sim.waitForFinished(5000);
+    }
+
+    QProcess sim;
+    QString printed;
+    QString host;
+    QString discoveryPort;
+};
+
+TEST_F(KorvoctlProcessTest, DumpSetAndGetOverTcp) {
+    const auto dump = RunKorvoctlProgram({"--host", host, "dump", "--json"});
+    ASSERT_EQ(dump.status, 0) << dump.err.toStdString();
+    const QJsonObject image = QJsonDocument::fromJson(dump.out.toUtf8()).object();
+    EXPECT_EQ(image["input.1.name"].toString(), "LECTERN");
+    EXPECT_EQ(image["input.3.hpf.freq"].toInt(), 80);
+
+    const auto set = RunKorvoctlProgram({"--host", host, "set", "input.3.hpf.freq=100"});
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    const auto get = RunKorvoctlProgram({"--host", host, "get", "--raw", "input.3.hpf.freq"});
+    EXPECT_EQ(get.out, "input.3.hpf.freq=100\n");
+}
+
+TEST_F(KorvoctlProcessTest, TraceShowsTheWireOnStandardError) {
+    const auto traced = RunKorvoctlProgram({"--trace", "--host", host, "get", "input.1.name"});
+    ASSERT_EQ(traced.status, 0) << traced.err.toStdString();
+    EXPECT_EQ(traced.out, "input.1.name=LECTERN\n");
+    EXPECT_TRUE(traced.err.contains(" TX 5A 5A 5A 00 00 A2 06")) << traced.err.left(400).toStdString();
+    EXPECT_TRUE(traced.err.contains(" RX 5A 5A 5A 00 00 A6"));
+}
+
+TEST_F(KorvoctlProcessTest, DiscoverFindsTheSimulatorOnItsLoopbackAddress) {
+    const auto found = RunKorvoctlProgram({"discover", "--interface", QStringLiteral("%1/32").arg(kAddress),
+                                           "--discovery-port", discoveryPort, "--timeout", "0.5"});
+    ASSERT_EQ(found.status, 0) << found.err.toStdString();
+    EXPECT_EQ(found.out, QStringLiteral("%1\n").arg(kAddress));
+}
+
+TEST_F(KorvoctlProcessTest, UsageErrorsEndWithStatusTwo) {
+    const auto bad = RunKorvoctlProgram({"--host", host, "get", "input.99.gain"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "korvoctl: unknown key 'input.99.gain'\n");
+}
+
+}  // namespace
+}  // namespace korvo
