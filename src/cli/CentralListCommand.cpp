@@ -8,7 +8,9 @@ namespace korvo::cli {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 void PrintJson(QTextStream& out, const std::vector<protocol::CentralCommandRow>& rows) {
     out << u'[';
@@ -18,8 +20,9 @@ void PrintJson(QTextStream& out, const std::vector<protocol::CentralCommandRow>&
         if (row.level == 1) {
             group = Q(row.name);
         }
-        out << (i == 0 ? "\n  " : ",\n  ") << "{\"level\": " << row.level << ", \"group\": " << JsonString(group)
-            << ", \"name\": " << JsonString(Q(row.name)) << ", \"command\": " << JsonString(Q(row.command)) << u'}';
+        out << (i == 0 ? "\n  " : ",\n  ") << "{\"level\": " << row.level
+            << ", \"group\": " << JsonString(group) << ", \"name\": " << JsonString(Q(row.name))
+            << ", \"command\": " << JsonString(Q(row.command)) << u'}';
     }
     out << "\n]\n";
 }
@@ -38,7 +41,8 @@ void PrintText(QTextStream& out, const std::vector<protocol::CentralCommandRow>&
             subGroup = Q(row.name);
             continue;
         }
-        const QString name = row.level == 3 ? subGroup + QStringLiteral(" / ") + Q(row.name) : Q(row.name);
+        const QString name =
+            row.level == 3 ? subGroup + QStringLiteral(" / ") + Q(row.name) : Q(row.name);
         out << group << u'\t' << name << u'\t' << Q(row.command) << u'\n';
     }
 }
@@ -49,11 +53,13 @@ Outcome RunCentralCommands(const CommandContext& context, CommandArgs& args) {
     const bool json = args.TakeFlag(QStringLiteral("--json"));
     QStringList words;
     if (Outcome usage = args.Positional(words); !usage.Ok() || !words.isEmpty()) {
-        return usage.Ok() ? Outcome::Usage(QStringLiteral("central-commands takes no argument '%1'").arg(words.first()))
+        return usage.Ok() ? Outcome::Usage(QStringLiteral("central-commands takes no argument '%1'")
+                                               .arg(words.first()))
                           : usage;
     }
     const auto language = static_cast<text::Language>(static_cast<int>(context.options.language));
-    const auto rows = protocol::CentralCommandList([language](int id) { return std::string(text::Text(id, language)); });
+    const auto rows = protocol::CentralCommandList(
+        [language](int id) { return std::string(text::Text(id, language)); });
     json ? PrintJson(context.out, rows) : PrintText(context.out, rows);
     return Outcome::Success();
 }

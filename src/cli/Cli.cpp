@@ -41,7 +41,8 @@ Outcome Dispatch(const Invocation& invocation, QTextStream& out, QTextStream& er
             return command.run(context, args);
         }
     }
-    return Outcome::Usage(QStringLiteral("unknown command '%1' (korvoctl --help lists them)").arg(name));
+    return Outcome::Usage(
+        QStringLiteral("unknown command '%1' (korvoctl --help lists them)").arg(name));
 }
 
 }  // namespace

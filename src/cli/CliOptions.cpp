@@ -39,18 +39,23 @@ struct GlobalParser {
                                    : ParseLink(QStringLiteral("tcp://") + value, options.link);
         }
         if (name == u"--serial") {
-            return ParseLink(QStringLiteral("serial://") + (value.startsWith(u'/') ? value : u'/' + value), options.link);
+            return ParseLink(
+                QStringLiteral("serial://") + (value.startsWith(u'/') ? value : u'/' + value),
+                options.link);
         }
         if (name == u"--baud") {
             bool ok = false;
             baud = value.toInt(&ok);
-            return ok && *baud > 0 ? Outcome::Success() : Outcome::Usage(QStringLiteral("--baud needs a positive number"));
+            return ok && *baud > 0
+                       ? Outcome::Success()
+                       : Outcome::Usage(QStringLiteral("--baud needs a positive number"));
         }
         if (name == u"--lang") {
             if (value != u"en" && value != u"zh") {
                 return Outcome::Usage(QStringLiteral("--lang takes en or zh"));
             }
-            options.language = value == u"en" ? links::TextLanguage::English : links::TextLanguage::Chinese;
+            options.language =
+                value == u"en" ? links::TextLanguage::English : links::TextLanguage::Chinese;
             return Outcome::Success();
         }
         bool ok = false;
@@ -76,7 +81,8 @@ struct GlobalParser {
 };
 
 bool TakesValue(const QString& name) {
-    return name == u"--host" || name == u"--serial" || name == u"--baud" || name == u"--lang" || name == u"--timeout";
+    return name == u"--host" || name == u"--serial" || name == u"--baud" || name == u"--lang" ||
+           name == u"--timeout";
 }
 
 }  // namespace
@@ -160,7 +166,8 @@ Outcome CommandArgs::TakeInt(const QString& name, int lo, int hi, std::optional<
     bool ok = false;
     const int number = text->toInt(&ok);
     if (!ok || number < lo || number > hi) {
-        return Outcome::Usage(QStringLiteral("%1 takes a number from %2 to %3").arg(name).arg(lo).arg(hi));
+        return Outcome::Usage(
+            QStringLiteral("%1 takes a number from %2 to %3").arg(name).arg(lo).arg(hi));
     }
     value = number;
     return Outcome::Success();

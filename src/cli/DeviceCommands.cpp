@@ -18,7 +18,8 @@ Outcome NoArguments(const CommandArgs& args, const char* command) {
     if (!outcome.Ok() || words.isEmpty()) {
         return outcome;
     }
-    return Outcome::Usage(QStringLiteral("%1 takes no argument '%2'").arg(QString::fromLatin1(command), words.first()));
+    return Outcome::Usage(QStringLiteral("%1 takes no argument '%2'")
+                              .arg(QString::fromLatin1(command), words.first()));
 }
 
 QString LevelLine(const model::LevelBlock& levels, bool json) {
@@ -29,7 +30,8 @@ QString LevelLine(const model::LevelBlock& levels, bool json) {
         outputs << QString::number(levels[static_cast<std::size_t>(i + model::kChannels)]);
     }
     if (json) {
-        return QStringLiteral("{\"inputs\": [%1], \"outputs\": [%2]}").arg(inputs.join(u", "), outputs.join(u", "));
+        return QStringLiteral("{\"inputs\": [%1], \"outputs\": [%2]}")
+            .arg(inputs.join(u", "), outputs.join(u", "));
     }
     return QStringLiteral("in %1  out %2").arg(inputs.join(u' '), outputs.join(u' '));
 }
@@ -47,7 +49,8 @@ Outcome RunDump(const CommandContext& context, CommandArgs& args) {
         return opened;
     }
     const auto keys = DeviceKeys();
-    json ? PrintJson(context.out, link.Model(), keys) : PrintKeys(context.out, link.Model(), keys, raw);
+    json ? PrintJson(context.out, link.Model(), keys)
+         : PrintKeys(context.out, link.Model(), keys, raw);
     return Outcome::Success();
 }
 
@@ -84,7 +87,9 @@ Outcome RunSet(const CommandContext& context, CommandArgs& args) {
     }
     // A trial on start-up values refuses what no device state makes valid before connecting
     // (start-up values allow the widest slope and frequency ranges).
-    if (Outcome usage = ApplyAssignments(*std::make_unique<model::ParamModel>(), assignments, raw, {}); !usage.Ok()) {
+    if (Outcome usage =
+            ApplyAssignments(*std::make_unique<model::ParamModel>(), assignments, raw, {});
+        !usage.Ok()) {
         return usage;
     }
     DeviceLink link(context.options);
@@ -117,7 +122,8 @@ Outcome RunSet(const CommandContext& context, CommandArgs& args) {
 Outcome RunLevels(const CommandContext& context, CommandArgs& args) {
     const bool json = args.TakeFlag(QStringLiteral("--json"));
     std::optional<int> count;
-    if (Outcome usage = args.TakeInt(QStringLiteral("--count"), 1, kMaxLevelReports, count); !usage.Ok()) {
+    if (Outcome usage = args.TakeInt(QStringLiteral("--count"), 1, kMaxLevelReports, count);
+        !usage.Ok()) {
         return usage;
     }
     if (Outcome usage = NoArguments(args, "levels"); !usage.Ok()) {
@@ -129,7 +135,8 @@ Outcome RunLevels(const CommandContext& context, CommandArgs& args) {
     }
     for (int printed = 0; !count || printed < *count; ++printed) {
         const int seen = link.LevelReports();
-        if (Outcome arrived = link.Await([&] { return link.LevelReports() > seen; }); !arrived.Ok()) {
+        if (Outcome arrived = link.Await([&] { return link.LevelReports() > seen; });
+            !arrived.Ok()) {
             return arrived;
         }
         context.out << LevelLine(link.Model().Levels(), json) << u'\n';

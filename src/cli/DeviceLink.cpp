@@ -17,7 +17,6 @@ constexpr int kCheckMs = 5;
 constexpr int kLoopDone = 0;
 constexpr int kLoopFailed = 1;
 constexpr int kLoopTimedOut = 2;
-constexpr int kSessionTickMs = session::Session::kTickMs;
 
 }  // namespace
 
@@ -38,10 +37,13 @@ DeviceLink::DeviceLink(const GlobalOptions& options, QObject* parent)
     }
 }
 
-DeviceLink::~DeviceLink() { Close(); }
+DeviceLink::~DeviceLink() {
+    Close();
+}
 
 QString DeviceLink::FailureText(const QString& detail) const {
-    const links::LinkKind kind = m_options.link ? links::KindOf(*m_options.link) : links::LinkKind::Network;
+    const links::LinkKind kind =
+        m_options.link ? links::KindOf(*m_options.link) : links::LinkKind::Network;
     QString text = links::LinkFailureText(kind, m_options.language);
     if (!detail.isEmpty()) {
         text += QStringLiteral(" (%1)").arg(detail);
@@ -51,7 +53,8 @@ QString DeviceLink::FailureText(const QString& detail) const {
 
 Outcome DeviceLink::Open() {
     if (!m_options.link) {
-        return Outcome::Usage(QStringLiteral("no device given: use --host ADDR[:PORT], --serial DEVICE or --usb"));
+        return Outcome::Usage(
+            QStringLiteral("no device given: use --host ADDR[:PORT], --serial DEVICE or --usb"));
     }
     std::unique_ptr<links::Transport> transport = links::CreateTransport(*m_options.link);
     if (!transport) {
@@ -60,7 +63,6 @@ Outcome DeviceLink::Open() {
     if (auto* net = qobject_cast<links::NetPort*>(transport.get())) {
         net->SetConnectTimeout(m_options.timeoutMs);
     }
-    m_session.SetTickInterval(kSessionTickMs);
     m_session.Connect(std::move(transport));
     // As in the window right after connecting, every channel starts alone in its link group; the
     // window's reset of the groups (registers 48 and 64) is not sent, so the link stays read-only.

@@ -22,7 +22,8 @@ QHostAddress NetmaskOf(int prefix) {
 Outcome ChosenInterface(const QString& text, links::InterfaceAddress& chosen) {
     const auto [address, prefix] = QHostAddress::parseSubnet(text);
     if (address.protocol() != QAbstractSocket::IPv4Protocol || !text.contains(u'/')) {
-        return Outcome::Usage(QStringLiteral("--interface takes an IPv4 ADDR/PREFIX, not '%1'").arg(text));
+        return Outcome::Usage(
+            QStringLiteral("--interface takes an IPv4 ADDR/PREFIX, not '%1'").arg(text));
     }
     const QHostAddress netmask = NetmaskOf(prefix);
     for (const links::InterfaceAddress& own : links::SystemInterfaceAddresses()) {
@@ -35,7 +36,8 @@ Outcome ChosenInterface(const QString& text, links::InterfaceAddress& chosen) {
             return Outcome::Success();
         }
     }
-    return Outcome::Usage(QStringLiteral("%1 is not within a network interface of this computer").arg(text));
+    return Outcome::Usage(
+        QStringLiteral("%1 is not within a network interface of this computer").arg(text));
 }
 
 }  // namespace
@@ -47,12 +49,16 @@ Outcome RunDiscover(const CommandContext& context, CommandArgs& args) {
         return usage;
     }
     // For tests: a simulator listening on another port than the device's.
-    if (Outcome usage = args.TakeInt(QStringLiteral("--discovery-port"), 1, 65535, port); !usage.Ok()) {
+    if (Outcome usage = args.TakeInt(QStringLiteral("--discovery-port"), 1, 65535, port);
+        !usage.Ok()) {
         return usage;
     }
     QStringList words;
     if (Outcome usage = args.Positional(words); !usage.Ok() || !words.isEmpty()) {
-        return usage.Ok() ? Outcome::Usage(QStringLiteral("discover takes no argument '%1'").arg(words.first())) : usage;
+        return usage.Ok()
+                   ? Outcome::Usage(
+                         QStringLiteral("discover takes no argument '%1'").arg(words.first()))
+                   : usage;
     }
     links::DeviceDiscovery discovery;
     if (interfaceText) {
@@ -70,10 +76,11 @@ Outcome RunDiscover(const CommandContext& context, CommandArgs& args) {
     }
     QEventLoop loop;
     QStringList found;
-    QObject::connect(&discovery, &links::DeviceDiscovery::Finished, &loop, [&](const QStringList& devices) {
-        found = devices;
-        loop.quit();
-    });
+    QObject::connect(&discovery, &links::DeviceDiscovery::Finished, &loop,
+                     [&](const QStringList& devices) {
+                         found = devices;
+                         loop.quit();
+                     });
     discovery.Start();
     loop.exec();
     found.removeDuplicates();

@@ -3,7 +3,8 @@
 namespace korvo::cli {
 
 QString HelpText() {
-    return QStringLiteral(R"(Usage: korvoctl [--host ADDR[:PORT] | --serial DEVICE [--baud N] | --usb]
+    return QStringLiteral(
+        R"(Usage: korvoctl [--host ADDR[:PORT] | --serial DEVICE [--baud N] | --usb]
                 [--lang en|zh] [--timeout SEC] [--trace] COMMAND ...
 
 Scriptable control of a 16x16 conference DSP processor, and offline work on preset files.

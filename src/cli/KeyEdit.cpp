@@ -34,12 +34,17 @@ void WriteField(std::span<std::uint8_t> bytes, const Key& key, int raw) {
     const auto at = static_cast<std::size_t>(key.offset);
     const auto byte = static_cast<std::uint8_t>(raw);
     switch (key.def->access) {
-        case Access::U8: bytes[at] = byte; break;
-        case Access::U16: model::WriteU16(bytes, at, static_cast<std::uint16_t>(raw)); break;
+        case Access::U8:
+            bytes[at] = byte;
+            break;
+        case Access::U16:
+            model::WriteU16(bytes, at, static_cast<std::uint16_t>(raw));
+            break;
         case Access::Bit16: {
             const auto mask = static_cast<std::uint16_t>(1U << key.first);
             const std::uint16_t word = model::ReadU16(bytes, at);
-            model::WriteU16(bytes, at, static_cast<std::uint16_t>(raw != 0 ? (word | mask) : (word & ~mask)));
+            model::WriteU16(bytes, at,
+                            static_cast<std::uint16_t>(raw != 0 ? (word | mask) : (word & ~mask)));
             break;
         }
         case Access::Nibble: {
@@ -48,8 +53,12 @@ void WriteField(std::span<std::uint8_t> bytes, const Key& key, int raw) {
             target = static_cast<std::uint8_t>((target & ~(0xF << shift)) | ((raw & 0xF) << shift));
             break;
         }
-        case Access::Route: bytes[at] = static_cast<std::uint8_t>((bytes[at] & 0x7F) | (raw != 0 ? 0x80 : 0)); break;
-        case Access::Level: bytes[at] = static_cast<std::uint8_t>((bytes[at] & 0x80) | (raw & 0x7F)); break;
+        case Access::Route:
+            bytes[at] = static_cast<std::uint8_t>((bytes[at] & 0x7F) | (raw != 0 ? 0x80 : 0));
+            break;
+        case Access::Level:
+            bytes[at] = static_cast<std::uint8_t>((bytes[at] & 0x80) | (raw & 0x7F));
+            break;
         case Access::EchoRole:
             // An input is local or remote or neither, never both.
             SetBit(bytes, model::sysextra::kEchoLocalMask, key.first, raw == 1);
@@ -57,13 +66,18 @@ void WriteField(std::span<std::uint8_t> bytes, const Key& key, int raw) {
                 SetBit(bytes, model::sysextra::kEchoRemoteMask, key.first, raw == 2);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-Side SideOf(const Key& key) { return key.def->area == Area::Input ? Side::Input : Side::Output; }
+Side SideOf(const Key& key) {
+    return key.def->area == Area::Input ? Side::Input : Side::Output;
+}
 
-int HighPassOffset(Side side) { return side == Side::Input ? in::kHighPass : model::out::kHighPass; }
+int HighPassOffset(Side side) {
+    return side == Side::Input ? in::kHighPass : model::out::kHighPass;
+}
 
 // The crossover filter whose slot holds the key's offset.
 dsp::CFilter& CrossoverOf(model::ParamModel& model, const Key& key) {
@@ -78,15 +92,21 @@ void ApplyCrossover(model::ParamModel& model, const Key& key, int raw) {
     const auto hp = static_cast<std::size_t>(HighPassOffset(SideOf(key)));
     const std::size_t lp = hp + dsp::crossover_slot::kSize;
     switch (key.def->rule) {
-        case Rule::HighPassFreq: filter.SetFrequency(std::min(raw, int{model::ReadU16(record, lp)})); break;
-        case Rule::LowPassFreq: filter.SetFrequency(std::max(raw, int{model::ReadU16(record, hp)})); break;
+        case Rule::HighPassFreq:
+            filter.SetFrequency(std::min(raw, int{model::ReadU16(record, lp)}));
+            break;
+        case Rule::LowPassFreq:
+            filter.SetFrequency(std::max(raw, int{model::ReadU16(record, hp)}));
+            break;
         case Rule::CrossoverType:
             filter.SetType(raw);
             if (raw != dsp::kLinkwitzRiley && filter.SlotSlope() > 2) {
                 filter.SetSlope(0);
             }
             break;
-        default: filter.SetSlope(raw); break;
+        default:
+            filter.SetSlope(raw);
+            break;
     }
     filter.Recompute(true);
 }
@@ -113,11 +133,21 @@ void ApplyBand(model::ParamModel& model, const Key& key, int raw) {
     }
     dsp::CFilter& filter = model.FilterSet(SideOf(key), key.first).Filter(key.second);
     switch (key.def->rule) {
-        case Rule::BandFreq: filter.SetFrequency(raw); break;
-        case Rule::BandGain: filter.SetGainRaw(raw); break;
-        case Rule::BandQ: filter.SetQIndex(raw); break;
-        case Rule::BandType: filter.SetKind(raw); break;
-        default: filter.SetSlope(raw); break;
+        case Rule::BandFreq:
+            filter.SetFrequency(raw);
+            break;
+        case Rule::BandGain:
+            filter.SetGainRaw(raw);
+            break;
+        case Rule::BandQ:
+            filter.SetQIndex(raw);
+            break;
+        case Rule::BandType:
+            filter.SetKind(raw);
+            break;
+        default:
+            filter.SetSlope(raw);
+            break;
     }
     filter.Recompute(true);
 }
@@ -141,27 +171,44 @@ void ApplyChannel(model::ParamModel& model, const Key& key, const Value& value) 
     const auto record = model.Live(side, key.first);
     const int raw = value.raw;
     switch (key.def->rule) {
-        case Rule::ChannelName: model.SetChannelName(side, key.first, value.text); return;
+        case Rule::ChannelName:
+            model.SetChannelName(side, key.first, value.text);
+            return;
         case Rule::HighPassFreq:
         case Rule::LowPassFreq:
         case Rule::CrossoverType:
-        case Rule::CrossoverSlope: ApplyCrossover(model, key, raw); break;
+        case Rule::CrossoverSlope:
+            ApplyCrossover(model, key, raw);
+            break;
         case Rule::BandFreq:
         case Rule::BandGain:
         case Rule::BandQ:
         case Rule::BandType:
-        case Rule::BandSlope: ApplyBand(model, key, raw); break;
-        case Rule::AgcThreshold: record[in::kAgcThreshold] = static_cast<std::uint8_t>(std::min(raw, record[in::kAgcTarget] + 8)); break;
-        case Rule::AgcTarget: record[in::kAgcTarget] = static_cast<std::uint8_t>(std::max(raw, record[in::kAgcThreshold] - 8)); break;
+        case Rule::BandSlope:
+            ApplyBand(model, key, raw);
+            break;
+        case Rule::AgcThreshold:
+            record[in::kAgcThreshold] =
+                static_cast<std::uint8_t>(std::min(raw, record[in::kAgcTarget] + 8));
+            break;
+        case Rule::AgcTarget:
+            record[in::kAgcTarget] =
+                static_cast<std::uint8_t>(std::max(raw, record[in::kAgcThreshold] - 8));
+            break;
         case Rule::Source:
-        case Rule::GenWave: ApplySource(record, key.def->rule, raw); break;
+        case Rule::GenWave:
+            ApplySource(record, key.def->rule, raw);
+            break;
         case Rule::OutputOn:
             WriteField(record, key, raw);
             if (raw == 1 && model.System()[model::sys::kGlobalOutput] == 0) {
-                model.System()[model::sys::kGlobalOutput] = 1;  // the window does not mark register 4 here
+                model.System()[model::sys::kGlobalOutput] =
+                    1;  // the window does not mark register 4 here
             }
             break;
-        default: WriteField(record, key, raw); break;
+        default:
+            WriteField(record, key, raw);
+            break;
     }
     if (key.def->linked) {
         model.CopyPieceToLinked(side, key.first, key.offset / model::kPieceSize);
@@ -194,7 +241,8 @@ void ApplyLinkGroup(model::ParamModel& model, const Key& key, int group, const E
         static_cast<std::uint8_t>(group);
     for (int j = 0; j < model::kChannels; ++j) {
         if (j != key.first && links[static_cast<std::size_t>(j)] == group) {
-            side == Side::Input ? model.CopyInputChannel(j, key.first) : model.CopyOutputChannel(j, key.first);
+            side == Side::Input ? model.CopyInputChannel(j, key.first)
+                                : model.CopyOutputChannel(j, key.first);
         }
     }
     if (hooks.queueChannel) {
@@ -226,14 +274,22 @@ std::string CheckSettable(const Key& key, bool presetFile) {
     return {};
 }
 
-void ApplyValue(model::ParamModel& model, const Key& key, const Value& value, const EditHooks& hooks) {
+void ApplyValue(model::ParamModel& model, const Key& key, const Value& value,
+                const EditHooks& hooks) {
     const FieldDef& def = *key.def;
     switch (def.area) {
         case Area::Input:
-        case Area::Output: ApplyChannel(model, key, value); return;
-        case Area::Links: ApplyLinkGroup(model, key, value.raw, hooks); return;
-        case Area::ProgramName: model.SetProgramName(key.first, value.text); return;
-        default: break;
+        case Area::Output:
+            ApplyChannel(model, key, value);
+            return;
+        case Area::Links:
+            ApplyLinkGroup(model, key, value.raw, hooks);
+            return;
+        case Area::ProgramName:
+            model.SetProgramName(key.first, value.text);
+            return;
+        default:
+            break;
     }
     if (def.rule == Rule::GlobalMute) {
         ApplyGlobalMute(model, value.raw, hooks);

@@ -22,6 +22,7 @@ std::string CheckSettable(const Key& key, bool presetFile);
 
 // Applies a checked value as the pages do: the field's constraint, the channel's filter set,
 // the copy of the edited piece to the channel's link group, the register mark.
-void ApplyValue(model::ParamModel& model, const Key& key, const Value& value, const EditHooks& hooks);
+void ApplyValue(model::ParamModel& model, const Key& key, const Value& value,
+                const EditHooks& hooks);
 
 }  // namespace korvo::cli

@@ -8,7 +8,9 @@ namespace korvo::cli {
 
 namespace {
 
-QString Name(const Key& key) { return QString::fromStdString(key.name); }
+QString Name(const Key& key) {
+    return QString::fromStdString(key.name);
+}
 
 QString ValueText(const model::ParamModel& model, const Key& key, bool raw) {
     return QString::fromStdString(raw ? FormatRaw(model, key) : FormatShown(model, key));
@@ -46,14 +48,16 @@ Outcome ResolveKeys(const QStringList& names, bool presetFile, std::vector<const
             }
         }
         if (added == 0) {
-            return Outcome::Usage(found.empty() ? QStringLiteral("unknown key '%1'").arg(name)
-                                                : QStringLiteral("%1 is not stored in a preset file").arg(name));
+            return Outcome::Usage(
+                found.empty() ? QStringLiteral("unknown key '%1'").arg(name)
+                              : QStringLiteral("%1 is not stored in a preset file").arg(name));
         }
     }
     return Outcome::Success();
 }
 
-void PrintKeys(QTextStream& out, const model::ParamModel& model, const std::vector<const Key*>& keys, bool raw) {
+void PrintKeys(QTextStream& out, const model::ParamModel& model,
+               const std::vector<const Key*>& keys, bool raw) {
     for (const Key* key : keys) {
         out << Name(*key) << u'=' << ValueText(model, *key, raw) << u'\n';
     }
@@ -74,18 +78,21 @@ QString JsonString(const QString& text) {
     return quoted + u'"';
 }
 
-void PrintJson(QTextStream& out, const model::ParamModel& model, const std::vector<const Key*>& keys) {
+void PrintJson(QTextStream& out, const model::ParamModel& model,
+               const std::vector<const Key*>& keys) {
     out << u'{';
     bool first = true;
     for (const Key* key : keys) {
         const QString raw = ValueText(model, *key, true);
-        out << (first ? "\n  " : ",\n  ") << JsonString(Name(*key)) << ": " << (IsTextKey(*key) ? JsonString(raw) : raw);
+        out << (first ? "\n  " : ",\n  ") << JsonString(Name(*key)) << ": "
+            << (IsTextKey(*key) ? JsonString(raw) : raw);
         first = false;
     }
     out << "\n}\n";
 }
 
-Outcome ParseAssignments(const QStringList& words, bool presetFile, std::vector<Assignment>& assignments) {
+Outcome ParseAssignments(const QStringList& words, bool presetFile,
+                         std::vector<Assignment>& assignments) {
     if (words.isEmpty()) {
         return Outcome::Usage(QStringLiteral("nothing to set: give KEY=VALUE"));
     }
@@ -107,8 +114,8 @@ Outcome ParseAssignments(const QStringList& words, bool presetFile, std::vector<
     return Outcome::Success();
 }
 
-Outcome ApplyAssignments(model::ParamModel& model, const std::vector<Assignment>& assignments, bool raw,
-                         const EditHooks& hooks) {
+Outcome ApplyAssignments(model::ParamModel& model, const std::vector<Assignment>& assignments,
+                         bool raw, const EditHooks& hooks) {
     for (const Assignment& assignment : assignments) {
         const std::string text = assignment.value.toStdString();
         const ParsedValue parsed =

@@ -22,13 +22,16 @@ constexpr std::array kOnOff = std::to_array<Choice>({{0, "OFF"}, {1, "ON"}});
 constexpr std::array kPolarity = std::to_array<Choice>({{0, "-"}, {1, "+"}});
 constexpr std::array kRelease =
     std::to_array<Choice>({{0, "2X"}, {1, "4X"}, {2, "6X"}, {3, "8X"}, {4, "16X"}, {5, "32X"}});
-constexpr std::array kCrossoverType = std::to_array<Choice>({{0, "Link_Ril"}, {1, "Bessel"}, {2, "BTWorth"}});
+constexpr std::array kCrossoverType =
+    std::to_array<Choice>({{0, "Link_Ril"}, {1, "Bessel"}, {2, "BTWorth"}});
 constexpr std::array kBandType = std::to_array<Choice>({{0, "PEQ"}, {1, "Lo_Shf"}, {2, "Hi_Shf"}});
 constexpr std::array kShelfSlope = std::to_array<Choice>({{0, "6dB"}, {1, "12dB"}});
 constexpr std::array kFeedback =
     std::to_array<Choice>({{0, "OFF"}, {1, "FBX1"}, {2, "FBX2"}, {3, "FBX3"}, {4, "FBX4"}});
-constexpr std::array kSource = std::to_array<Choice>({{0, "NONE"}, {1, "ANALOG"}, {2, "GENERATOR"}});
-constexpr std::array kWave = std::to_array<Choice>({{0, "NONE"}, {1, "SINE"}, {2, "WHITE"}, {3, "PINK"}});
+constexpr std::array kSource =
+    std::to_array<Choice>({{0, "NONE"}, {1, "ANALOG"}, {2, "GENERATOR"}});
+constexpr std::array kWave =
+    std::to_array<Choice>({{0, "NONE"}, {1, "SINE"}, {2, "WHITE"}, {3, "PINK"}});
 constexpr std::array kSensitivity =
     std::to_array<Choice>({{0, "0dB"}, {1, "-10dB"}, {2, "-20dB"}, {3, "-30dB"}, {4, "-40dB"}});
 constexpr std::array kLanguage = std::to_array<Choice>({{0, "zh"}, {1, "en"}});
@@ -36,7 +39,8 @@ constexpr std::array kLanguage = std::to_array<Choice>({{0, "zh"}, {1, "en"}});
 constexpr std::array kGlobalMute = std::to_array<Choice>({{0, "ON"}, {255, "OFF"}});
 constexpr std::array kMixMode =
     std::to_array<Choice>({{0, "MANUAL-MUTED"}, {1, "MANUAL"}, {2, "AUTO-MUTED"}, {3, "AUTO"}});
-constexpr std::array kEchoRole = std::to_array<Choice>({{0, "OFF"}, {1, "LOCAL"}, {2, "REMOTE"}, {3, "BOTH"}});
+constexpr std::array kEchoRole =
+    std::to_array<Choice>({{0, "OFF"}, {1, "LOCAL"}, {2, "REMOTE"}, {3, "BOTH"}});
 
 text::FieldSpec Spec(int type, int min, int max, double scale = 1.0, double offset = 0.0) {
     text::FieldSpec spec;
@@ -50,13 +54,23 @@ text::FieldSpec Spec(int type, int min, int max, double scale = 1.0, double offs
 
 FieldDef Plain(std::string_view pattern, Area area, Access access, int offset, text::FieldSpec spec,
                std::string_view unit = {}) {
-    return {.pattern = pattern, .area = area, .access = access, .offset = offset, .min = spec.min,
-            .max = spec.max, .spec = spec, .unit = unit};
+    return {.pattern = pattern,
+            .area = area,
+            .access = access,
+            .offset = offset,
+            .min = spec.min,
+            .max = spec.max,
+            .spec = spec,
+            .unit = unit};
 }
 
 FieldDef Listed(std::string_view pattern, Area area, int offset, std::span<const Choice> choices) {
-    return {.pattern = pattern, .area = area, .offset = offset, .max = choices.back().raw,
-            .shown = Shown::Choice, .choices = choices};
+    return {.pattern = pattern,
+            .area = area,
+            .offset = offset,
+            .max = choices.back().raw,
+            .shown = Shown::Choice,
+            .choices = choices};
 }
 
 FieldDef WithRule(FieldDef def, Rule rule) {
@@ -70,34 +84,53 @@ FieldDef Unlinked(FieldDef def) {
 }
 
 FieldDef Ratio(std::string_view pattern, Area area, int offset) {
-    return {.pattern = pattern, .area = area, .offset = offset, .max = 127, .shown = Shown::Ratio,
+    return {.pattern = pattern,
+            .area = area,
+            .offset = offset,
+            .max = 127,
+            .shown = Shown::Ratio,
             .spec = Spec(d::kRatio, 0, 127)};
 }
 
 // Name, on, polarity, gain and delay sit at the same offsets in input and output records.
 void AddStrip(std::vector<FieldDef>& rows, const std::string_view (&names)[5], Area area) {
-    rows.push_back({.pattern = names[0], .area = area, .access = Access::Text, .max = 0, .shown = Shown::Text,
-                    .rule = Rule::ChannelName, .linked = false});
-    rows.push_back(WithRule(Listed(names[1], area, in::kOn, kOnOff), area == Area::Output ? Rule::OutputOn : Rule::None));
+    rows.push_back({.pattern = names[0],
+                    .area = area,
+                    .access = Access::Text,
+                    .max = 0,
+                    .shown = Shown::Text,
+                    .rule = Rule::ChannelName,
+                    .linked = false});
+    rows.push_back(WithRule(Listed(names[1], area, in::kOn, kOnOff),
+                            area == Area::Output ? Rule::OutputOn : Rule::None));
     rows.push_back(Listed(names[2], area, in::kPolarity, kPolarity));
-    rows.push_back(Plain(names[3], area, Access::U16, in::kGain, Spec(d::kGainOff, 0, 48, 1, 36), "dB"));
+    rows.push_back(
+        Plain(names[3], area, Access::U16, in::kGain, Spec(d::kGainOff, 0, 48, 1, 36), "dB"));
     rows.push_back(Plain(names[4], area, Access::U16, in::kDelay, Spec(d::kMs, 0, 1470), "ms"));
 }
 
-void AddDynamics(std::vector<FieldDef>& rows, const std::string_view (&names)[4], Area area, int offset,
-                 int thresholdOffset) {
-    rows.push_back(Plain(names[0], area, Access::U8, offset, Spec(d::kNumGain, 0, 80, 1, thresholdOffset), "dB"));
-    rows.push_back(Plain(names[1], area, Access::U8, offset + 1, Spec(d::kNumGain, 0, 97, 1, -3), "ms"));
+void AddDynamics(std::vector<FieldDef>& rows, const std::string_view (&names)[4], Area area,
+                 int offset, int thresholdOffset) {
+    rows.push_back(Plain(names[0], area, Access::U8, offset,
+                         Spec(d::kNumGain, 0, 80, 1, thresholdOffset), "dB"));
+    rows.push_back(
+        Plain(names[1], area, Access::U8, offset + 1, Spec(d::kNumGain, 0, 97, 1, -3), "ms"));
     rows.push_back(Listed(names[2], area, offset + 2, kRelease));
     rows.push_back(Ratio(names[3], area, offset + 3));
 }
 
-void AddCrossover(std::vector<FieldDef>& rows, const std::string_view (&names)[3], Area area, int offset,
-                  bool highPass) {
-    rows.push_back(WithRule(Plain(names[0], area, Access::U16, offset, Spec(d::kFreq, 20, 20000), "Hz"),
-                            highPass ? Rule::HighPassFreq : Rule::LowPassFreq));
-    rows.push_back(WithRule(Listed(names[1], area, offset + 2, kCrossoverType), Rule::CrossoverType));
-    rows.push_back({.pattern = names[2], .area = area, .offset = offset + 3, .max = 3, .shown = Shown::Slope,
+void AddCrossover(std::vector<FieldDef>& rows, const std::string_view (&names)[3], Area area,
+                  int offset, bool highPass) {
+    rows.push_back(
+        WithRule(Plain(names[0], area, Access::U16, offset, Spec(d::kFreq, 20, 20000), "Hz"),
+                 highPass ? Rule::HighPassFreq : Rule::LowPassFreq));
+    rows.push_back(
+        WithRule(Listed(names[1], area, offset + 2, kCrossoverType), Rule::CrossoverType));
+    rows.push_back({.pattern = names[2],
+                    .area = area,
+                    .offset = offset + 3,
+                    .max = 3,
+                    .shown = Shown::Slope,
                     .rule = Rule::CrossoverSlope});
 }
 
@@ -107,40 +140,65 @@ FieldDef Band(FieldDef def) {
     return def;
 }
 
-void AddBands(std::vector<FieldDef>& rows, const std::string_view (&names)[5], Area area, int offset) {
+void AddBands(std::vector<FieldDef>& rows, const std::string_view (&names)[5], Area area,
+              int offset) {
     rows.push_back(Band(WithRule(Plain(names[0], area, Access::U16, offset + slot::kFrequency,
-                                       Spec(d::kFreq, 20, 20000), "Hz"), Rule::BandFreq)));
+                                       Spec(d::kFreq, 20, 20000), "Hz"),
+                                 Rule::BandFreq)));
     rows.push_back(Band(WithRule(Plain(names[1], area, Access::U16, offset + slot::kGain,
-                                       Spec(d::kFdbPlain, 0, 400, 0.1, 20), "dB"), Rule::BandGain)));
-    rows.push_back(Band(WithRule(Plain(names[2], area, Access::U16, offset + slot::kQIndex, Spec(d::kQ, 0, 299)),
-                                 Rule::BandQ)));
-    rows.push_back(Band(WithRule(Listed(names[3], area, offset + slot::kKind, kBandType), Rule::BandType)));
-    rows.push_back(Band(WithRule(Listed(names[4], area, offset + slot::kSlope, kShelfSlope), Rule::BandSlope)));
+                                       Spec(d::kFdbPlain, 0, 400, 0.1, 20), "dB"),
+                                 Rule::BandGain)));
+    rows.push_back(Band(
+        WithRule(Plain(names[2], area, Access::U16, offset + slot::kQIndex, Spec(d::kQ, 0, 299)),
+                 Rule::BandQ)));
+    rows.push_back(
+        Band(WithRule(Listed(names[3], area, offset + slot::kKind, kBandType), Rule::BandType)));
+    rows.push_back(Band(
+        WithRule(Listed(names[4], area, offset + slot::kSlope, kShelfSlope), Rule::BandSlope)));
 }
 
 void AddInputRows(std::vector<FieldDef>& rows) {
     const Area a = Area::Input;
-    AddStrip(rows, {"input.{}.name", "input.{}.on", "input.{}.polarity", "input.{}.gain", "input.{}.delay"}, a);
+    AddStrip(
+        rows,
+        {"input.{}.name", "input.{}.on", "input.{}.polarity", "input.{}.gain", "input.{}.delay"},
+        a);
     rows.push_back(Listed("input.{}.fbx", a, in::kFeedback, kFeedback));
-    AddCrossover(rows, {"input.{}.hpf.freq", "input.{}.hpf.type", "input.{}.hpf.slope"}, a, in::kHighPass, true);
-    AddCrossover(rows, {"input.{}.lpf.freq", "input.{}.lpf.type", "input.{}.lpf.slope"}, a, in::kLowPass, false);
-    AddBands(rows, {"input.{}.eq.{}.freq", "input.{}.eq.{}.gain", "input.{}.eq.{}.q", "input.{}.eq.{}.type",
-                    "input.{}.eq.{}.slope"}, a, in::kBands);
-    AddDynamics(rows, {"input.{}.gate.threshold", "input.{}.gate.attack", "input.{}.gate.release",
-                       "input.{}.gate.ratio"}, a, in::kGateThreshold, 100);
-    AddDynamics(rows, {"input.{}.comp.threshold", "input.{}.comp.attack", "input.{}.comp.release",
-                       "input.{}.comp.ratio"}, a, in::kCompThreshold, 60);
+    AddCrossover(rows, {"input.{}.hpf.freq", "input.{}.hpf.type", "input.{}.hpf.slope"}, a,
+                 in::kHighPass, true);
+    AddCrossover(rows, {"input.{}.lpf.freq", "input.{}.lpf.type", "input.{}.lpf.slope"}, a,
+                 in::kLowPass, false);
+    AddBands(rows,
+             {"input.{}.eq.{}.freq", "input.{}.eq.{}.gain", "input.{}.eq.{}.q",
+              "input.{}.eq.{}.type", "input.{}.eq.{}.slope"},
+             a, in::kBands);
+    AddDynamics(rows,
+                {"input.{}.gate.threshold", "input.{}.gate.attack", "input.{}.gate.release",
+                 "input.{}.gate.ratio"},
+                a, in::kGateThreshold, 100);
+    AddDynamics(rows,
+                {"input.{}.comp.threshold", "input.{}.comp.attack", "input.{}.comp.release",
+                 "input.{}.comp.ratio"},
+                a, in::kCompThreshold, 60);
     rows.push_back(Listed("input.{}.agc.on", a, in::kAgcOn, kOnOff));
     rows.push_back(WithRule(Plain("input.{}.agc.threshold", a, Access::U8, in::kAgcThreshold,
-                                  Spec(d::kNumGain, 0, 28, 1, 48), "dB"), Rule::AgcThreshold));
+                                  Spec(d::kNumGain, 0, 28, 1, 48), "dB"),
+                            Rule::AgcThreshold));
     rows.push_back(WithRule(Plain("input.{}.agc.target", a, Access::U8, in::kAgcTarget,
-                                  Spec(d::kNumGain, 0, 40, 1, 40), "dB"), Rule::AgcTarget));
-    rows.push_back(Plain("input.{}.agc.ratio", a, Access::U8, in::kAgcRatio, Spec(d::kFdbPlain, 0, 50, 0.1, -1)));
-    rows.push_back(Plain("input.{}.agc.attack", a, Access::U16, in::kAgcAttack, Spec(d::kNumGain, 0, 495, 1, -5), "ms"));
-    rows.push_back(Plain("input.{}.agc.release", a, Access::U16, in::kAgcRelease, Spec(d::kNumGain, 0, 495, 1, -5), "ms"));
-    rows.push_back(Unlinked(WithRule(Listed("input.{}.source", a, in::kSource, kSource), Rule::Source)));
-    rows.push_back(Unlinked(WithRule(Listed("input.{}.gen.wave", a, in::kGenWave, kWave), Rule::GenWave)));
-    rows.push_back(Unlinked(Plain("input.{}.gen.level", a, Access::U8, in::kGenLevel, Spec(d::kNumGain, 0, 72, 1, 72), "dB")));
+                                  Spec(d::kNumGain, 0, 40, 1, 40), "dB"),
+                            Rule::AgcTarget));
+    rows.push_back(Plain("input.{}.agc.ratio", a, Access::U8, in::kAgcRatio,
+                         Spec(d::kFdbPlain, 0, 50, 0.1, -1)));
+    rows.push_back(Plain("input.{}.agc.attack", a, Access::U16, in::kAgcAttack,
+                         Spec(d::kNumGain, 0, 495, 1, -5), "ms"));
+    rows.push_back(Plain("input.{}.agc.release", a, Access::U16, in::kAgcRelease,
+                         Spec(d::kNumGain, 0, 495, 1, -5), "ms"));
+    rows.push_back(
+        Unlinked(WithRule(Listed("input.{}.source", a, in::kSource, kSource), Rule::Source)));
+    rows.push_back(
+        Unlinked(WithRule(Listed("input.{}.gen.wave", a, in::kGenWave, kWave), Rule::GenWave)));
+    rows.push_back(Unlinked(Plain("input.{}.gen.level", a, Access::U8, in::kGenLevel,
+                                  Spec(d::kNumGain, 0, 72, 1, 72), "dB")));
     // 0 is the start-up value (no frequency chosen yet): stored and taken back raw, never typed.
     FieldDef frequency = Unlinked(Plain("input.{}.gen.freq", a, Access::U16, in::kGenFrequency,
                                         Spec(d::kNumGain, 20, 20000), "Hz"));
@@ -150,13 +208,22 @@ void AddInputRows(std::vector<FieldDef>& rows) {
 
 void AddOutputRows(std::vector<FieldDef>& rows) {
     const Area a = Area::Output;
-    AddStrip(rows, {"output.{}.name", "output.{}.on", "output.{}.polarity", "output.{}.gain", "output.{}.delay"}, a);
-    AddDynamics(rows, {"output.{}.limiter.threshold", "output.{}.limiter.attack", "output.{}.limiter.release",
-                       "output.{}.limiter.ratio"}, a, out::kLimiterThreshold, 60);
-    AddCrossover(rows, {"output.{}.hpf.freq", "output.{}.hpf.type", "output.{}.hpf.slope"}, a, out::kHighPass, true);
-    AddCrossover(rows, {"output.{}.lpf.freq", "output.{}.lpf.type", "output.{}.lpf.slope"}, a, out::kLowPass, false);
-    AddBands(rows, {"output.{}.eq.{}.freq", "output.{}.eq.{}.gain", "output.{}.eq.{}.q", "output.{}.eq.{}.type",
-                    "output.{}.eq.{}.slope"}, a, out::kBands);
+    AddStrip(rows,
+             {"output.{}.name", "output.{}.on", "output.{}.polarity", "output.{}.gain",
+              "output.{}.delay"},
+             a);
+    AddDynamics(rows,
+                {"output.{}.limiter.threshold", "output.{}.limiter.attack",
+                 "output.{}.limiter.release", "output.{}.limiter.ratio"},
+                a, out::kLimiterThreshold, 60);
+    AddCrossover(rows, {"output.{}.hpf.freq", "output.{}.hpf.type", "output.{}.hpf.slope"}, a,
+                 out::kHighPass, true);
+    AddCrossover(rows, {"output.{}.lpf.freq", "output.{}.lpf.type", "output.{}.lpf.slope"}, a,
+                 out::kLowPass, false);
+    AddBands(rows,
+             {"output.{}.eq.{}.freq", "output.{}.eq.{}.gain", "output.{}.eq.{}.q",
+              "output.{}.eq.{}.type", "output.{}.eq.{}.slope"},
+             a, out::kBands);
     FieldDef route = Listed("output.{}.mix.{}.route", a, out::kCrosspoints, kOnOff);
     route.access = Access::Route;
     FieldDef level = Plain("output.{}.mix.{}.level", a, Access::Level, out::kCrosspoints,
@@ -180,18 +247,24 @@ FieldDef Block(FieldDef def, Area area, int registerId, int count, int stride, b
 void AddAutoMixRows(std::vector<FieldDef>& rows) {
     namespace am = model::automix;
     const Area a = Area::AutoMix;
-    rows.push_back(Block(Listed("automix.input.{}.mode", a, am::kInputFlags, kMixMode), a, 136, 16, 1, true));
-    rows.push_back(Block(Plain("automix.input.{}.priority", a, Access::U8, am::kPriority, Spec(d::kNumGain, 0, 10)),
-                         a, 152, 16, 1, true));
-    rows.push_back(Block(Plain("automix.input.{}.gain", a, Access::U8, am::kGain, Spec(d::kNumGain, 0, 84, 1, 72), "dB"),
+    rows.push_back(
+        Block(Listed("automix.input.{}.mode", a, am::kInputFlags, kMixMode), a, 136, 16, 1, true));
+    rows.push_back(Block(
+        Plain("automix.input.{}.priority", a, Access::U8, am::kPriority, Spec(d::kNumGain, 0, 10)),
+        a, 152, 16, 1, true));
+    rows.push_back(Block(Plain("automix.input.{}.gain", a, Access::U8, am::kGain,
+                               Spec(d::kNumGain, 0, 84, 1, 72), "dB"),
                          a, 168, 16, 1, true));
-    rows.push_back(Block(Plain("automix.slope", a, Access::U8, am::kSlope, Spec(d::kFloatNum, 0, 200, 0, -100)),
-                         a, 184, 0, 0, false));
+    rows.push_back(Block(
+        Plain("automix.slope", a, Access::U8, am::kSlope, Spec(d::kFloatNum, 0, 200, 0, -100)), a,
+        184, 0, 0, false));
     rows.push_back(Block(Listed("automix.on", a, am::kOn, kOnOff), a, 184, 0, 0, false));
     rows.push_back(Block(Listed("automix.output", a, am::kOutputOn, kOnOff), a, 184, 0, 0, false));
-    rows.push_back(Block(Plain("automix.response", a, Access::U16, am::kResponse, Spec(d::kNumGain, 0, 4995, 1, -5), "ms"),
+    rows.push_back(Block(Plain("automix.response", a, Access::U16, am::kResponse,
+                               Spec(d::kNumGain, 0, 4995, 1, -5), "ms"),
                          a, 184, 0, 0, false));
-    rows.push_back(Block(Plain("automix.master", a, Access::U16, am::kMasterGain, Spec(d::kFdbPlain, 0, 840, 0.1, 72), "dB"),
+    rows.push_back(Block(Plain("automix.master", a, Access::U16, am::kMasterGain,
+                               Spec(d::kFdbPlain, 0, 840, 0.1, 72), "dB"),
                          a, 184, 0, 0, false));
 }
 
@@ -203,10 +276,12 @@ FieldDef DeviceOnly(FieldDef def) {
 void AddSystemRows(std::vector<FieldDef>& rows) {
     namespace sys = model::sys;
     const Area s = Area::System;
-    rows.push_back(DeviceOnly(Block(Listed("system.language", s, sys::kLanguage, kLanguage), s, 1, 0, 0, false)));
+    rows.push_back(DeviceOnly(
+        Block(Listed("system.language", s, sys::kLanguage, kLanguage), s, 1, 0, 0, false)));
     FieldDef lock = Plain("system.lock", s, Access::U8, sys::kPanelLock, Spec(d::kNumGain, 0, 255));
     rows.push_back(DeviceOnly(Block(WithRule(lock, Rule::ReadOnly), s, 0, 0, 0, false)));
-    FieldDef mute = WithRule(Listed("system.mute", s, sys::kGlobalOutput, kGlobalMute), Rule::GlobalMute);
+    FieldDef mute =
+        WithRule(Listed("system.mute", s, sys::kGlobalOutput, kGlobalMute), Rule::GlobalMute);
     rows.push_back(DeviceOnly(Block(mute, s, 4, 0, 0, false)));
     FieldDef phantom = Listed("system.phantom.{}", s, sys::kPhantom, kOnOff);
     phantom.access = Access::Bit16;
@@ -218,10 +293,17 @@ void AddSystemRows(std::vector<FieldDef>& rows) {
     echo.access = Access::EchoRole;
     echo.max = 2;
     rows.push_back(Block(echo, Area::SysExtra, 176, model::kChannels + 1, 0, false));
-    FieldDef name{.pattern = "system.program.{}.name", .area = Area::ProgramName, .access = Access::Text,
-                  .offset = sys::kProgramNames, .firstCount = sys::kProgramEntries, .firstBase = 0,
-                  .firstStride = sys::kProgramNameSize, .max = 0, .shown = Shown::Text,
-                  .rule = Rule::DeviceOnlyName, .linked = false};
+    FieldDef name{.pattern = "system.program.{}.name",
+                  .area = Area::ProgramName,
+                  .access = Access::Text,
+                  .offset = sys::kProgramNames,
+                  .firstCount = sys::kProgramEntries,
+                  .firstBase = 0,
+                  .firstStride = sys::kProgramNameSize,
+                  .max = 0,
+                  .shown = Shown::Text,
+                  .rule = Rule::DeviceOnlyName,
+                  .linked = false};
     rows.push_back(name);
 }
 

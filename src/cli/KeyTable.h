@@ -50,20 +50,20 @@ enum class Rule {
     LowPassFreq,    // never below the high-pass frequency
     CrossoverType,  // types 1, 2 take slope indexes 0..2 only
     CrossoverSlope,
-    BandFreq,       // through the band filter; shelves keep to their half
+    BandFreq,  // through the band filter; shelves keep to their half
     BandGain,
     BandQ,
     BandType,
     BandSlope,
-    AgcThreshold,   // threshold never above target (in dB)
+    AgcThreshold,  // threshold never above target (in dB)
     AgcTarget,
-    Source,         // input source buttons
-    GenWave,        // waveform buttons
-    OutputOn,       // unmuting an output turns the global output switch on
-    GlobalMute,     // register 4 and every output's on flag
-    ChannelName,    // piece 0, never copied to linked channels
+    Source,       // input source buttons
+    GenWave,      // waveform buttons
+    OutputOn,     // unmuting an output turns the global output switch on
+    GlobalMute,   // register 4 and every output's on flag
+    ChannelName,  // piece 0, never copied to linked channels
     ReadOnly,
-    DeviceOnlyName, // program names 1..12 change only by storing a program
+    DeviceOnlyName,  // program names 1..12 change only by storing a program
 };
 
 struct Choice {
@@ -77,19 +77,19 @@ struct FieldDef {
     std::string_view pattern{};
     Area area = Area::Input;
     Access access = Access::U8;
-    int offset = 0;          // byte offset of first index 1 / second index 1
-    int firstCount = 16;     // number of first-index values
-    int firstBase = 1;       // value of the first first index (1, or 0 for program entries)
-    int firstStride = 0;     // offset step per first index within a block (0 for channel records)
-    int secondCount = 0;     // number of second-index values (0: none)
-    int secondStride = 0;    // offset step per second index
+    int offset = 0;        // byte offset of first index 1 / second index 1
+    int firstCount = 16;   // number of first-index values
+    int firstBase = 1;     // value of the first first index (1, or 0 for program entries)
+    int firstStride = 0;   // offset step per first index within a block (0 for channel records)
+    int secondCount = 0;   // number of second-index values (0: none)
+    int secondStride = 0;  // offset step per second index
     int min = 0;
     int max = 1;
     Shown shown = Shown::Field;
-    text::FieldSpec spec{};            // Shown::Field and Shown::Ratio
-    std::span<const Choice> choices{}; // Shown::Choice
+    text::FieldSpec spec{};             // Shown::Field and Shown::Ratio
+    std::span<const Choice> choices{};  // Shown::Choice
     Rule rule = Rule::None;
-    int registerId = 0;           // System / AutoMix / SysExtra areas: register marked after an edit
+    int registerId = 0;  // System / AutoMix / SysExtra areas: register marked after an edit
     bool perChannelMark = false;  // register channel byte = first index - 1 (automixer arrays)
     bool linked = true;           // channel pieces: copied to the channel's link group
     bool inPreset = true;         // stored in a preset file

@@ -14,17 +14,23 @@ namespace korvo::cli {
 
 namespace {
 
-constexpr std::array kSlopesLinkwitz = std::to_array<Choice>({{0, "12dB"}, {1, "24dB"}, {2, "36dB"}, {3, "48dB"}});
+constexpr std::array kSlopesLinkwitz =
+    std::to_array<Choice>({{0, "12dB"}, {1, "24dB"}, {2, "36dB"}, {3, "48dB"}});
 constexpr std::array kSlopesOther = std::to_array<Choice>({{0, "12dB"}, {1, "18dB"}, {2, "24dB"}});
 constexpr std::size_t kMaxNameBytes = 7;
 constexpr int kRatioInfinite = 127;
 
-ParsedValue Fail(std::string why) { return {{}, std::move(why)}; }
-ParsedValue Raw(int raw) { return {{raw, {}}, {}}; }
+ParsedValue Fail(std::string why) {
+    return {{}, std::move(why)};
+}
+ParsedValue Raw(int raw) {
+    return {{raw, {}}, {}};
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
     });
 }
 
@@ -43,7 +49,8 @@ std::optional<int> ParseInteger(std::string_view text) {
 }
 
 int CrossoverTypeOf(const model::ParamModel& model, const Key& key) {
-    return AreaBytes(model, key)[static_cast<std::size_t>(key.offset - 1)];  // type byte precedes the slope
+    return AreaBytes(
+        model, key)[static_cast<std::size_t>(key.offset - 1)];  // type byte precedes the slope
 }
 
 int BandKindOf(const model::ParamModel& model, const Key& key) {
@@ -54,15 +61,20 @@ int BandKindOf(const model::ParamModel& model, const Key& key) {
 std::pair<int, int> RawRange(const model::ParamModel& model, const Key& key) {
     const FieldDef& def = *key.def;
     switch (def.rule) {
-        case Rule::CrossoverSlope: return {0, CrossoverTypeOf(model, key) == 0 ? 3 : 2};
+        case Rule::CrossoverSlope:
+            return {0, CrossoverTypeOf(model, key) == 0 ? 3 : 2};
         case Rule::BandFreq:
             switch (BandKindOf(model, key)) {
-                case dsp::kLowShelf: return {dsp::kMinFrequency, dsp::kShelfSplitFrequency};
-                case dsp::kHighShelf: return {dsp::kShelfSplitFrequency, dsp::kMaxFrequency};
-                default: break;
+                case dsp::kLowShelf:
+                    return {dsp::kMinFrequency, dsp::kShelfSplitFrequency};
+                case dsp::kHighShelf:
+                    return {dsp::kShelfSplitFrequency, dsp::kMaxFrequency};
+                default:
+                    break;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (def.access == Access::EchoRole && key.first == model::kChannels) {
         return {0, 1};  // the automixer output can only be a local input
@@ -72,10 +84,12 @@ std::pair<int, int> RawRange(const model::ParamModel& model, const Key& key) {
 
 std::string CheckRaw(const model::ParamModel& model, const Key& key, int raw) {
     const auto [lo, hi] = RawRange(model, key);
-    const bool listed = key.def->shown != Shown::Choice ||
-                        std::ranges::any_of(key.def->choices, [raw](const Choice& c) { return c.raw == raw; });
+    const bool listed =
+        key.def->shown != Shown::Choice ||
+        std::ranges::any_of(key.def->choices, [raw](const Choice& c) { return c.raw == raw; });
     if (raw < lo || raw > hi || !listed) {
-        return "value out of range for " + key.name + " (raw " + std::to_string(lo) + ".." + std::to_string(hi) + ")";
+        return "value out of range for " + key.name + " (raw " + std::to_string(lo) + ".." +
+               std::to_string(hi) + ")";
     }
     return {};
 }
@@ -91,7 +105,8 @@ ParsedValue CheckName(const Key& key, std::string_view text) {
 }
 
 std::span<const Choice> ChoicesOf(const model::ParamModel& model, const Key& key) {
-    return key.def->shown == Shown::Slope ? CrossoverSlopes(CrossoverTypeOf(model, key)) : key.def->choices;
+    return key.def->shown == Shown::Slope ? CrossoverSlopes(CrossoverTypeOf(model, key))
+                                          : key.def->choices;
 }
 
 ParsedValue ParseChoice(const model::ParamModel& model, const Key& key, std::string_view text) {
@@ -105,12 +120,14 @@ ParsedValue ParseChoice(const model::ParamModel& model, const Key& key, std::str
     for (const Choice& choice : ChoicesOf(model, key)) {
         known += (known.empty() ? "" : ", ") + std::string(choice.text);
     }
-    return Fail("value '" + std::string(text) + "' not known for " + key.name + " (one of " + known + ")");
+    return Fail("value '" + std::string(text) + "' not known for " + key.name + " (one of " +
+                known + ")");
 }
 
 ParsedValue ParseRatio(const model::ParamModel& model, const Key& key, std::string_view text) {
     if (!text.starts_with("1:")) {
-        return Fail("value '" + std::string(text) + "' for " + key.name + " is not a ratio like 1:4");
+        return Fail("value '" + std::string(text) + "' for " + key.name +
+                    " is not a ratio like 1:4");
     }
     const std::string_view n = text.substr(2);
     if (n == "∞" || EqualsIgnoringCase(n, "inf")) {
@@ -147,8 +164,9 @@ ParsedValue ParseNumber(const model::ParamModel& model, const Key& key, std::str
     const std::optional<int> raw = text::PendingRead(def.spec, number);
     if (!raw || !CheckRaw(model, key, *raw).empty()) {
         const auto [lo, hi] = RawRange(model, key);
-        return Fail("value out of range for " + key.name + " (" + text::FormatValue(def.spec, std::max(lo, def.spec.min)) +
-                    ".." + text::FormatValue(def.spec, std::min(hi, def.spec.max)) + ")");
+        return Fail("value out of range for " + key.name + " (" +
+                    text::FormatValue(def.spec, std::max(lo, def.spec.min)) + ".." +
+                    text::FormatValue(def.spec, std::min(hi, def.spec.max)) + ")");
     }
     return Raw(*raw);
 }
@@ -162,15 +180,22 @@ std::span<const Choice> CrossoverSlopes(int type) {
     return kSlopesOther;
 }
 
-bool IsTextKey(const Key& key) { return key.def->access == Access::Text; }
+bool IsTextKey(const Key& key) {
+    return key.def->access == Access::Text;
+}
 
 std::span<const std::uint8_t> AreaBytes(const model::ParamModel& model, const Key& key) {
     switch (key.def->area) {
-        case Area::Input: return model.Input(key.first);
-        case Area::Output: return model.Output(key.first);
-        case Area::AutoMix: return std::span(model.System()).subspan(model::sys::kAutoMix, model::automix::kSize);
-        case Area::SysExtra: return model.SysExtra();
-        default: return model.System();
+        case Area::Input:
+            return model.Input(key.first);
+        case Area::Output:
+            return model.Output(key.first);
+        case Area::AutoMix:
+            return std::span(model.System()).subspan(model::sys::kAutoMix, model::automix::kSize);
+        case Area::SysExtra:
+            return model.SysExtra();
+        default:
+            return model.System();
     }
 }
 
@@ -183,26 +208,40 @@ Value ReadValue(const model::ParamModel& model, const Key& key) {
     const auto bytes = AreaBytes(model, key);
     const auto at = static_cast<std::size_t>(key.offset);
     switch (key.def->access) {
-        case Access::U8: return {bytes[at], {}};
-        case Access::U16: return {model::ReadU16(bytes, at), {}};
+        case Access::U8:
+            return {bytes[at], {}};
+        case Access::U16:
+            return {model::ReadU16(bytes, at), {}};
         case Access::Text:
             if (key.def->area == Area::ProgramName) {
                 return {0, model.ProgramName(key.first)};
             }
-            return {0, model.ChannelName(key.def->area == Area::Input ? model::Side::Input : model::Side::Output, key.first)};
-        case Access::Bit16: return {(model::ReadU16(bytes, at) >> key.first) & 1, {}};
-        case Access::Nibble: return {(bytes[at + static_cast<std::size_t>(key.first / 2)] >> (4 * (key.first % 2))) & 0xF, {}};
-        case Access::Route: return {bytes[at] >> 7, {}};
-        case Access::Level: return {bytes[at] & 0x7F, {}};
+            return {0, model.ChannelName(
+                           key.def->area == Area::Input ? model::Side::Input : model::Side::Output,
+                           key.first)};
+        case Access::Bit16:
+            return {(model::ReadU16(bytes, at) >> key.first) & 1, {}};
+        case Access::Nibble:
+            return {(bytes[at + static_cast<std::size_t>(key.first / 2)] >> (4 * (key.first % 2))) &
+                        0xF,
+                    {}};
+        case Access::Route:
+            return {bytes[at] >> 7, {}};
+        case Access::Level:
+            return {bytes[at] & 0x7F, {}};
         case Access::EchoRole: {
-            const auto local = (model::ReadU32(bytes, model::sysextra::kEchoLocalMask) >> key.first) & 1U;
-            const auto remote = key.first < model::kChannels
-                                    ? (model::ReadU32(bytes, model::sysextra::kEchoRemoteMask) >> key.first) & 1U
-                                    : 0U;
+            const auto local =
+                (model::ReadU32(bytes, model::sysextra::kEchoLocalMask) >> key.first) & 1U;
+            const auto remote =
+                key.first < model::kChannels
+                    ? (model::ReadU32(bytes, model::sysextra::kEchoRemoteMask) >> key.first) & 1U
+                    : 0U;
             return {static_cast<int>(local | (remote << 1)), {}};
         }
-        case Access::InputLink: return {model.Links(model::Side::Input)[static_cast<std::size_t>(key.first)], {}};
-        case Access::OutputLink: return {model.Links(model::Side::Output)[static_cast<std::size_t>(key.first)], {}};
+        case Access::InputLink:
+            return {model.Links(model::Side::Input)[static_cast<std::size_t>(key.first)], {}};
+        case Access::OutputLink:
+            return {model.Links(model::Side::Output)[static_cast<std::size_t>(key.first)], {}};
     }
     return {};
 }
@@ -210,9 +249,11 @@ Value ReadValue(const model::ParamModel& model, const Key& key) {
 std::string FormatShown(const model::ParamModel& model, const Key& key) {
     const Value value = ReadValue(model, key);
     switch (key.def->shown) {
-        case Shown::Text: return value.text;
+        case Shown::Text:
+            return value.text;
         case Shown::Field:
-        case Shown::Ratio: return text::FormatValue(key.def->spec, value.raw);
+        case Shown::Ratio:
+            return text::FormatValue(key.def->spec, value.raw);
         case Shown::Choice:
         case Shown::Slope:
             for (const Choice& choice : ChoicesOf(model, key)) {
@@ -232,11 +273,15 @@ std::string FormatRaw(const model::ParamModel& model, const Key& key) {
 
 ParsedValue ParseShown(const model::ParamModel& model, const Key& key, std::string_view text) {
     switch (key.def->shown) {
-        case Shown::Text: return CheckName(key, text);
+        case Shown::Text:
+            return CheckName(key, text);
         case Shown::Choice:
-        case Shown::Slope: return ParseChoice(model, key, text);
-        case Shown::Ratio: return ParseRatio(model, key, text);
-        case Shown::Field: return ParseNumber(model, key, text);
+        case Shown::Slope:
+            return ParseChoice(model, key, text);
+        case Shown::Ratio:
+            return ParseRatio(model, key, text);
+        case Shown::Field:
+            return ParseNumber(model, key, text);
     }
     return Fail("cannot read " + key.name);
 }

@@ -19,7 +19,8 @@ Outcome Read(const CommandContext& context, const QString& path, ModelPtr& model
     model = std::make_unique<model::ParamModel>();
     const files::PresetStatus status = files::ReadPreset(path.toStdString(), *model);
     if (status != files::PresetStatus::Ok) {
-        return Outcome::Failure(PresetStatusText(status, context.options.language) + QStringLiteral(": ") + path);
+        return Outcome::Failure(PresetStatusText(status, context.options.language) +
+                                QStringLiteral(": ") + path);
     }
     return Outcome::Success();
 }
@@ -29,7 +30,9 @@ Outcome Show(const CommandContext& context, CommandArgs& args) {
     const bool raw = args.TakeFlag(QStringLiteral("--raw"));
     QStringList words;
     if (Outcome usage = args.Positional(words); !usage.Ok() || words.size() != 1) {
-        return usage.Ok() ? Outcome::Usage(QStringLiteral("usage: korvoctl preset show FILE [--json]")) : usage;
+        return usage.Ok()
+                   ? Outcome::Usage(QStringLiteral("usage: korvoctl preset show FILE [--json]"))
+                   : usage;
     }
     ModelPtr model;
     if (Outcome read = Read(context, words[0], model); !read.Ok()) {
@@ -44,7 +47,9 @@ Outcome Set(const CommandContext& context, CommandArgs& args) {
     const bool raw = args.TakeFlag(QStringLiteral("--raw"));
     QStringList words;
     if (Outcome usage = args.Positional(words); !usage.Ok() || words.isEmpty()) {
-        return usage.Ok() ? Outcome::Usage(QStringLiteral("usage: korvoctl preset set FILE KEY=VALUE...")) : usage;
+        return usage.Ok()
+                   ? Outcome::Usage(QStringLiteral("usage: korvoctl preset set FILE KEY=VALUE..."))
+                   : usage;
     }
     const QString path = words.takeFirst();
     std::vector<Assignment> assignments;
@@ -60,7 +65,8 @@ Outcome Set(const CommandContext& context, CommandArgs& args) {
     }
     const files::PresetStatus status = files::WritePreset(path.toStdString(), *model);
     if (status != files::PresetStatus::Ok) {
-        return Outcome::Failure(PresetStatusText(status, context.options.language) + QStringLiteral(": ") + path);
+        return Outcome::Failure(PresetStatusText(status, context.options.language) +
+                                QStringLiteral(": ") + path);
     }
     std::vector<const Key*> keys;
     for (const Assignment& assignment : assignments) {
@@ -74,7 +80,8 @@ Outcome Diff(const CommandContext& context, CommandArgs& args) {
     const bool raw = args.TakeFlag(QStringLiteral("--raw"));
     QStringList words;
     if (Outcome usage = args.Positional(words); !usage.Ok() || words.size() != 2) {
-        return usage.Ok() ? Outcome::Usage(QStringLiteral("usage: korvoctl preset diff A B")) : usage;
+        return usage.Ok() ? Outcome::Usage(QStringLiteral("usage: korvoctl preset diff A B"))
+                          : usage;
     }
     ModelPtr a;
     ModelPtr b;
@@ -89,7 +96,8 @@ Outcome Diff(const CommandContext& context, CommandArgs& args) {
             const auto text = [&](const model::ParamModel& m) {
                 return QString::fromStdString(raw ? FormatRaw(m, *key) : FormatShown(m, *key));
             };
-            context.out << QString::fromStdString(key->name) << ": " << text(*a) << " -> " << text(*b) << u'\n';
+            context.out << QString::fromStdString(key->name) << ": " << text(*a) << " -> "
+                        << text(*b) << u'\n';
         }
     }
     return Outcome::Success();
@@ -99,8 +107,10 @@ Outcome ChannelOf(const QString& text, model::Side& side, int& channel) {
     const QStringList parts = text.split(u'.');
     bool ok = false;
     channel = parts.size() == 2 ? parts[1].toInt(&ok) - 1 : -1;
-    if (!ok || channel < 0 || channel >= model::kChannels || (parts[0] != u"input" && parts[0] != u"output")) {
-        return Outcome::Usage(QStringLiteral("channel must be input.N or output.N (N 1..16), not '%1'").arg(text));
+    if (!ok || channel < 0 || channel >= model::kChannels ||
+        (parts[0] != u"input" && parts[0] != u"output")) {
+        return Outcome::Usage(
+            QStringLiteral("channel must be input.N or output.N (N 1..16), not '%1'").arg(text));
     }
     side = parts[0] == u"input" ? model::Side::Input : model::Side::Output;
     return Outcome::Success();
@@ -110,7 +120,9 @@ Outcome Curve(const CommandContext& context, CommandArgs& args) {
     const bool json = args.TakeFlag(QStringLiteral("--json"));
     QStringList words;
     if (Outcome usage = args.Positional(words); !usage.Ok() || words.size() != 2) {
-        return usage.Ok() ? Outcome::Usage(QStringLiteral("usage: korvoctl preset curve FILE CHANNEL [--json]")) : usage;
+        return usage.Ok() ? Outcome::Usage(QStringLiteral(
+                                "usage: korvoctl preset curve FILE CHANNEL [--json]"))
+                          : usage;
     }
     model::Side side = model::Side::Input;
     int channel = 0;
@@ -130,8 +142,8 @@ Outcome Curve(const CommandContext& context, CommandArgs& args) {
         db << QString::fromStdString(text::FormatFixed(filters.SumDb()[i], 3));
     }
     if (json) {
-        context.out << "{\"channel\": " << JsonString(words[1]) << ", \"frequencies\": [" << hz.join(u", ")
-                    << "], \"db\": [" << db.join(u", ") << "]}\n";
+        context.out << "{\"channel\": " << JsonString(words[1]) << ", \"frequencies\": ["
+                    << hz.join(u", ") << "], \"db\": [" << db.join(u", ") << "]}\n";
         return Outcome::Success();
     }
     for (qsizetype i = 0; i < hz.size(); ++i) {

@@ -52,9 +52,11 @@ QString ProgramLabel(const model::ParamModel& model, int program) {
 // Writes the typed name into the program's name entry as the save dialog does: padded with
 // spaces to 8 bytes, bytes 8..15 of the entry left as they were.
 void WriteProgramName(model::ParamModel& model, int program, const QByteArray& name) {
-    const auto at = static_cast<std::size_t>(model::sys::kProgramNames + program * model::sys::kProgramNameSize);
+    const auto at = static_cast<std::size_t>(model::sys::kProgramNames +
+                                             program * model::sys::kProgramNameSize);
     for (int i = 0; i < kStoredNameBytes; ++i) {
-        model.System()[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i < name.size() ? name[i] : ' ');
+        model.System()[at + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(i < name.size() ? name[i] : ' ');
     }
 }
 
@@ -75,7 +77,8 @@ Outcome RunRecall(const CommandContext& context, CommandArgs& args) {
     }
     const int before = link.ImagesLoaded();
     link.Session().RequestImage(program);
-    if (Outcome loaded = link.Await([&] { return link.ImagesLoaded() > before && link.LastImage() == program; });
+    if (Outcome loaded =
+            link.Await([&] { return link.ImagesLoaded() > before && link.LastImage() == program; });
         !loaded.Ok()) {
         return loaded;
     }
@@ -94,7 +97,8 @@ Outcome RunStore(const CommandContext& context, CommandArgs& args) {
     }
     const QByteArray name = words[1].toUtf8();
     if (name.size() > kNameLength) {
-        return Outcome::Usage(QStringLiteral("program name '%1' is longer than 7 characters").arg(words[1]));
+        return Outcome::Usage(
+            QStringLiteral("program name '%1' is longer than 7 characters").arg(words[1]));
     }
     DeviceLink link(context.options);
     if (Outcome opened = OpenUnlocked(context, link); !opened.Ok()) {
@@ -136,19 +140,22 @@ Outcome RunImport(const CommandContext& context, CommandArgs& args) {
     const std::string path = words[0].toStdString();
     // A file that does not read is refused before anything reaches the device.
     const auto check = std::make_unique<model::ParamModel>();
-    if (const files::PresetStatus status = files::ReadPreset(path, *check); status != files::PresetStatus::Ok) {
+    if (const files::PresetStatus status = files::ReadPreset(path, *check);
+        status != files::PresetStatus::Ok) {
         return Outcome::Failure(PresetStatusText(status, context.options.language));
     }
     DeviceLink link(context.options);
     if (Outcome opened = OpenUnlocked(context, link); !opened.Ok()) {
         return opened;
     }
-    if (const files::PresetStatus status = files::ReadPreset(path, link.Model()); status != files::PresetStatus::Ok) {
+    if (const files::PresetStatus status = files::ReadPreset(path, link.Model());
+        status != files::PresetStatus::Ok) {
         return Outcome::Failure(PresetStatusText(status, context.options.language));
     }
     const int before = link.OperationsDone();
     link.Session().StartProgramTransfer(protocol::code::kWriteImage, 0);
-    if (Outcome written = link.Await([&] { return link.OperationsDone() > before; }); !written.Ok()) {
+    if (Outcome written = link.Await([&] { return link.OperationsDone() > before; });
+        !written.Ok()) {
         return written;
     }
     context.out << ProgramLabel(link.Model(), 0) << u'\n';

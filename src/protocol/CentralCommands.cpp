@@ -58,7 +58,8 @@ void AddActionGroup(Rows& rows, const TextOf& text, int groupId, std::span<const
         rows.push_back({2, text(actionIds[a]), {}});
         const auto action = static_cast<std::uint8_t>(a + 1);
         for (int n = 1; n <= kChannels; ++n) {
-            rows.push_back({3, ChannelName(output, n), CentralCommandText(function, ChannelCode(output, n), action)});
+            rows.push_back({3, ChannelName(output, n),
+                            CentralCommandText(function, ChannelCode(output, n), action)});
         }
     }
 }
@@ -79,7 +80,8 @@ void AddLevelGroup(Rows& rows, const TextOf& text, int groupId, bool output) {
 
 std::string CentralCommandText(std::uint8_t function, std::uint8_t first, std::uint8_t second) {
     std::array<char, 32> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "48 18 00 %02X %02X %02X 00 4D", function, first, second);
+    std::snprintf(buffer.data(), buffer.size(), "48 18 00 %02X %02X %02X 00 4D", function, first,
+                  second);
     return buffer.data();
 }
 

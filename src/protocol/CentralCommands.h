@@ -16,7 +16,7 @@ inline constexpr std::uint8_t kMuteSwitch = 0x04;
 inline constexpr std::uint8_t kVolumeStep = 0x05;
 inline constexpr std::uint8_t kSetVolume = 0x06;
 inline constexpr int kScenes = 12;
-inline constexpr int kLevelIndexes = 49;       // 0 = off, 1..48 = index - 36 dB
+inline constexpr int kLevelIndexes = 49;  // 0 = off, 1..48 = index - 36 dB
 inline constexpr int kLevelZeroDb = 36;
 inline constexpr std::uint8_t kOutputBase = 0x80;  // channel code of output n is 0x80 + n
 inline constexpr int kRowCount = 1802;

@@ -16,7 +16,8 @@ namespace {
 using protocol::CentralCommandRow;
 
 std::vector<CentralCommandRow> Rows(text::Language language) {
-    return protocol::CentralCommandList([language](int id) { return std::string(text::Text(id, language)); });
+    return protocol::CentralCommandList(
+        [language](int id) { return std::string(text::Text(id, language)); });
 }
 
 // The row named `name` under the level-1 group `group` and, when given, the sub-group `sub`.
@@ -29,7 +30,8 @@ const CentralCommandRow* Find(const std::vector<CentralCommandRow>& rows, const 
             currentGroup = row.name;
         } else if (row.command.empty()) {
             currentSub = row.name;
-        } else if (currentGroup == group && (sub.empty() || currentSub == sub) && row.name == name) {
+        } else if (currentGroup == group && (sub.empty() || currentSub == sub) &&
+                   row.name == name) {
             return &row;
         }
     }
@@ -51,10 +53,14 @@ TEST(CentralCommandsTest, EightGroupsOf1802Rows) {
             EXPECT_TRUE(std::regex_match(row.command, command)) << row.command;
         }
     }
-    const std::vector<std::string> expected = {
-        "Call scenario", "Save scenario", "Audio Matrix IN(Mute Switch Command)",
-        "Audio Matrix OUT(Mute Switch Command)", "Audio Matrix IN(Volume +/-)", "Audio Matrix OUT(Volume +/-)",
-        "Audio Matrix IN(Adjust Volume)", "Audio Matrix OUT(Adjust Volume)"};
+    const std::vector<std::string> expected = {"Call scenario",
+                                               "Save scenario",
+                                               "Audio Matrix IN(Mute Switch Command)",
+                                               "Audio Matrix OUT(Mute Switch Command)",
+                                               "Audio Matrix IN(Volume +/-)",
+                                               "Audio Matrix OUT(Volume +/-)",
+                                               "Audio Matrix IN(Adjust Volume)",
+                                               "Audio Matrix OUT(Adjust Volume)"};
     EXPECT_EQ(groups, expected);
     EXPECT_EQ(commands, 12 + 12 + 48 + 48 + 32 + 32 + 784 + 784);
 }
@@ -70,7 +76,8 @@ TEST(CentralCommandsTest, TheDocumentedCommands) {
         {setIn, "IN1", "0dB", "48 18 00 06 01 24 00 4D"},
         {setIn, "IN1", "12dB", "48 18 00 06 01 30 00 4D"},
         {setIn, "IN16", "-35dB", "48 18 00 06 10 01 00 4D"},
-        {"Audio Matrix OUT(Mute Switch Command)", "Turn-to-mute", "OUT16", "48 18 00 04 90 03 00 4D"},
+        {"Audio Matrix OUT(Mute Switch Command)", "Turn-to-mute", "OUT16",
+         "48 18 00 04 90 03 00 4D"},
         {"Audio Matrix IN(Mute Switch Command)", "Non-mute", "IN2", "48 18 00 04 02 02 00 4D"},
         {"Audio Matrix OUT(Volume +/-)", "Volume -", "OUT1", "48 18 00 05 81 02 00 4D"},
         {"Call scenario", "", "Call Mode 12", "48 18 00 02 0C 00 00 4D"},

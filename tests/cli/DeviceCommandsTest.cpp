@@ -27,11 +27,13 @@ protected:
     void SetUp() override {
         korvo::testing::EnsureCoreApp();
         device.LoadDemoImage();
-        ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0)) << server.ErrorText().toStdString();
+        ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0))
+            << server.ErrorText().toStdString();
     }
 
     CliResult Run(const QStringList& args) {
-        return testing::RunCli(QStringList{"--host", QStringLiteral("127.0.0.1:%1").arg(server.TcpPort())} + args);
+        return testing::RunCli(
+            QStringList{"--host", QStringLiteral("127.0.0.1:%1").arg(server.TcpPort())} + args);
     }
 
     std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
@@ -50,8 +52,8 @@ protected:
         std::vector<int> codes;
         for (const auto& bytes : device.Received()) {
             auto view = protocol::DecodeFrame(bytes);
-            const bool read = view && ((view->head.code == 0xA2 && view->head.sub == 6) || view->head.code == 0xA6 ||
-                                       view->head.code == 0xA9);
+            const bool read = view && ((view->head.code == 0xA2 && view->head.sub == 6) ||
+                                       view->head.code == 0xA6 || view->head.code == 0xA9);
             if (!read) {
                 codes.push_back(view ? view->head.code : -1);
             }
@@ -68,10 +70,11 @@ TEST_F(DeviceCommandsTest, DumpShowsTheDeviceImage) {
     ASSERT_EQ(dump.status, 0) << dump.err.toStdString();
     const QStringList lines = Lines(dump.out);
     EXPECT_EQ(lines.size(), static_cast<qsizetype>(AllKeys().size()));
-    for (const char* line : {"input.1.name=LECTERN", "output.12.name=HEARING", "input.1.hpf.freq=80",
-                             "input.1.hpf.slope=24dB", "input.1.comp.ratio=1:3", "output.7.delay=5.000",
-                             "output.1.mix.17.route=ON", "automix.input.1.mode=AUTO", "system.program.1.name=Meeting",
-                             "link.input.3=3"}) {
+    for (const char* line :
+         {"input.1.name=LECTERN", "output.12.name=HEARING", "input.1.hpf.freq=80",
+          "input.1.hpf.slope=24dB", "input.1.comp.ratio=1:3", "output.7.delay=5.000",
+          "output.1.mix.17.route=ON", "automix.input.1.mode=AUTO", "system.program.1.name=Meeting",
+          "link.input.3=3"}) {
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
     }
     const auto json = Run({"dump", "--json"});
@@ -85,11 +88,12 @@ TEST_F(DeviceCommandsTest, DumpShowsTheDeviceImage) {
 
 TEST_F(DeviceCommandsTest, ReadOnlyCommandsPutOnlyReadsOnTheWire) {
     QTemporaryDir dir;
-    const QList<QStringList> commands = {{"dump"}, {"get", "input.*"}, {"levels", "--count", "2"},
-                                         {"export", dir.filePath("room")}};
+    const QList<QStringList> commands = {
+        {"dump"}, {"get", "input.*"}, {"levels", "--count", "2"}, {"export", dir.filePath("room")}};
     for (const QStringList& command : commands) {
         const auto result = Run(command);
-        EXPECT_EQ(result.status, 0) << command.join(' ').toStdString() << ": " << result.err.toStdString();
+        EXPECT_EQ(result.status, 0)
+            << command.join(' ').toStdString() << ": " << result.err.toStdString();
     }
     EXPECT_FALSE(device.Received().empty());
     EXPECT_EQ(Writes(), std::vector<int>{});
@@ -104,7 +108,8 @@ TEST_F(DeviceCommandsTest, SetSendsTheEditedPieceOnceAndWaitsForTheAnswer) {
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].head.channel, 2);
     EXPECT_EQ(pieces[0].head.item, 5);
-    const std::vector<std::uint8_t> expected = {100, 0, 0, 1, 0x20, 0x4E, 0, 0};  // 100 Hz LR 24, LP 20 kHz
+    const std::vector<std::uint8_t> expected = {100,  0,    0, 1,
+                                                0x20, 0x4E, 0, 0};  // 100 Hz LR 24, LP 20 kHz
     EXPECT_TRUE(std::ranges::equal(pieces[0].payload, expected));
     EXPECT_EQ(Writes().size(), 1u);
     EXPECT_EQ(model::ReadU16(device.Image().Input(2), 40), 100);  // answered before korvoctl ended
@@ -206,7 +211,10 @@ TEST_F(DeviceCommandsTest, ABadPresetIsRefusedBeforeConnecting) {
     QTemporaryDir dir;
     QFile file(dir.filePath("short.qv"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\x04" "1.00", 5);
+    file.write(
+        "\x04"
+        "1.00",
+        5);
     file.close();
     device.ClearReceived();
     const auto imported = Run({"import", file.fileName()});
@@ -252,13 +260,16 @@ TEST_F(DeviceCommandsTest, ASilentDeviceEndsInAFailureAfterTheTimeout) {
 }
 
 TEST_F(DeviceCommandsTest, DiscoveryFindsTheSimulatorOnALoopbackInterface) {
-    ASSERT_TRUE(server.ListenDiscovery(QHostAddress("127.0.0.4"), 0)) << server.ErrorText().toStdString();
-    const auto found = testing::RunCli({"discover", "--interface", "127.0.0.4/32", "--discovery-port",
-                                        QString::number(server.DiscoveryPort()), "--timeout", "0.3"});
+    ASSERT_TRUE(server.ListenDiscovery(QHostAddress("127.0.0.4"), 0))
+        << server.ErrorText().toStdString();
+    const auto found =
+        testing::RunCli({"discover", "--interface", "127.0.0.4/32", "--discovery-port",
+                         QString::number(server.DiscoveryPort()), "--timeout", "0.3"});
     ASSERT_EQ(found.status, 0) << found.err.toStdString();
     EXPECT_EQ(found.out, "127.0.0.4\n");
-    const auto outside = testing::RunCli({"discover", "--interface", "203.0.113.7/24", "--discovery-port",
-                                          QString::number(server.DiscoveryPort())});
+    const auto outside =
+        testing::RunCli({"discover", "--interface", "203.0.113.7/24", "--discovery-port",
+                         QString::number(server.DiscoveryPort())});
     EXPECT_EQ(outside.status, 2);
     EXPECT_TRUE(outside.out.isEmpty());
 }
@@ -271,11 +282,13 @@ TEST(DeviceCommandsUnreachable, AClosedPortFailsWithTheNetworkText) {
     probe.close();
     const auto english = testing::RunCli({"--host", host, "get", "input.1.gain"});
     EXPECT_EQ(english.status, 1);
-    EXPECT_TRUE(english.err.startsWith("korvoctl: Unable to Open NetWork")) << english.err.toStdString();
+    EXPECT_TRUE(english.err.startsWith("korvoctl: Unable to Open NetWork"))
+        << english.err.toStdString();
     EXPECT_EQ(Lines(english.err).size(), 1);
     const auto chinese = testing::RunCli({"--lang", "zh", "--host", host, "dump"});
     EXPECT_EQ(chinese.status, 1);
-    EXPECT_TRUE(chinese.err.startsWith(QStringLiteral("korvoctl: 不能打开网络"))) << chinese.err.toStdString();
+    EXPECT_TRUE(chinese.err.startsWith(QStringLiteral("korvoctl: 不能打开网络")))
+        << chinese.err.toStdString();
 }
 
 }  // namespace

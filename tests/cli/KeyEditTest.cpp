@@ -20,7 +20,9 @@ using model::Side;
 class KeyEditTest : public ::testing::Test {
 protected:
     KeyEditTest() {
-        hooks.markRegister = [this](int id, std::uint8_t channel) { marks.emplace_back(id, channel); };
+        hooks.markRegister = [this](int id, std::uint8_t channel) {
+            marks.emplace_back(id, channel);
+        };
         hooks.queueChannel = [this](Side side, int channel) { queued.emplace_back(side, channel); };
     }
 
@@ -48,7 +50,8 @@ TEST_F(KeyEditTest, HighPassNeverAboveLowPassAndTheFilterFollows) {
     Set("input.3.hpf.freq", "5000");
     EXPECT_EQ(Get("input.3.hpf.freq"), "1000");
     EXPECT_EQ(m().FilterSet(Side::Input, 2).HighPass().SlotFrequency(), 1000);
-    EXPECT_LT(m().FilterSet(Side::Input, 2).HighPass().Response()[0], -10.0);  // recomputed, no longer flat
+    EXPECT_LT(m().FilterSet(Side::Input, 2).HighPass().Response()[0],
+              -10.0);  // recomputed, no longer flat
     Set("output.5.hpf.freq", "300");
     Set("output.5.lpf.freq", "50");
     EXPECT_EQ(Get("output.5.lpf.freq"), "300");
@@ -149,7 +152,8 @@ TEST_F(KeyEditTest, SystemKeysWriteTheBlockAndMarkTheirRegister) {
     EXPECT_EQ(m().System()[144 + 16 + 4], 7);
     Set("automix.master", "0");
     EXPECT_EQ(model::ReadU16(m().System(), 144 + 54), 720);
-    EXPECT_EQ(marks, (std::vector<std::pair<int, int>>{{130, 0}, {132, 0}, {1, 0}, {152, 4}, {184, 0}}));
+    EXPECT_EQ(marks,
+              (std::vector<std::pair<int, int>>{{130, 0}, {132, 0}, {1, 0}, {152, 4}, {184, 0}}));
 }
 
 TEST_F(KeyEditTest, AnEchoCancellerInputIsLocalOrRemoteNeverBoth) {

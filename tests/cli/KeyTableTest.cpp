@@ -20,15 +20,17 @@ TEST(KeyTableTest, EveryKeyIsUniqueAndTheFamiliesAreComplete) {
         EXPECT_TRUE(names.insert(key.name).second) << key.name;
         EXPECT_EQ(FindKey(key.name), &key);
     }
-    for (const char* name : {"input.1.name", "input.16.eq.10.slope", "input.16.gen.freq", "input.7.fbx",
-                             "input.2.gate.ratio", "input.2.agc.release", "output.16.limiter.ratio",
-                             "output.1.mix.18.level", "output.16.mix.1.route", "automix.input.16.gain",
-                             "automix.master", "system.aec.17", "system.program.0.name", "system.program.12.name",
-                             "system.sensitivity.16", "link.output.16"}) {
+    for (const char* name :
+         {"input.1.name", "input.16.eq.10.slope", "input.16.gen.freq", "input.7.fbx",
+          "input.2.gate.ratio", "input.2.agc.release", "output.16.limiter.ratio",
+          "output.1.mix.18.level", "output.16.mix.1.route", "automix.input.16.gain",
+          "automix.master", "system.aec.17", "system.program.0.name", "system.program.12.name",
+          "system.sensitivity.16", "link.output.16"}) {
         EXPECT_NE(FindKey(name), nullptr) << name;
     }
-    for (const char* name : {"input.17.gain", "input.0.gain", "input.1.eq.11.freq", "output.1.mix.19.route",
-                             "output.1.gate.threshold", "system.aec.18", "system.program.13.name", "input.1"}) {
+    for (const char* name :
+         {"input.17.gain", "input.0.gain", "input.1.eq.11.freq", "output.1.mix.19.route",
+          "output.1.gate.threshold", "system.aec.18", "system.program.13.name", "input.1"}) {
         EXPECT_EQ(FindKey(name), nullptr) << name;
     }
 }
@@ -68,7 +70,9 @@ TEST(KeyTableTest, PresetFilesHoldChannelAutomixAndEchoKeysOnly) {
 
 class KeyValueTest : public ::testing::Test {
 protected:
-    ParsedValue Shown(const char* key, const char* text) { return ParseShown(*model, *FindKey(key), text); }
+    ParsedValue Shown(const char* key, const char* text) {
+        return ParseShown(*model, *FindKey(key), text);
+    }
     std::string Show(const char* key) { return FormatShown(*model, *FindKey(key)); }
     void Set(const char* key, const char* text) {
         const ParsedValue parsed = Shown(key, text);
@@ -87,25 +91,63 @@ struct ParseCase {
 
 TEST_F(KeyValueTest, ShownValuesReadAsThePagesReadThem) {
     const ParseCase cases[] = {
-        {"input.1.gain", "OFF", 0},          {"input.1.gain", "-36", 0},         {"input.1.gain", "0", 36},
-        {"input.1.gain", "12", 48},          {"input.1.gain", "-3dB", 33},       {"input.1.gain", "13", -1},
-        {"input.1.gain", "loud", -1},        {"input.1.gain", "", -1},           {"input.1.gain", "3x", -1},
-        {"input.1.comp.ratio", "1:4", 3},    {"input.1.comp.ratio", "1:∞", 127}, {"input.1.comp.ratio", "1:inf", 127},
-        {"input.1.comp.ratio", "4", -1},     {"input.1.comp.ratio", "1:0", -1},  {"input.1.gate.threshold", "-100", 0},
-        {"input.1.gate.threshold", "-20", 80}, {"input.1.comp.attack", "3", 0},  {"input.1.comp.release", "16x", 4},
-        {"output.1.delay", "10", 480},       {"output.1.delay", "9.979", 479},   {"output.1.delay", "11", 481},
-        {"output.1.delay", "1000", 1470},    {"output.1.delay", "1.5ms", 72},    {"output.1.delay", "1001", -1},
-        {"input.1.eq.1.gain", "-20", 0},     {"input.1.eq.1.gain", "20", 400},   {"input.1.eq.1.gain", "-3.5", 165},
-        {"input.1.eq.1.gain", "20.1", -1},   {"input.1.hpf.freq", "20000", 20000}, {"input.1.hpf.freq", "100Hz", 100},
-        {"input.1.hpf.freq", "19", -1},      {"input.1.hpf.freq", "100.5", -1},  {"input.1.hpf.type", "bessel", 1},
-        {"input.1.hpf.type", "Chebyshev", -1}, {"automix.slope", "3.00", 200},   {"automix.slope", "1", 0},
-        {"automix.master", "-72", 0},        {"automix.master", "12", 840},      {"automix.response", "5000", 4995},
-        {"automix.input.1.mode", "auto-muted", 2}, {"output.1.mix.18.level", "0", 100}, {"output.1.mix.18.level", "-85", 15},
-        {"link.input.1", "16", 15},          {"link.input.1", "0", -1},          {"link.input.1", "17", -1},
-        {"system.mute", "ON", 0},            {"system.mute", "OFF", 255},        {"input.1.agc.ratio", "6.0", 50},
-        {"input.1.agc.ratio", "0.9", -1},    {"system.aec.16", "REMOTE", 2},     {"system.aec.17", "REMOTE", -1},
-        {"system.aec.17", "LOCAL", 1},       {"system.aec.1", "BOTH", -1},       {"input.1.gen.level", "0", 72},
-        {"input.1.gen.freq", "5", -1},       {"system.sensitivity.1", "-40dB", 4}, {"input.1.polarity", "+", 1},
+        {"input.1.gain", "OFF", 0},
+        {"input.1.gain", "-36", 0},
+        {"input.1.gain", "0", 36},
+        {"input.1.gain", "12", 48},
+        {"input.1.gain", "-3dB", 33},
+        {"input.1.gain", "13", -1},
+        {"input.1.gain", "loud", -1},
+        {"input.1.gain", "", -1},
+        {"input.1.gain", "3x", -1},
+        {"input.1.comp.ratio", "1:4", 3},
+        {"input.1.comp.ratio", "1:∞", 127},
+        {"input.1.comp.ratio", "1:inf", 127},
+        {"input.1.comp.ratio", "4", -1},
+        {"input.1.comp.ratio", "1:0", -1},
+        {"input.1.gate.threshold", "-100", 0},
+        {"input.1.gate.threshold", "-20", 80},
+        {"input.1.comp.attack", "3", 0},
+        {"input.1.comp.release", "16x", 4},
+        {"output.1.delay", "10", 480},
+        {"output.1.delay", "9.979", 479},
+        {"output.1.delay", "11", 481},
+        {"output.1.delay", "1000", 1470},
+        {"output.1.delay", "1.5ms", 72},
+        {"output.1.delay", "1001", -1},
+        {"input.1.eq.1.gain", "-20", 0},
+        {"input.1.eq.1.gain", "20", 400},
+        {"input.1.eq.1.gain", "-3.5", 165},
+        {"input.1.eq.1.gain", "20.1", -1},
+        {"input.1.hpf.freq", "20000", 20000},
+        {"input.1.hpf.freq", "100Hz", 100},
+        {"input.1.hpf.freq", "19", -1},
+        {"input.1.hpf.freq", "100.5", -1},
+        {"input.1.hpf.type", "bessel", 1},
+        {"input.1.hpf.type", "Chebyshev", -1},
+        {"automix.slope", "3.00", 200},
+        {"automix.slope", "1", 0},
+        {"automix.master", "-72", 0},
+        {"automix.master", "12", 840},
+        {"automix.response", "5000", 4995},
+        {"automix.input.1.mode", "auto-muted", 2},
+        {"output.1.mix.18.level", "0", 100},
+        {"output.1.mix.18.level", "-85", 15},
+        {"link.input.1", "16", 15},
+        {"link.input.1", "0", -1},
+        {"link.input.1", "17", -1},
+        {"system.mute", "ON", 0},
+        {"system.mute", "OFF", 255},
+        {"input.1.agc.ratio", "6.0", 50},
+        {"input.1.agc.ratio", "0.9", -1},
+        {"system.aec.16", "REMOTE", 2},
+        {"system.aec.17", "REMOTE", -1},
+        {"system.aec.17", "LOCAL", 1},
+        {"system.aec.1", "BOTH", -1},
+        {"input.1.gen.level", "0", 72},
+        {"input.1.gen.freq", "5", -1},
+        {"system.sensitivity.1", "-40dB", 4},
+        {"input.1.polarity", "+", 1},
     };
     for (const ParseCase& c : cases) {
         const ParsedValue parsed = Shown(c.key, c.text);
@@ -124,7 +166,8 @@ TEST_F(KeyValueTest, RawValuesMustBeIntegersWithinTheKeysRange) {
     EXPECT_FALSE(ParseRaw(*model, *FindKey("input.1.gain"), "49").ok());
     EXPECT_FALSE(ParseRaw(*model, *FindKey("input.1.gain"), "4.5").ok());
     EXPECT_FALSE(ParseRaw(*model, *FindKey("input.1.gain"), "-1").ok());
-    EXPECT_FALSE(ParseRaw(*model, *FindKey("system.mute"), "7").ok());  // only 0 and 255 are choices
+    EXPECT_FALSE(
+        ParseRaw(*model, *FindKey("system.mute"), "7").ok());  // only 0 and 255 are choices
     EXPECT_EQ(ParseRaw(*model, *FindKey("input.1.name"), "Lectern").value.text, "Lectern");
     EXPECT_FALSE(ParseRaw(*model, *FindKey("input.1.name"), "Lecterns").ok());  // eight characters
 }
@@ -152,7 +195,8 @@ TEST_F(KeyValueTest, EveryShownValueReadsBackToItself) {
             continue;
         }
         // A start-up value that cannot be typed (generator frequency 0) is left out.
-        const int lo = key.def->shown == Shown::Field ? std::max(key.def->min, key.def->spec.min) : key.def->min;
+        const int lo = key.def->shown == Shown::Field ? std::max(key.def->min, key.def->spec.min)
+                                                      : key.def->min;
         const int hi = key.def->max;
         const int step = std::max(1, (hi - lo) / 1500);  // wide frequency ranges are sampled
         for (int raw = lo; raw <= hi; raw = raw < hi && raw + step > hi ? hi : raw + step) {

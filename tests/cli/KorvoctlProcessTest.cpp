@@ -43,10 +43,13 @@ protected:
         korvo::testing::EnsureCoreApp();
         sim.start(QStringLiteral(KORVOSIM_PATH),
                   {"--bind", kAddress, "--port", "0", "--discovery-port", "0"});
-        ASSERT_TRUE(WaitUntil([&] {
-            printed += QString::fromUtf8(sim.readAllStandardOutput());
-            return printed.contains("discovery on udp") || sim.state() == QProcess::NotRunning;
-        }, 10000)) << printed.toStdString();
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                printed += QString::fromUtf8(sim.readAllStandardOutput());
+                return printed.contains("discovery on udp") || sim.state() == QProcess::NotRunning;
+            },
+            10000))
+            << printed.toStdString();
         const auto tcp = QRegularExpression(R"(listening on [0-9.]+:(\d+))").match(printed);
         const auto udp = QRegularExpression(R"(discovery on udp [0-9.]+:(\d+))").match(printed);
         ASSERT_TRUE(tcp.hasMatch() && udp.hasMatch()) << printed.toStdString();
@@ -82,13 +85,15 @@ TEST_F(KorvoctlProcessTest, TraceShowsTheWireOnStandardError) {
     const auto traced = RunKorvoctlProgram({"--trace", "--host", host, "get", "input.1.name"});
     ASSERT_EQ(traced.status, 0) << traced.err.toStdString();
     EXPECT_EQ(traced.out, "input.1.name=LECTERN\n");
-    EXPECT_TRUE(traced.err.contains(" TX 5A 5A 5A 00 00 A2 06")) << traced.err.left(400).toStdString();
+    EXPECT_TRUE(traced.err.contains(" TX 5A 5A 5A 00 00 A2 06"))
+        << traced.err.left(400).toStdString();
     EXPECT_TRUE(traced.err.contains(" RX 5A 5A 5A 00 00 A6"));
 }
 
 TEST_F(KorvoctlProcessTest, DiscoverFindsTheSimulatorOnItsLoopbackAddress) {
-    const auto found = RunKorvoctlProgram({"discover", "--interface", QStringLiteral("%1/32").arg(kAddress),
-                                           "--discovery-port", discoveryPort, "--timeout", "0.5"});
+    const auto found =
+        RunKorvoctlProgram({"discover", "--interface", QStringLiteral("%1/32").arg(kAddress),
+                            "--discovery-port", discoveryPort, "--timeout", "0.5"});
     ASSERT_EQ(found.status, 0) << found.err.toStdString();
     EXPECT_EQ(found.out, QStringLiteral("%1\n").arg(kAddress));
 }

@@ -24,10 +24,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         auto factory = std::make_unique<model::ParamModel>();
-        ASSERT_EQ(files::WritePreset(Path("factory.qv").toStdString(), *factory), files::PresetStatus::Ok);
+        ASSERT_EQ(files::WritePreset(Path("factory.qv").toStdString(), *factory),
+                  files::PresetStatus::Ok);
         sim::VirtualDevice device;
         device.LoadDemoImage();
-        ASSERT_EQ(files::WritePreset(Path("demo.qv").toStdString(), device.Image()), files::PresetStatus::Ok);
+        ASSERT_EQ(files::WritePreset(Path("demo.qv").toStdString(), device.Image()),
+                  files::PresetStatus::Ok);
     }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
@@ -45,8 +47,9 @@ protected:
 };
 
 TEST_F(PresetCommandsTest, SetThenShowReflectsTheChange) {
-    const auto set = RunCli({"preset", "set", Path("factory.qv"), "input.2.eq.3.gain=-4.5", "output.7.mix.17.route=OFF",
-                             "automix.master=-10", "system.aec.3=REMOTE", "system.program.0.name=Room 2"});
+    const auto set = RunCli({"preset", "set", Path("factory.qv"), "input.2.eq.3.gain=-4.5",
+                             "output.7.mix.17.route=OFF", "automix.master=-10",
+                             "system.aec.3=REMOTE", "system.program.0.name=Room 2"});
     ASSERT_EQ(set.status, 0) << set.err.toStdString();
     EXPECT_EQ(Lines(set.out).first(), "input.2.eq.3.gain=-4.5");
     const QJsonObject json = ShowJson("factory.qv");
@@ -63,14 +66,15 @@ TEST_F(PresetCommandsTest, SetThenShowReflectsTheChange) {
 TEST_F(PresetCommandsTest, DiffListsExactlyTheChangedKeys) {
     ASSERT_TRUE(QFile::copy(Path("demo.qv"), Path("edited.qv")));
     // The shelf moves band 5 to 2000 Hz: its frequency changes too.
-    ASSERT_EQ(RunCli({"preset", "set", Path("edited.qv"), "input.4.gain=-10", "input.4.eq.5.freq=5000",
-                      "input.4.eq.5.type=Lo_Shf", "output.16.name=SUB"})
+    ASSERT_EQ(RunCli({"preset", "set", Path("edited.qv"), "input.4.gain=-10",
+                      "input.4.eq.5.freq=5000", "input.4.eq.5.type=Lo_Shf", "output.16.name=SUB"})
                   .status,
               0);
     const auto diff = RunCli({"preset", "diff", Path("demo.qv"), Path("edited.qv")});
     ASSERT_EQ(diff.status, 0) << diff.err.toStdString();
     const QStringList expected = {"input.4.gain: 12 -> -10", "input.4.eq.5.freq: 389 -> 2000",
-                                  "input.4.eq.5.type: PEQ -> Lo_Shf", "output.16.name: SPARE2 -> SUB"};
+                                  "input.4.eq.5.type: PEQ -> Lo_Shf",
+                                  "output.16.name: SPARE2 -> SUB"};
     EXPECT_EQ(Lines(diff.out), expected);
     EXPECT_TRUE(RunCli({"preset", "diff", Path("demo.qv"), Path("demo.qv")}).out.isEmpty());
 }
@@ -80,7 +84,9 @@ TEST_F(PresetCommandsTest, RawValuesOfShowRebuildTheFile) {
     const QJsonObject demo = ShowJson("demo.qv");
     QStringList args = {"preset", "set", "--raw", Path("factory.qv")};
     for (auto it = demo.begin(); it != demo.end(); ++it) {
-        args << it.key() + u'=' + (it.value().isString() ? it.value().toString() : QString::number(it.value().toInt()));
+        args << it.key() + u'=' +
+                    (it.value().isString() ? it.value().toString()
+                                           : QString::number(it.value().toInt()));
     }
     const auto set = RunCli(args);
     ASSERT_EQ(set.status, 0) << set.err.toStdString();
@@ -88,8 +94,8 @@ TEST_F(PresetCommandsTest, RawValuesOfShowRebuildTheFile) {
 }
 
 TEST_F(PresetCommandsTest, CurveIsTheSummedResponseOfTheFilterModel) {
-    ASSERT_EQ(RunCli({"preset", "set", Path("factory.qv"), "output.2.eq.5.gain=6", "output.2.hpf.freq=100",
-                      "output.2.hpf.type=BTWorth"})
+    ASSERT_EQ(RunCli({"preset", "set", Path("factory.qv"), "output.2.eq.5.gain=6",
+                      "output.2.hpf.freq=100", "output.2.hpf.type=BTWorth"})
                   .status,
               0);
     const auto curve = RunCli({"preset", "curve", Path("factory.qv"), "output.2", "--json"});
@@ -110,8 +116,8 @@ TEST_F(PresetCommandsTest, CurveIsTheSummedResponseOfTheFilterModel) {
         EXPECT_NEAR(db[i].toDouble(), filters.SumDb()[static_cast<std::size_t>(i)], 0.0006) << i;
         peak = std::max(peak, db[i].toDouble());
     }
-    EXPECT_NEAR(peak, 6.0, 0.3);           // band 5 at 389 Hz, +6 dB
-    EXPECT_LT(db[0].toDouble(), -20.0);    // the 100 Hz high-pass at 20 Hz
+    EXPECT_NEAR(peak, 6.0, 0.3);         // band 5 at 389 Hz, +6 dB
+    EXPECT_LT(db[0].toDouble(), -20.0);  // the 100 Hz high-pass at 20 Hz
     const auto text = RunCli({"preset", "curve", Path("factory.qv"), "input.16"});
     ASSERT_EQ(text.status, 0);
     EXPECT_EQ(Lines(text.out).size(), dsp::kGridPoints);
@@ -129,7 +135,8 @@ TEST_F(PresetCommandsTest, FileErrorsUseTheWindowsMessages) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(wrongVersion);
     file.close();
-    const auto wrong = RunCli({"--lang", "zh", "preset", "set", Path("wrong.qv"), "input.1.gain=0"});
+    const auto wrong =
+        RunCli({"--lang", "zh", "preset", "set", Path("wrong.qv"), "input.1.gain=0"});
     EXPECT_EQ(wrong.status, 1);
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("音乐文件读错误"))) << wrong.err.toStdString();
     EXPECT_EQ(Bytes("wrong.qv"), wrongVersion);

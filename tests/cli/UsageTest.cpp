@@ -37,7 +37,8 @@ TEST(UsageTest, BadArgumentsAreRefusedWithOneLine) {
         {device + QStringList{"set", "input.1.name=EIGHTCHR"}, "7 characters"},
         {device + QStringList{"set", "input.1.gain=13"}, "out of range for input.1.gain (OFF..12)"},
         {device + QStringList{"set", "--raw", "input.1.gain=49"}, "out of range for input.1.gain"},
-        {device + QStringList{"set", "input.1.hpf.type=Bessel", "input.1.hpf.slope=48dB"}, "input.1.hpf.slope"},
+        {device + QStringList{"set", "input.1.hpf.type=Bessel", "input.1.hpf.slope=48dB"},
+         "input.1.hpf.slope"},
         {device + QStringList{"recall", "13"}, "1..12"},
         {device + QStringList{"recall"}, "recall N"},
         {device + QStringList{"store", "3", "TOOLONGNAME"}, "longer than 7"},
@@ -65,7 +66,8 @@ TEST(UsageTest, BadArgumentsAreRefusedWithOneLine) {
         EXPECT_EQ(result.status, 2) << what << ": " << result.err.toStdString();
         ASSERT_EQ(Lines(result.err).size(), 1) << what;
         EXPECT_TRUE(result.err.startsWith("korvoctl: ")) << what;
-        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.names))) << what << ": " << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.names)))
+            << what << ": " << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << what;
     }
 }
@@ -74,9 +76,10 @@ TEST(UsageTest, HelpNamesEveryCommand) {
     const auto help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.err.isEmpty());
-    for (const char* command : {"discover", "dump", "get", "set", "recall N", "store N NAME", "export FILE",
-                                "import FILE", "levels", "central-commands", "preset show", "preset set",
-                                "preset diff", "preset curve", "--trace", "--timeout", "Exit status"}) {
+    for (const char* command :
+         {"discover", "dump", "get", "set", "recall N", "store N NAME", "export FILE",
+          "import FILE", "levels", "central-commands", "preset show", "preset set", "preset diff",
+          "preset curve", "--trace", "--timeout", "Exit status"}) {
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(command))) << command;
     }
 }
