@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build test test-plain test-asan fuzz-smoke bench fuzz format run clean
+.PHONY: all deps build test test-plain test-asan fuzz-smoke bench fuzz format run sim clean
 
 all: build
 
@@ -54,8 +54,20 @@ bench: deps $(BUILD_BENCH)/build.ninja
 format:
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
-run:
-	@echo "The main window arrives with a later milestone; for now run 'make test'."
+SCREENSHOT ?= $(CURDIR)/korvo-screenshot.png
+
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/src/app/korvo --simulator; \
+	else \
+	  echo "No display found: rendering the window offscreen instead."; \
+	  QT_QPA_PLATFORM=offscreen $(BUILD)/src/app/korvo --simulator --screenshot $(SCREENSHOT) && \
+	  echo "Open $(SCREENSHOT) to see it. To use Korvo, run 'make run' in a desktop session" && \
+	  echo "(or set DISPLAY, e.g. under Xvfb: xvfb-run make run)."; \
+	fi
+
+sim: build
+	$(BUILD)/src/sim/korvosim --port 0
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH) $(BUILD_FUZZ)

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "pages/Save_PGName_Dlg.h"
 #include "pages/SkinnedDialog.h"
 
 class QTableWidget;
@@ -12,7 +13,7 @@ class XPButton;
 
 namespace korvo::pages {
 
-class Save_PGName_Dlg;
+
 
 // The list of the twelve stored programs, for recalling one (mode 0) or storing the settings as
 // one (mode 1). Open it with open(). OK needs a link and a selected row; in load mode it emits

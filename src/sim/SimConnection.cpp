@@ -30,6 +30,12 @@ SimConnection::~SimConnection() {
     }
 }
 
+void SimConnection::Drop() {
+    if (m_socket != nullptr) {
+        m_socket->disconnectFromHost();
+    }
+}
+
 void SimConnection::OnPtyReadable() {
     std::array<std::uint8_t, 4096> buffer{};
     const ssize_t n = ::read(m_ptyMaster, buffer.data(), buffer.size());

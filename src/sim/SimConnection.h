@@ -24,6 +24,8 @@ public:
 
     void Write(std::span<const std::uint8_t> bytes);
     bool IsPty() const { return m_ptyMaster >= 0; }
+    // Closes a TCP client's connection (the terminal stays).
+    void Drop();
 
 private:
     void OnBytes(std::span<const std::uint8_t> bytes);

@@ -135,6 +135,12 @@ void SimServer::SendUnsolicited(const DeviceChange& change) {
     }
 }
 
+void SimServer::DropClients() {
+    for (auto& connection : m_connections) {
+        connection->Drop();
+    }
+}
+
 void SimServer::Remove(SimConnection* connection) {
     const auto it = std::find_if(m_connections.begin(), m_connections.end(),
                                  [connection](const auto& c) { return c.get() == connection; });

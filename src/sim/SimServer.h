@@ -48,6 +48,8 @@ public:
     const DeliveryFaults& Faults() const { return m_faults; }
     // Sends a change notification on its own to every connected client.
     void SendUnsolicited(const DeviceChange& change);
+    // Cuts every TCP client off, as a pulled network cable or a rebooting device would.
+    void DropClients();
     int ConnectionCount() const { return static_cast<int>(m_connections.size()); }
 
     VirtualDevice& Device() { return m_device; }

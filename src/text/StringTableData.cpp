@@ -72,6 +72,26 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20105, "矩阵混音", "Matrix mixer"},
     {20106, "自动混音", "Automatic mixer"},
     // end of overview page
+    // main window
+    {20300, "总览", "Overview"},
+    {20301, "输入", "Input"},
+    {20302, "输出", "Output"},
+    {20303, "静音", "Mute"},
+    {20304, "调用", "Load"},
+    {20305, "保存", "Save"},
+    {20306, "导入", "Import"},
+    {20307, "导出", "Export"},
+    {20308, "设置", "Setting"},
+    {20309, "连接", "Connect"},
+    {20310, "断开", "Disconnect"},
+    {20311, "当前程序:", "Name:"},
+    {20312, "输入通道页将在后续版本提供", "The input channel page arrives with a later version"},
+    {20313, "输出通道页将在后续版本提供", "The output channel page arrives with a later version"},
+    {20314, "关于 Korvo-V1.0.2(&A)...", "About Korvo-V1.0.2(&A)..."},
+    {20315, "文件读错误", "File read Error"},
+    {20316, "音乐文件读错误", "MusicFile read Error"},
+    {20317, "音乐文件写错误", "MusicFile Write Error"},
+    // end of main window
     // window dialogs
     {20400, "连接", "Connecting"},
     {20401, "连接", "Connect"},

@@ -38,6 +38,31 @@ inline constexpr int kTextMatrixMixer = 20105;
 inline constexpr int kTextAutoMixer = 20106;
 // end of overview page
 
+// main window
+// Top bar buttons.
+inline constexpr int kTextTopOverview = 20300;
+inline constexpr int kTextTopInput = 20301;
+inline constexpr int kTextTopOutput = 20302;
+inline constexpr int kTextTopMute = 20303;
+inline constexpr int kTextTopLoad = 20304;
+inline constexpr int kTextTopSave = 20305;
+inline constexpr int kTextTopImport = 20306;
+inline constexpr int kTextTopExport = 20307;
+inline constexpr int kTextTopSetting = 20308;
+inline constexpr int kTextTopConnect = 20309;
+inline constexpr int kTextTopDisconnect = 20310;
+// Program label prefix, followed by the program's name.
+inline constexpr int kTextProgramLabel = 20311;
+// What the channel page slots show until their pages exist.
+inline constexpr int kTextInputPageComing = 20312;
+inline constexpr int kTextOutputPageComing = 20313;
+inline constexpr int kTextAboutMenu = 20314;
+// Preset file messages.
+inline constexpr int kTextFileReadError = 20315;
+inline constexpr int kTextMusicFileReadError = 20316;
+inline constexpr int kTextMusicFileWriteError = 20317;
+// end of main window
+
 // window dialogs
 // Connect dialog.
 inline constexpr int kTextConnectTitle = 20400;

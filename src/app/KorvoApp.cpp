@@ -1,0 +1,118 @@
+#include "app/KorvoApp.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <optional>
+
+#include "app/InProcessSimulator.h"
+#include "app/KorvoDlg.h"
+#include "links/LinkUrl.h"
+
+namespace korvo::app {
+
+namespace {
+constexpr int kScreenshotSettleMs = 1200;  // meters move for a moment before the picture
+constexpr int kScreenshotTimeoutMs = 15000;
+}  // namespace
+
+bool KorvoApp::ParseOptions(const QStringList& arguments, Options& options, QString& error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Korvo: control application of a 16x16 conference DSP processor."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {"simulator", "Start a virtual processor on 127.0.0.1 and connect to it."},
+        {"connect", "Connect at start: tcp://host[:port], serial:///dev/ttyUSB0?baud=115200 or usb://.", "url"},
+        {"screenshot", "Render the window to FILE once the device image has arrived, then quit.", "file"},
+        {"page", "Page shown for the screenshot (0 overview).", "n", "0"},
+        {"lang", "Interface language at start: zh or en.", "lang", "zh"},
+    });
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet("help")) {
+        error = parser.helpText();
+        return false;
+    }
+    options.simulator = parser.isSet("simulator");
+    options.connectUrl = parser.value("connect");
+    options.screenshot = parser.value("screenshot");
+    options.page = parser.value("page").toInt();
+    options.english = parser.value("lang") == QStringLiteral("en");
+    if (parser.value("lang") != QStringLiteral("en") && parser.value("lang") != QStringLiteral("zh")) {
+        error = QStringLiteral("--lang takes zh or en");
+        return false;
+    }
+    return true;
+}
+
+KorvoApp::KorvoApp(const Options& options) : m_options(options) {}
+
+KorvoApp::~KorvoApp() {
+    m_window.reset();  // the session closes its link before the simulator goes
+}
+
+bool KorvoApp::Start(QString& error) {
+    m_window = std::make_unique<KorvoDlg>();
+    if (m_options.english) {
+        m_window->SwitchLanguage(false);
+    }
+    std::optional<links::LinkUrl> url;
+    if (m_options.simulator) {
+        m_simulator = std::make_unique<InProcessSimulator>();
+        // The device keeps the interface language; the simulated one starts in the asked one.
+        m_simulator->Device().SetEnglish(m_options.english);
+        if (!m_simulator->Start()) {
+            error = QStringLiteral("cannot start the simulator: ") + m_simulator->ErrorText();
+            return false;
+        }
+        url = m_simulator->Url();
+        m_window->Settings().deviceAddress = url->host;
+        m_window->Settings().devicePort = url->port;
+    } else if (!m_options.connectUrl.isEmpty()) {
+        const auto parsed = links::ParseLinkUrl(m_options.connectUrl);
+        if (!parsed.url) {
+            error = parsed.error;
+            return false;
+        }
+        url = parsed.url;
+    }
+    if (url) {
+        m_window->ConnectTo(*url);
+    }
+    if (!m_options.screenshot.isEmpty()) {
+        ArmScreenshot();
+    }
+    m_window->show();
+    return true;
+}
+
+void KorvoApp::ArmScreenshot() {
+    auto take = [this] {
+        m_window->ShowPage(m_options.page);
+        const bool saved = SaveScreenshot();
+        QCoreApplication::exit(saved ? 0 : 1);
+    };
+    if (!m_window->Session().IsConnecting() && !m_window->Session().IsConnected()) {
+        QTimer::singleShot(300, m_window.get(), take);
+        return;
+    }
+    QObject::connect(&m_window->Session(), &session::Session::ImageLoaded, m_window.get(),
+                     [take, this] { QTimer::singleShot(kScreenshotSettleMs, m_window.get(), take); });
+    QTimer::singleShot(kScreenshotTimeoutMs, m_window.get(), take);
+}
+
+bool KorvoApp::SaveScreenshot() {
+    const QPixmap picture = m_window->grab();
+    if (!picture.save(m_options.screenshot)) {
+        std::fprintf(stderr, "korvo: cannot write %s\n", qPrintable(m_options.screenshot));
+        return false;
+    }
+    std::printf("korvo: screenshot written to %s\n", qPrintable(m_options.screenshot));
+    return true;
+}
+
+}  // namespace korvo::app

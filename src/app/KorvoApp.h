@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace korvo::app {
+
+class KorvoDlg;
+class InProcessSimulator;
+
+// Start-up of the application: options, the "File" folder, the main window, the optional
+// in-process simulator and the screenshot mode.
+class KorvoApp {
+public:
+    struct Options {
+        bool simulator = false;
+        QString connectUrl;
+        QString screenshot;   // render the window to this file once the image arrived, then quit
+        int page = 0;
+        bool english = false;
+    };
+
+    // Parses the command line; false with a message in error.
+    static bool ParseOptions(const QStringList& arguments, Options& options, QString& error);
+
+    explicit KorvoApp(const Options& options);
+    ~KorvoApp();
+
+    // Shows the window (or prepares the screenshot); false when start-up failed.
+    bool Start(QString& error);
+    KorvoDlg& Window() { return *m_window; }
+
+private:
+    void ArmScreenshot();
+    bool SaveScreenshot();
+
+    Options m_options;
+    std::unique_ptr<InProcessSimulator> m_simulator;
+    std::unique_ptr<KorvoDlg> m_window;
+};
+
+}  // namespace korvo::app

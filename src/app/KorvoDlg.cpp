@@ -1,0 +1,213 @@
+#include "app/KorvoDlg.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "app/ProgramCommands.h"
+#include "app/TopBar.h"
+#include "controls/Skin.h"
+#include "controls/XPButton.h"
+#include "links/LinkTexts.h"
+#include "links/TransportFactory.h"
+#include "pages/AboutDlg.h"
+#include "pages/ConnectDlg.h"
+#include "pages/MainDlg.h"
+#include "pages/NoticeDlg.h"
+#include "pages/WaitingDlg.h"
+#include "text/TextIds.h"
+
+namespace korvo::app {
+
+namespace {
+
+using model::Side;
+
+// A page whose controls arrive with a later version: says so instead of showing nothing.
+QWidget* MakeComingPage(pages::AppContext& context, int textId, QWidget* parent) {
+    auto* page = new QLabel(parent);
+    page->setAlignment(Qt::AlignCenter);
+    page->setFont(controls::skin::UiFont(18));
+    page->setStyleSheet(QStringLiteral("color: %1;").arg(controls::skin::TextDim().name()));
+    page->setText(context.Text(textId));
+    return page;
+}
+
+}  // namespace
+
+KorvoDlg::KorvoDlg(QWidget* parent)
+    : QWidget(parent),
+      m_session(std::make_unique<session::Session>()),
+      m_context(std::make_unique<pages::AppContext>(*m_session)) {
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Korvo"));
+    SetupControls();
+    SetupConnections();
+    SetupSessionSignals();
+    // Channel names and the model's start-up values come with the session's model.
+    m_overview->ResetLinkGroups();
+    ShowPage(kOverview);
+    ShowDisconnected();
+    Relabel();
+    UpdateProgramLabel(0);
+}
+
+KorvoDlg::~KorvoDlg() = default;
+
+void KorvoDlg::SetupControls() {
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, controls::skin::Window());
+    palette.setColor(QPalette::WindowText, controls::skin::Text());
+    setPalette(palette);
+    setFont(controls::skin::UiFont(13));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(0);
+    m_topBar = new TopBar(*m_context, this);
+    column->addWidget(m_topBar);
+    m_stack = new QStackedWidget(this);
+    m_overview = new pages::MainDlg(*m_context, m_stack);
+    m_inputPage = MakeComingPage(*m_context, text::kTextInputPageComing, m_stack);
+    m_outputPage = MakeComingPage(*m_context, text::kTextOutputPageComing, m_stack);
+    m_stack->addWidget(m_overview);
+    m_stack->addWidget(m_inputPage);
+    m_stack->addWidget(m_outputPage);
+    column->addWidget(m_stack, 1);
+    m_topBar->ButtonAt(TopBar::InputPage)->setEnabled(false);
+    m_topBar->ButtonAt(TopBar::OutputPage)->setEnabled(false);
+    m_programs = new ProgramCommands(*this, this);
+    resize(1280, 800);
+    QDir().mkpath(QStringLiteral("File"));
+}
+
+void KorvoDlg::SetupConnections() {
+    connect(m_topBar, &TopBar::Clicked, this, &KorvoDlg::OnTopBarClicked);
+    connect(m_topBar, &TopBar::MinimiseRequested, this, &QWidget::showMinimized);
+    connect(m_topBar, &TopBar::CloseRequested, this, &QWidget::close);
+    connect(m_overview, &pages::MainDlg::GlobalOutputSwitchChanged, this, &KorvoDlg::RedrawMuteButton);
+    connect(m_context.get(), &pages::AppContext::LanguageChanged, this, &KorvoDlg::Relabel);
+}
+
+void KorvoDlg::SetupSessionSignals() {
+    auto* s = m_session.get();
+    connect(s, &session::Session::Connected, this, [this] {
+        m_topBar->SetConnected(true);
+    });
+    connect(s, &session::Session::ConnectFailed, this, [this](int kind) {
+        ShowDisconnected();
+        ShowLinkFailure(kind);
+    });
+    connect(s, &session::Session::LinkFailed, this, [this](int kind) {
+        ShowDisconnected();
+        ShowLinkFailure(kind);
+    });
+    connect(s, &session::Session::ImageLoaded, this, &KorvoDlg::OnImageLoaded);
+    connect(s, &session::Session::LevelsUpdated, this, &KorvoDlg::OnLevels);
+    connect(s, &session::Session::SystemBlockLoaded, this, &KorvoDlg::OnSystemBlockLoaded);
+    connect(s, &session::Session::DeviceChanged, this, &KorvoDlg::OnDeviceChanged);
+    connect(s, &session::Session::OperationDone, this, &KorvoDlg::CloseWaitingDialog);
+}
+
+void KorvoDlg::OnTopBarClicked(int button) {
+    switch (button) {
+        case TopBar::Overview: ShowPage(kOverview); return;
+        case TopBar::InputPage:
+        case TopBar::OutputPage:
+            if (!m_context->RefuseIfLocked(this)) {
+                ShowPage(button == TopBar::InputPage ? kInputPage : kOutputPage);
+            }
+            return;
+        case TopBar::Mute: OnMuteButton(); return;
+        case TopBar::Load: m_programs->Load(); return;
+        case TopBar::Save: m_programs->Save(); return;
+        case TopBar::Import: m_programs->Import(); return;
+        case TopBar::Export: m_programs->Export(); return;
+        case TopBar::Setting:
+            if (!m_context->RefuseIfLocked(this)) {
+                OpenSettingMenu();
+            }
+            return;
+        case TopBar::Connect: OnConnectButton(); return;
+        default: return;
+    }
+}
+
+void KorvoDlg::ShowPage(int page, bool switchPage) {
+    if (switchPage && page != m_currentPage) {
+        m_currentPage = page;
+        m_stack->setCurrentIndex(page);
+        m_topBar->SetPagePressed(page);
+    }
+    RefreshVisiblePage();
+    RedrawMuteButton();
+}
+
+void KorvoDlg::RefreshVisiblePage() {
+    if (m_currentPage == kOverview) {
+        m_overview->RefreshFromModel();
+    }
+}
+
+void KorvoDlg::UpdateProgramLabel(int program) {
+    QString name = QString::fromStdString(m_session->Model().ProgramName(program)).left(15).trimmed();
+    m_topBar->SetProgramText(m_context->Text(text::kTextProgramLabel) + name);
+    CloseWaitingDialog();
+}
+
+void KorvoDlg::SwitchLanguage(bool markRegister) {
+    const bool toEnglish = !m_context->English();
+    m_session->Model().System()[model::sys::kLanguage] = toEnglish ? 1 : 0;
+    m_context->SetLanguage(toEnglish ? text::Language::English : text::Language::Chinese);
+    if (markRegister) {
+        m_session->MarkRegister(1, 0);
+    }
+}
+
+void KorvoDlg::Relabel() {
+    m_topBar->Relabel();
+    m_overview->OnLanguageChanged();
+    static_cast<QLabel*>(m_inputPage)->setText(m_context->Text(text::kTextInputPageComing));
+    static_cast<QLabel*>(m_outputPage)->setText(m_context->Text(text::kTextOutputPageComing));
+    UpdateProgramLabel(m_session->Model().ProgramNumber());
+}
+
+void KorvoDlg::OnMuteButton() {
+    if (m_context->RefuseIfLocked(this)) {
+        return;
+    }
+    auto& model = m_session->Model();
+    const bool mute = model.System()[model::sys::kGlobalOutput] != 0;
+    model.System()[model::sys::kGlobalOutput] = mute ? 0 : 255;
+    for (int ch = 0; ch < model::kChannels; ++ch) {
+        model.Output(ch)[model::out::kOn] = mute ? 0 : 1;
+    }
+    m_session->MarkRegister(4, 0);
+    RedrawMuteButton();
+    RefreshVisiblePage();
+}
+
+void KorvoDlg::RedrawMuteButton() {
+    m_topBar->SetMuted(m_session->Model().System()[model::sys::kGlobalOutput] == 0);
+}
+
+void KorvoDlg::OpenSettingMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int id : {202, 204, 203, 205, 206, 207}) {
+        menu->addAction(m_context->Text(id))->setEnabled(false);  // their pages arrive later
+    }
+    const int languageItem = m_context->English() ? 208 : 209;
+    menu->addAction(m_context->Text(languageItem), this, [this] { SwitchLanguage(); });
+    menu->addSeparator();
+    menu->addAction(m_context->Text(text::kTextAboutMenu), this, [this] { pages::ShowAbout(*m_context, this); });
+    auto* button = m_topBar->ButtonAt(TopBar::Setting);
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+}  // namespace korvo::app

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "links/LinkManager.h"
+#include "links/LinkUrl.h"
+#include "model/ParamModel.h"
+#include "pages/AppContext.h"
+#include "session/Session.h"
+
+class QStackedWidget;
+
+namespace korvo::pages {
+class MainDlg;
+class WaitingDlg;
+}  // namespace korvo::pages
+
+namespace korvo::app {
+
+class TopBar;
+class ProgramCommands;
+
+// The main window: top bar, the page area (overview, input channel, output channel), the link
+// state, the Setting menu, the global Mute, the program and preset commands, and the reactions to
+// what the device reports. It owns the session.
+class KorvoDlg : public QWidget {
+    Q_OBJECT
+public:
+    enum PageIndex { kOverview = 0, kInputPage = 1, kOutputPage = 2 };
+
+    explicit KorvoDlg(QWidget* parent = nullptr);
+    ~KorvoDlg() override;
+
+    session::Session& Session() { return *m_session; }
+    pages::AppContext& Context() { return *m_context; }
+    links::ConnectionSettings& Settings() { return m_settings; }
+    TopBar& Bar() { return *m_topBar; }
+    pages::MainDlg& Overview() { return *m_overview; }
+    ProgramCommands& Programs() { return *m_programs; }
+
+    int CurrentPage() const { return m_currentPage; }
+    void ShowPage(int page, bool switchPage = true);
+    void UpdateProgramLabel(int program);
+    void SwitchLanguage(bool markRegister = true);
+    void OnMuteButton();
+    void OnConnectButton();
+    void ConnectTo(const links::LinkUrl& url);
+    void CloseLink();
+    // Opens the waiting dialog (mode 1 closes itself after 3 s); nothing if one is open.
+    void OpenWaitingDialog(int mode);
+    void CloseWaitingDialog();
+    bool WaitingDialogOpen() const { return !m_waiting.isNull(); }
+
+signals:
+    // A link failure message was shown (tests, logs).
+    void LinkFailureShown(int kind, const QString& text);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void SetupControls();
+    void SetupConnections();
+    void SetupSessionSignals();
+    void OnTopBarClicked(int button);
+    void OpenSettingMenu();
+    void OnImageLoaded(int program);
+    void OnSystemBlockLoaded();
+    void OnDeviceChanged(int kind, int channel);
+    void OnLevels();
+    void ShowLinkFailure(int kind);
+    void ShowDisconnected();
+    void RedrawMuteButton();
+    void RefreshVisiblePage();
+    void Relabel();
+
+    std::unique_ptr<session::Session> m_session;
+    std::unique_ptr<pages::AppContext> m_context;
+    links::ConnectionSettings m_settings;
+    TopBar* m_topBar = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    pages::MainDlg* m_overview = nullptr;
+    QWidget* m_inputPage = nullptr;
+    QWidget* m_outputPage = nullptr;
+    ProgramCommands* m_programs = nullptr;
+    QPointer<pages::WaitingDlg> m_waiting;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+    bool m_overviewLocked = false;
+    int m_currentPage = -1;
+};
+
+}  // namespace korvo::app

@@ -1,0 +1,166 @@
+// KorvoDlg: the link, the device's notifications, the waiting dialog, keys and window dragging.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include "app/KorvoDlg.h"
+#include "app/TopBar.h"
+#include "links/LinkTexts.h"
+#include "links/TransportFactory.h"
+#include "pages/ConnectDlg.h"
+#include "pages/MainDlg.h"
+#include "pages/NoticeDlg.h"
+#include "pages/WaitingDlg.h"
+
+namespace korvo::app {
+
+using model::Side;
+
+void KorvoDlg::OnConnectButton() {
+    if (m_session->IsConnected() || m_session->IsConnecting()) {
+        CloseLink();
+        return;
+    }
+    auto* dialog = new pages::ConnectDlg(*m_context, m_settings, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &pages::ConnectDlg::ConnectChosen, this, &KorvoDlg::ConnectTo);
+    dialog->open();
+}
+
+void KorvoDlg::ConnectTo(const links::LinkUrl& url) {
+    auto transport = links::CreateTransport(url);
+    if (!transport) {
+        ShowLinkFailure(static_cast<int>(links::KindOf(url)));
+        return;
+    }
+    m_session->Connect(std::move(transport));
+}
+
+void KorvoDlg::CloseLink() {
+    m_session->Disconnect();
+    ShowDisconnected();
+}
+
+void KorvoDlg::ShowDisconnected() {
+    m_topBar->SetConnected(false);
+    m_overview->RefreshMeters();
+    CloseWaitingDialog();
+}
+
+void KorvoDlg::ShowLinkFailure(int kind) {
+    const QString text = links::LinkFailureText(static_cast<links::LinkKind>(kind), m_context->Language());
+    m_context->ShowMessage(this, QString(), text);
+    emit LinkFailureShown(kind, text);
+}
+
+void KorvoDlg::OnImageLoaded(int program) {
+    RefreshVisiblePage();
+    m_overview->ResetLinkGroups();
+    UpdateProgramLabel(program);
+    if (m_context->PanelLocked()) {
+        // A locked device keeps the operator on the overview, which shows but takes no edits.
+        ShowPage(kOverview);
+        m_overview->setEnabled(false);
+        m_overviewLocked = true;
+    }
+}
+
+void KorvoDlg::OnSystemBlockLoaded() {
+    RedrawMuteButton();
+    const bool deviceEnglish = m_session->Model().System()[model::sys::kLanguage] != 0;
+    if (deviceEnglish != m_context->English()) {
+        SwitchLanguage(false);
+    }
+}
+
+void KorvoDlg::OnDeviceChanged(int kind, int channel) {
+    auto& model = m_session->Model();
+    switch (kind) {
+        case 2: {
+            const std::uint8_t on = model.System()[model::sys::kGlobalOutput] != 0 ? 1 : 0;
+            for (int ch = 0; ch < model::kChannels; ++ch) {
+                model.Output(ch)[model::out::kOn] = on;
+            }
+            RedrawMuteButton();
+            RefreshVisiblePage();
+            return;
+        }
+        case 3:
+        case 4:
+            if (m_currentPage == kOverview) {
+                m_overview->OnDeviceMuteChanged(kind == 3 ? Side::Input : Side::Output, channel);
+            }
+            return;
+        case 5:
+        case 6:
+            if (m_currentPage == kOverview) {
+                m_overview->OnDeviceGainChanged(kind == 5 ? Side::Input : Side::Output, channel);
+            }
+            return;
+        case 7:
+            if (m_currentPage == kOverview) {
+                m_overview->RefreshFromModel();
+            }
+            return;
+        default: return;  // kind 1: the session reads the image again
+    }
+}
+
+void KorvoDlg::OnLevels() {
+    if (m_currentPage == kOverview) {
+        m_overview->OnLevels();
+    }
+}
+
+void KorvoDlg::OpenWaitingDialog(int mode) {
+    if (m_waiting) {
+        return;
+    }
+    m_waiting = new pages::WaitingDlg(*m_context, mode, this);
+    m_waiting->setAttribute(Qt::WA_DeleteOnClose);
+    m_waiting->open();
+}
+
+void KorvoDlg::CloseWaitingDialog() {
+    if (m_waiting) {
+        m_waiting->close();
+    }
+}
+
+void KorvoDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F8 && event->modifiers() == Qt::ControlModifier) {
+        auto* notice = new pages::NoticeDlg(*m_context, this);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->open();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        setFocus();  // commits the field being edited; never closes the window
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The frameless window is dragged by its own background.
+void KorvoDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+        return;
+    }
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void KorvoDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        return;
+    }
+    m_dragging = false;
+    QWidget::mouseMoveEvent(event);
+}
+
+}  // namespace korvo::app

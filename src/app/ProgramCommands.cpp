@@ -1,0 +1,109 @@
+#include "app/ProgramCommands.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+#include "app/KorvoDlg.h"
+#include "files/PresetFile.h"
+#include "pages/MainDlg.h"
+#include "pages/Program_Dlg.h"
+#include "protocol/Frame.h"
+#include "text/TextIds.h"
+
+namespace korvo::app {
+
+ProgramCommands::ProgramCommands(KorvoDlg& window, QObject* parent) : QObject(parent), m_window(window) {}
+
+QString ProgramCommands::PresetFolder() { return QDir::current().absoluteFilePath(QStringLiteral("File")); }
+
+bool ProgramCommands::Refused() { return m_window.Context().RefuseIfLocked(&m_window); }
+
+void ProgramCommands::Load() {
+    if (Refused()) {
+        return;
+    }
+    auto* dialog = new pages::Program_Dlg(m_window.Context(), 0, &m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &pages::Program_Dlg::LoadChosen, this, &ProgramCommands::Recall);
+    dialog->open();
+}
+
+void ProgramCommands::Save() {
+    if (Refused()) {
+        return;
+    }
+    auto* dialog = new pages::Program_Dlg(m_window.Context(), 1, &m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &pages::Program_Dlg::SaveChosen, this, &ProgramCommands::Store);
+    dialog->open();
+}
+
+void ProgramCommands::Recall(int program) {
+    if (m_window.Session().RequestImage(program)) {
+        m_window.OpenWaitingDialog(0);  // closed when the program's image has arrived
+    }
+}
+
+void ProgramCommands::Store(int program) {
+    const bool sent = m_window.Session().StartProgramTransfer(protocol::code::kStoreProgram, program);
+    m_window.UpdateProgramLabel(program);
+    if (sent) {
+        m_window.OpenWaitingDialog(0);  // closed when the device confirms the store
+    }
+}
+
+void ProgramCommands::Import() {
+    if (Refused()) {
+        return;
+    }
+    auto* dialog = new QFileDialog(&m_window, QString(), PresetFolder(), QStringLiteral("*.qv"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { ImportPresetFrom(path); });
+    dialog->open();
+}
+
+void ProgramCommands::Export() {
+    if (Refused()) {
+        return;
+    }
+    auto* dialog = new QFileDialog(&m_window, QString(), PresetFolder(), QStringLiteral("*.qv"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { ExportPresetTo(path); });
+    dialog->open();
+}
+
+bool ProgramCommands::ImportPresetFrom(const QString& path) {
+    auto& context = m_window.Context();
+    const auto status = files::ReadPreset(path.toStdString(), m_window.Session().Model());
+    if (status == files::PresetStatus::OpenFailed) {
+        context.ShowMessage(&m_window, QString(), context.Text(text::kTextFileReadError));
+        return false;
+    }
+    if (status != files::PresetStatus::Ok) {
+        context.ShowMessage(&m_window, QString(), context.Text(text::kTextMusicFileReadError));
+    }
+    // Whatever the result, the device receives the image the model now holds.
+    const bool sent = m_window.Session().StartProgramTransfer(protocol::code::kWriteImage, 0);
+    m_window.UpdateProgramLabel(0);
+    if (sent) {
+        m_window.OpenWaitingDialog(0);  // closed when the device confirms the image write
+    }
+    m_window.ShowPage(m_window.CurrentPage(), false);
+    m_window.Overview().ResetLinkGroups();
+    return status == files::PresetStatus::Ok;
+}
+
+bool ProgramCommands::ExportPresetTo(const QString& chosenPath) {
+    const std::string path = files::PresetExportPath(chosenPath.toStdString());
+    if (files::WritePreset(path, m_window.Session().Model()) != files::PresetStatus::Ok) {
+        auto& context = m_window.Context();
+        context.ShowMessage(&m_window, QString(), context.Text(text::kTextMusicFileWriteError));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvo::app

@@ -1,0 +1,136 @@
+#include "app/TopBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "controls/Skin.h"
+#include "controls/XPButton.h"
+#include "links/LinkTexts.h"
+#include "text/TextIds.h"
+
+namespace korvo::app {
+
+namespace {
+
+constexpr int kButtonIds[TopBar::kButtons] = {3000, 3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009};
+constexpr int kButtonTexts[TopBar::kButtons] = {
+    text::kTextTopOverview, text::kTextTopInput,  text::kTextTopOutput, text::kTextTopMute,
+    text::kTextTopLoad,     text::kTextTopSave,   text::kTextTopImport, text::kTextTopExport,
+    text::kTextTopSetting,  text::kTextTopConnect};
+constexpr controls::skin::Icon kButtonIcons[TopBar::kButtons] = {
+    controls::skin::Icon::None, controls::skin::Icon::None, controls::skin::Icon::None,
+    controls::skin::Icon::Mute, controls::skin::Icon::ArrowDown, controls::skin::Icon::ArrowUp,
+    controls::skin::Icon::Plus, controls::skin::Icon::Minus, controls::skin::Icon::None,
+    controls::skin::Icon::Power};
+
+QLabel* MakeLabel(QWidget* parent, int pixelSize, bool bold) {
+    auto* label = new QLabel(parent);
+    label->setFont(controls::skin::UiFont(pixelSize, bold));
+    return label;
+}
+
+}  // namespace
+
+TopBar::TopBar(pages::AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+    SetupControls();
+    SetupConnections();
+    Relabel();
+}
+
+void TopBar::SetupControls() {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 8, 8);
+    row->setSpacing(6);
+    for (int i = 0; i < kButtons; ++i) {
+        auto* button = new controls::XPButton(this, kButtonIds[i]);
+        button->SetIcon(kButtonIcons[i]);
+        button->setMinimumSize(i <= OutputPage ? 92 : 84, 40);
+        m_buttons[static_cast<std::size_t>(i)] = button;
+        if (i == Connect) {
+            continue;  // placed at the right, beside the labels
+        }
+        row->addWidget(button);
+        if (i == OutputPage || i == Mute || i == Export) {
+            row->addSpacing(14);
+        }
+    }
+    m_buttons[Mute]->SetLitColour(controls::skin::Danger());
+    row->addStretch(1);
+
+    auto* labels = new QVBoxLayout;
+    labels->setSpacing(2);
+    m_program = MakeLabel(this, 15, true);
+    m_linkState = MakeLabel(this, 13, false);
+    labels->addWidget(m_program, 0, Qt::AlignRight);
+    labels->addWidget(m_linkState, 0, Qt::AlignRight);
+    row->addLayout(labels);
+    row->addSpacing(8);
+    row->addWidget(m_buttons[Connect]);
+    m_buttons[Connect]->setMinimumWidth(112);
+
+    m_version = MakeLabel(this, 18, false);
+    m_version->setText(QStringLiteral("V1.0.2"));
+    m_version->setStyleSheet(QStringLiteral("color: white;"));
+    row->addSpacing(10);
+    row->addWidget(m_version);
+
+    m_minimise = new controls::XPButton(this, 1025);
+    m_minimise->SetIcon(controls::skin::Icon::Minus);
+    m_close = new controls::XPButton(this, 1026);
+    m_close->SetIcon(controls::skin::Icon::Close);
+    for (auto* b : {m_minimise, m_close}) {
+        b->setFixedSize(30, 30);
+        row->addWidget(b, 0, Qt::AlignTop);
+    }
+}
+
+void TopBar::SetupConnections() {
+    for (int i = 0; i < kButtons; ++i) {
+        connect(m_buttons[static_cast<std::size_t>(i)], &controls::XPButton::clicked, this, [this, i] { emit Clicked(i); });
+    }
+    connect(m_minimise, &controls::XPButton::clicked, this, &TopBar::MinimiseRequested);
+    connect(m_close, &controls::XPButton::clicked, this, &TopBar::CloseRequested);
+}
+
+void TopBar::SetPagePressed(int page) {
+    for (int i = Overview; i <= OutputPage; ++i) {
+        m_buttons[static_cast<std::size_t>(i)]->SetOn(i == page);
+    }
+}
+
+void TopBar::SetMuted(bool allMuted) {
+    m_muted = allMuted;
+    m_buttons[Mute]->SetOn(allMuted);
+}
+
+void TopBar::SetConnected(bool connected) {
+    m_connected = connected;
+    m_buttons[Connect]->SetOn(connected);
+    Relabel();
+}
+
+void TopBar::SetProgramText(const QString& text) { m_program->setText(text); }
+
+QString TopBar::ProgramText() const { return m_program->text(); }
+
+QString TopBar::LinkStateText() const { return m_linkState->text(); }
+
+void TopBar::ShowLinkState() {
+    const auto look = links::LinkStateFor(m_connected, m_context.Language());
+    m_linkState->setText(look.text);
+    m_linkState->setStyleSheet(
+        QStringLiteral("color: rgb(%1, %2, %3);").arg(look.colour.red).arg(look.colour.green).arg(look.colour.blue));
+}
+
+void TopBar::Relabel() {
+    for (int i = 0; i < kButtons; ++i) {
+        m_buttons[static_cast<std::size_t>(i)]->SetCaption(m_context.Text(kButtonTexts[i]));
+    }
+    if (m_connected) {
+        m_buttons[Connect]->SetCaption(m_context.Text(text::kTextTopDisconnect));
+    }
+    ShowLinkState();
+}
+
+}  // namespace korvo::app

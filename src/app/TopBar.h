@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "pages/AppContext.h"
+
+class QLabel;
+
+namespace korvo::controls {
+class XPButton;
+}
+
+namespace korvo::app {
+
+// The main window's top bar: page buttons, Mute, Load, Save, Import, Export, Setting, Connect,
+// the version, link state and program labels, and the minimise and close buttons.
+class TopBar : public QWidget {
+    Q_OBJECT
+public:
+    enum Button { Overview, InputPage, OutputPage, Mute, Load, Save, Import, Export, Setting, Connect, kButtons };
+
+    TopBar(pages::AppContext& context, QWidget* parent = nullptr);
+
+    controls::XPButton* ButtonAt(Button button) const { return m_buttons[static_cast<std::size_t>(button)]; }
+    void SetPagePressed(int page);
+    void SetMuted(bool allMuted);
+    void SetConnected(bool connected);
+    void SetProgramText(const QString& text);
+    QString ProgramText() const;
+    QString LinkStateText() const;
+    void Relabel();
+
+signals:
+    void Clicked(int button);
+    void MinimiseRequested();
+    void CloseRequested();
+
+private:
+    void SetupControls();
+    void SetupConnections();
+    void ShowLinkState();
+
+    pages::AppContext& m_context;
+    std::array<controls::XPButton*, kButtons> m_buttons{};
+    controls::XPButton* m_minimise = nullptr;
+    controls::XPButton* m_close = nullptr;
+    QLabel* m_version = nullptr;
+    QLabel* m_linkState = nullptr;
+    QLabel* m_program = nullptr;
+    bool m_connected = false;
+    bool m_muted = false;
+};
+
+}  // namespace korvo::app

@@ -1,0 +1,220 @@
+// The main window against the virtual processor over loopback TCP, on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "app/KorvoDlg.h"
+#include "app/ProgramCommands.h"
+#include "app/TopBar.h"
+#include "controls/XPButton.h"
+#include "files/PresetFile.h"
+#include "links/LinkUrl.h"
+#include "model/ByteOrder.h"
+#include "pages/MainDlg.h"
+#include "protocol/Frame.h"
+#include "sim/SimServer.h"
+#include "sim/VirtualDevice.h"
+#include "support/EventLoop.h"
+
+namespace korvo::app {
+namespace {
+
+using korvo::testing::WaitUntil;
+
+struct Message {
+    QString caption;
+    QString text;
+};
+
+class KorvoDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldDir = QDir::currentPath();
+        ASSERT_TRUE(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        device.LoadDemoImage();
+        ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0));
+        window = std::make_unique<KorvoDlg>();
+        window->Context().SetMessageSink(
+            [this](QWidget*, const QString& caption, const QString& text) { messages.push_back({caption, text}); });
+        window->Session().SetTickInterval(5);
+    }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(m_oldDir);
+    }
+
+    void ConnectToSimulator() {
+        links::LinkUrl url;
+        url.host = QStringLiteral("127.0.0.1");
+        url.port = server.TcpPort();
+        QSignalSpy loaded(&window->Session(), &session::Session::ImageLoaded);
+        window->ConnectTo(url);
+        ASSERT_TRUE(WaitUntil([&] { return loaded.count() > 0; })) << "no image";
+    }
+
+    std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
+        std::vector<protocol::FrameView> frames;
+        for (const auto& bytes : device.Received()) {
+            auto view = protocol::DecodeFrame(bytes);
+            if (view && view->head.code == code && view->head.sub == sub) {
+                frames.push_back(*view);
+            }
+        }
+        return frames;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+    sim::VirtualDevice device;
+    sim::SimServer server{device};
+    std::unique_ptr<KorvoDlg> window;
+    std::vector<Message> messages;
+};
+
+TEST_F(KorvoDlgTest, StartsDisconnectedOnTheOverviewWithTheFileFolder) {
+    EXPECT_EQ(window->CurrentPage(), KorvoDlg::kOverview);
+    EXPECT_FALSE(window->Session().IsConnected());
+    EXPECT_EQ(window->Bar().LinkStateText(), QStringLiteral("设备：未连接"));
+    EXPECT_EQ(window->Bar().ProgramText(), QStringLiteral("当前程序:NULL"));
+    EXPECT_TRUE(QDir(m_dir.path()).exists(QStringLiteral("File")));
+}
+
+TEST_F(KorvoDlgTest, LockedPanelRefusesPageButtonsInEnglish) {
+    device.SetPanelLocked(true);
+    device.SetEnglish(true);
+    ConnectToSimulator();
+    ASSERT_TRUE(WaitUntil([&] { return window->Context().English(); }));
+    window->Bar().ButtonAt(TopBar::Load)->click();
+    window->Bar().ButtonAt(TopBar::Mute)->click();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Locked"));
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Tips"));
+    EXPECT_EQ(window->CurrentPage(), KorvoDlg::kOverview);
+    EXPECT_FALSE(window->Overview().isEnabled());
+    EXPECT_EQ(window->Session().Model().System()[model::sys::kGlobalOutput], 255);  // Mute refused
+}
+
+TEST_F(KorvoDlgTest, LanguageSwitchRelabelsAndMarksRegisterOneEachTime) {
+    ConnectToSimulator();
+    device.ClearReceived();
+    window->SwitchLanguage();
+    EXPECT_EQ(window->Bar().LinkStateText(), QStringLiteral("Device: connected"));
+    EXPECT_TRUE(window->Bar().ProgramText().startsWith(QStringLiteral("Name:")));
+    ASSERT_TRUE(WaitUntil([&] { return device.Image().System()[1] == 1; }));
+    window->SwitchLanguage();
+    EXPECT_EQ(window->Bar().LinkStateText(), QStringLiteral("设备：已连接"));
+    ASSERT_TRUE(WaitUntil([&] { return device.Image().System()[1] == 0; }));
+    const auto registers = Received(0xA1, 6);
+    ASSERT_EQ(registers.size(), 2u);
+    EXPECT_EQ(registers[0].head.item, 1);
+    EXPECT_EQ(registers[1].head.item, 1);
+}
+
+TEST_F(KorvoDlgTest, MuteWhileDisconnectedTogglesOutputsWithoutSending) {
+    window->OnMuteButton();
+    auto& model = window->Session().Model();
+    EXPECT_EQ(model.System()[model::sys::kGlobalOutput], 0);
+    for (int ch = 0; ch < model::kChannels; ++ch) {
+        EXPECT_EQ(model.Output(ch)[model::out::kOn], 0);
+    }
+    EXPECT_TRUE(window->Bar().ButtonAt(TopBar::Mute)->IsOn());
+    EXPECT_FALSE(model.Registers().IsMarked(4));
+    window->OnMuteButton();
+    EXPECT_EQ(model.System()[model::sys::kGlobalOutput], 255);
+    EXPECT_EQ(model.Output(7)[model::out::kOn], 1);
+}
+
+TEST_F(KorvoDlgTest, LoadOfProgramTwelveReadsItsImageAndShowsItsName) {
+    ConnectToSimulator();
+    device.ClearReceived();
+    window->Programs().Recall(12);
+    EXPECT_TRUE(window->WaitingDialogOpen());
+    ASSERT_TRUE(WaitUntil([&] { return window->Session().Model().ProgramNumber() == 12 && !window->WaitingDialogOpen(); }));
+    const auto reads = Received(0xA6, 0);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].head.slot, 12);
+    EXPECT_EQ(window->Bar().ProgramText(), QStringLiteral("当前程序:Night"));
+}
+
+TEST_F(KorvoDlgTest, SaveOfProgramFourStoresUnderItsName) {
+    ConnectToSimulator();
+    window->Session().Model().SetProgramName(4, "Seminar ");  // as the name dialog stores it
+    window->Programs().Store(4);
+    EXPECT_EQ(window->Bar().ProgramText(), QStringLiteral("当前程序:Seminar"));
+    ASSERT_TRUE(WaitUntil([&] { return !Received(0xA5, 0).empty() && !window->WaitingDialogOpen(); }));
+    EXPECT_EQ(device.Image().ProgramName(4), "Seminar");
+    const auto names = Received(0xA1, 5);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(std::vector<std::uint8_t>(names[0].payload.begin(), names[0].payload.end()),
+              (std::vector<std::uint8_t>{'S', 'e', 'm', 'i', 'n', 'a', 'r', 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(KorvoDlgTest, ImportWithoutALinkUpdatesModelAndLabelOnly) {
+    auto source = std::make_unique<model::ParamModel>();
+    source->SetChannelName(model::Side::Input, 0, "IMPORT");
+    source->SetProgramName(0, "Imported");
+    const QString path = m_dir.filePath(QStringLiteral("File/room.qv"));
+    ASSERT_EQ(files::WritePreset(path.toStdString(), *source), files::PresetStatus::Ok);
+    EXPECT_TRUE(window->Programs().ImportPresetFrom(path));
+    EXPECT_EQ(window->Session().Model().ChannelName(model::Side::Input, 0), "IMPORT");
+    EXPECT_EQ(window->Bar().ProgramText(), QStringLiteral("当前程序:Imported"));
+    EXPECT_FALSE(window->WaitingDialogOpen());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(window->Session().Commands().Queue().Empty());
+
+    EXPECT_FALSE(window->Programs().ImportPresetFrom(m_dir.filePath(QStringLiteral("missing.qv"))));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("文件读错误"));
+}
+
+TEST_F(KorvoDlgTest, ExportAppendsTheExtensionAndReportsWriteErrors) {
+    EXPECT_TRUE(window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("File/board"))));
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("File/board.qv"))));
+    EXPECT_FALSE(window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("no/such/folder/x.qv"))));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("音乐文件写错误"));
+}
+
+TEST_F(KorvoDlgTest, LinkFailureClosesTheLinkAndNamesTheKind) {
+    ConnectToSimulator();
+    QSignalSpy shown(window.get(), &KorvoDlg::LinkFailureShown);
+    // A closed connection counts failed reads until the retry limit; the window keeps running.
+    server.DropClients();
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() > 0; }, 15000));
+    EXPECT_EQ(shown.first().at(0).toInt(), 3);
+    EXPECT_EQ(messages.back().text, QStringLiteral("不能打开网络"));
+    EXPECT_FALSE(window->Session().IsConnected());
+    EXPECT_EQ(window->Bar().LinkStateText(), QStringLiteral("设备：未连接"));
+}
+
+// The event loop keeps turning while the device says nothing: a 10 ms timer never stops for
+// anything like the 12 s a blocking read would take.
+TEST_F(KorvoDlgTest, WindowKeepsRunningWhileTheDeviceIsSilent) {
+    ConnectToSimulator();
+    device.SetSilent(true);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+        ++ticks;
+    });
+    timer.start(10);
+    korvo::testing::Spin(1500);
+    EXPECT_GT(ticks, 20);
+    EXPECT_LT(longestGap, 1000);
+    EXPECT_TRUE(window->Session().IsConnected());
+}
+
+}  // namespace
+}  // namespace korvo::app
