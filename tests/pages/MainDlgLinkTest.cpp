@@ -5,7 +5,12 @@
 #include <algorithm>
 
 #include "OverviewFixture.h"
+#include "links/NetPort.h"
+#include "protocol/Frame.h"
 #include "protocol/FrameBuffer.h"
+#include "sim/SimServer.h"
+#include "sim/VirtualDevice.h"
+#include "support/EventLoop.h"
 #include "text/Language.h"
 
 namespace korvo::pages::testing {
@@ -149,6 +154,66 @@ TEST_F(OverviewTest, ALanguageChangeRelabelsTheEntriesAndKeepsEachSelection) {
     page.OnLanguageChanged();
     EXPECT_EQ(Strip(3).LinkText(), QString::fromUtf8("联调6"));
     EXPECT_EQ(Strip(15).LinkSelector()->ItemText(15), QString::fromUtf8("联调16"));
+}
+
+// The same join against the virtual processor over loopback TCP: what reaches the device.
+class LinkJoinOnTheWireTest : public OverviewTest {
+protected:
+    void SetUp() override {
+        device.LoadDemoImage();
+        ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0));
+        session.SetTickInterval(5);
+        auto net = std::make_unique<links::NetPort>();
+        net->SetAddress("127.0.0.1");
+        net->SetPort(server.TcpPort());
+        QSignalSpy loaded(&session, &session::Session::ImageLoaded);
+        session.Connect(std::move(net));
+        ASSERT_TRUE(korvo::testing::WaitUntil([&] { return loaded.count() > 0; }));
+        page.RefreshFromModel();
+        ASSERT_TRUE(korvo::testing::WaitUntil([&] { return Idle(); }));
+    }
+
+    bool Idle() { return session.Commands().Queue().Empty() && Registers().FirstMarked() == 0; }
+
+    std::vector<protocol::FrameHead> Received(std::uint8_t code, std::uint8_t sub) const {
+        std::vector<protocol::FrameHead> heads;
+        for (const auto& bytes : device.Received()) {
+            const auto view = protocol::DecodeFrame(bytes);
+            if (view && view->head.code == code && view->head.sub == sub) {
+                heads.push_back(view->head);
+            }
+        }
+        return heads;
+    }
+
+    sim::VirtualDevice device;
+    sim::SimServer server{device};
+};
+
+TEST_F(LinkJoinOnTheWireTest, TheDeviceGetsOneWholeRecordAndTheTableButNoPieces) {
+    ChooseLink(1, 0);             // inputs 1 and 2 linked
+    SetGain(Side::Input, 1, 17);  // the group differs from input 3; the scanner sends the piece
+    ASSERT_TRUE(korvo::testing::WaitUntil([&] { return Idle(); }));
+    korvo::testing::Spin(50);
+    ASSERT_TRUE(korvo::testing::WaitUntil([&] { return Idle(); }));
+    device.ClearReceived();
+
+    ChooseLink(2, 0);  // input 3 joins
+    ASSERT_TRUE(korvo::testing::WaitUntil([&] { return Idle(); }));
+    korvo::testing::Spin(100);
+
+    const auto records = Received(0xA3, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].channel, 2);
+    const auto registers = Received(0xA1, 6);
+    ASSERT_EQ(registers.size(), 1u);
+    EXPECT_EQ(registers[0].item, 48);
+    for (const auto& piece : Received(0xA1, 1)) {
+        EXPECT_NE(piece.channel, 2) << "piece " << int(piece.item) << " of input 3 was sent";
+    }
+    EXPECT_TRUE(std::ranges::equal(device.Image().Input(2), Model().Input(2)));
+    EXPECT_EQ(Gain(Side::Input, 2), 17);
+    EXPECT_EQ(device.Image().System()[model::sys::kInputLinks + 2], 0);
 }
 
 }  // namespace
