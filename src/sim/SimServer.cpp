@@ -85,6 +85,7 @@ void SimServer::OnDiscoveryDatagram() {
         const QNetworkDatagram datagram = m_udp->receiveDatagram(128);
         if (datagram.data() == kDiscoveryProbe) {
             m_udp->writeDatagram(kDiscoveryProbe, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+            emit DiscoveryAnswered(datagram.senderAddress().toString());
         }
     }
 }

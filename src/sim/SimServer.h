@@ -56,6 +56,7 @@ public:
 
 signals:
     void FrameHandled(int code);
+    void DiscoveryAnswered(const QString& sender);
     void ClientConnected();
     void ClientDisconnected();
 
