@@ -10,6 +10,7 @@
 #include "app/InProcessSimulator.h"
 #include "app/KorvoDlg.h"
 #include "links/LinkUrl.h"
+#include "sim/VirtualDevice.h"
 
 namespace korvo::app {
 

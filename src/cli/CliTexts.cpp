@@ -1,22 +1,20 @@
 #include "cli/CliTexts.h"
 
+#include "text/StringTable.h"
+#include "text/TextIds.h"
+
 namespace korvo::cli {
 
 QString CliTextFor(CliText id, links::TextLanguage language) {
-    const bool english = language == links::TextLanguage::English;
+    int textId = 0;
     switch (id) {
-        case CliText::MusicFileReadError:
-            return english ? QStringLiteral("MusicFile read Error")
-                           : QStringLiteral("音乐文件读错误");
-        case CliText::FileReadError:
-            return english ? QStringLiteral("File read Error") : QStringLiteral("文件读错误");
-        case CliText::MusicFileWriteError:
-            return english ? QStringLiteral("MusicFile Write Error")
-                           : QStringLiteral("音乐文件写错误");
-        case CliText::Locked:
-            return english ? QStringLiteral("Locked") : QStringLiteral("已锁定");
+        case CliText::MusicFileReadError: textId = text::kTextMusicFileReadError; break;
+        case CliText::FileReadError: textId = text::kTextFileReadError; break;
+        case CliText::MusicFileWriteError: textId = text::kTextMusicFileWriteError; break;
+        case CliText::Locked: textId = text::kTextLocked; break;
     }
-    return {};
+    const std::string_view text = text::Text(textId, language);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString PresetStatusText(files::PresetStatus status, links::TextLanguage language) {

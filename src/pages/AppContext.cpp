@@ -4,6 +4,7 @@
 
 #include "model/Layout.h"
 #include "text/StringTable.h"
+#include "text/TextIds.h"
 
 namespace korvo::pages {
 
@@ -50,7 +51,7 @@ bool AppContext::RefuseIfLocked(QWidget* parent) {
     if (!PanelLocked()) {
         return false;
     }
-    ShowMessage(parent, Pick("提示", "Tips"), Pick("已锁定", "Locked"));
+    ShowMessage(parent, Text(text::kTextTips), Text(text::kTextLocked));
     return true;
 }
 

@@ -91,6 +91,8 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20315, "文件读错误", "File read Error"},
     {20316, "音乐文件读错误", "MusicFile read Error"},
     {20317, "音乐文件写错误", "MusicFile Write Error"},
+    {20318, "已锁定", "Locked"},
+    {20319, "提示", "Tips"},
     // end of main window
     // window dialogs
     {20400, "连接", "Connecting"},

@@ -61,6 +61,9 @@ inline constexpr int kTextAboutMenu = 20314;
 inline constexpr int kTextFileReadError = 20315;
 inline constexpr int kTextMusicFileReadError = 20316;
 inline constexpr int kTextMusicFileWriteError = 20317;
+// A locked panel refuses the command: message and caption.
+inline constexpr int kTextLocked = 20318;
+inline constexpr int kTextTips = 20319;
 // end of main window
 
 // window dialogs
