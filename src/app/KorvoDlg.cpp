@@ -1,24 +1,17 @@
 #include "app/KorvoDlg.h"
 
 #include <QDir>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "app/ProgramCommands.h"
 #include "app/TopBar.h"
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
-#include "links/LinkTexts.h"
-#include "links/TransportFactory.h"
 #include "pages/AboutDlg.h"
-#include "pages/ConnectDlg.h"
 #include "pages/MainDlg.h"
-#include "pages/NoticeDlg.h"
-#include "pages/WaitingDlg.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -99,9 +92,9 @@ void KorvoDlg::SetupSessionSignals() {
     connect(s, &session::Session::Connected, this, [this] {
         m_topBar->SetConnected(true);
     });
-    connect(s, &session::Session::ConnectFailed, this, [this](int kind) {
+    connect(s, &session::Session::ConnectFailed, this, [this](int kind, const QString& detail) {
         ShowDisconnected();
-        ShowLinkFailure(kind);
+        ShowLinkFailure(kind, detail);
     });
     connect(s, &session::Session::LinkFailed, this, [this](int kind) {
         ShowDisconnected();

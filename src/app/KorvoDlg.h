@@ -35,7 +35,7 @@ public:
 
     session::Session& Session() { return *m_session; }
     pages::AppContext& Context() { return *m_context; }
-    links::ConnectionSettings& Settings() { return m_settings; }
+    links::ConnectionSettings& Settings() { return m_session->Links().Settings(); }
     TopBar& Bar() { return *m_topBar; }
     pages::MainDlg& Overview() { return *m_overview; }
     ProgramCommands& Programs() { return *m_programs; }
@@ -72,7 +72,7 @@ private:
     void OnSystemBlockLoaded();
     void OnDeviceChanged(int kind, int channel);
     void OnLevels();
-    void ShowLinkFailure(int kind);
+    void ShowLinkFailure(int kind, const QString& detail = QString());
     void ShowDisconnected();
     void RedrawMuteButton();
     void RefreshVisiblePage();
@@ -80,7 +80,6 @@ private:
 
     std::unique_ptr<session::Session> m_session;
     std::unique_ptr<pages::AppContext> m_context;
-    links::ConnectionSettings m_settings;
     TopBar* m_topBar = nullptr;
     QStackedWidget* m_stack = nullptr;
     pages::MainDlg* m_overview = nullptr;

@@ -6,7 +6,6 @@
 #include "app/KorvoDlg.h"
 #include "app/TopBar.h"
 #include "links/LinkTexts.h"
-#include "links/TransportFactory.h"
 #include "pages/ConnectDlg.h"
 #include "pages/MainDlg.h"
 #include "pages/NoticeDlg.h"
@@ -21,20 +20,13 @@ void KorvoDlg::OnConnectButton() {
         CloseLink();
         return;
     }
-    auto* dialog = new pages::ConnectDlg(*m_context, m_settings, this);
+    auto* dialog = new pages::ConnectDlg(*m_context, Settings(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &pages::ConnectDlg::ConnectChosen, this, &KorvoDlg::ConnectTo);
     dialog->open();
 }
 
-void KorvoDlg::ConnectTo(const links::LinkUrl& url) {
-    auto transport = links::CreateTransport(url);
-    if (!transport) {
-        ShowLinkFailure(static_cast<int>(links::KindOf(url)));
-        return;
-    }
-    m_session->Connect(std::move(transport));
-}
+void KorvoDlg::ConnectTo(const links::LinkUrl& url) { m_session->Connect(url); }
 
 void KorvoDlg::CloseLink() {
     m_session->Disconnect();
@@ -47,7 +39,10 @@ void KorvoDlg::ShowDisconnected() {
     CloseWaitingDialog();
 }
 
-void KorvoDlg::ShowLinkFailure(int kind) {
+void KorvoDlg::ShowLinkFailure(int kind, const QString& detail) {
+    if (kind == static_cast<int>(links::LinkKind::Serial) && !detail.isEmpty()) {
+        m_context->ShowMessage(this, QString(), detail);  // the port's own complaint comes first
+    }
     const QString text = links::LinkFailureText(static_cast<links::LinkKind>(kind), m_context->Language());
     m_context->ShowMessage(this, QString(), text);
     emit LinkFailureShown(kind, text);

@@ -51,15 +51,14 @@ void LinkManager::OpenLink(LinkKind kind) {
 }
 
 void LinkManager::OpenUrl(const LinkUrl& url) {
-    CloseLink();
-    ++m_run;
-    const LinkKind kind = KindOf(url);
-    m_transport = m_factory ? m_factory(url) : nullptr;
-    if (!m_transport) {
+    auto transport = m_factory ? m_factory(url) : nullptr;
+    if (!transport) {
+        CloseLink();
+        ++m_run;
         // Reported from the event loop like every other open result.
         QMetaObject::invokeMethod(
             this,
-            [this, kind, run = m_run] {
+            [this, kind = KindOf(url), run = m_run] {
                 if (run == m_run) {
                     Fail(kind, QStringLiteral("no transport for this link"));
                 }
@@ -67,11 +66,19 @@ void LinkManager::OpenUrl(const LinkUrl& url) {
             Qt::QueuedConnection);
         return;
     }
-    m_kind = kind;
+    qCDebug(lcLink) << "opening" << ToString(url);
+    OpenTransport(std::move(transport));
+}
+
+void LinkManager::OpenTransport(std::unique_ptr<Transport> transport) {
+    CloseLink();
+    ++m_run;
+    m_transport = std::move(transport);
+    m_kind = m_transport->Kind();
     connect(m_transport.get(), &Transport::Opened, this, &LinkManager::OnOpened);
     connect(m_transport.get(), &Transport::OpenFailed, this, &LinkManager::OnEnded);
     connect(m_transport.get(), &Transport::Closed, this, &LinkManager::OnEnded);
-    qCDebug(lcLink) << "opening" << ToString(url);
+    connect(m_transport.get(), &Transport::BytesArrived, this, &LinkManager::BytesArrived);
     m_transport->Open();
 }
 

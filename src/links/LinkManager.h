@@ -53,6 +53,8 @@ public:
     // Opens a link; an open or opening link is closed first. LinkOpened or LinkFailed follows.
     void OpenLink(LinkKind kind);
     void OpenUrl(const LinkUrl& url);
+    // Opens a transport made elsewhere (tests, the command-line tool, the simulator).
+    void OpenTransport(std::unique_ptr<Transport> transport);
     // Closes the open or opening link; false when there is none.
     bool CloseLink();
 
@@ -68,6 +70,8 @@ signals:
     // kind's failure text in the current language; detail is the transport's own reason (for
     // a serial port that could not be opened: "Unable to open COM-port", shown first).
     void LinkFailed(LinkKind kind, const QString& message, const QString& detail);
+    // Bytes from the open link.
+    void BytesArrived(const QByteArray& bytes);
 
 private:
     void OnOpened();

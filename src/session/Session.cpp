@@ -55,61 +55,63 @@ Session::Session(QObject* parent, protocol::Clock clock)
                                                     m_listener.get())) {
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &Session::Tick);
+    connect(&m_links, &links::LinkManager::LinkOpened, this, &Session::OnLinkOpened);
+    connect(&m_links, &links::LinkManager::LinkFailed, this,
+            [this](links::LinkKind kind, const QString&, const QString& detail) { OnLinkEnded(kind, detail); });
+    connect(&m_links, &links::LinkManager::BytesArrived, this, &Session::OnBytes);
     SetTraceEnabled(qEnvironmentVariableIntValue("KORVO_TRACE") == 1);
 }
 
 Session::~Session() {
     m_command->SetListener(nullptr);
-    DropTransport();
+    StopProtocol();
+    m_links.CloseLink();
 }
 
-links::LinkKind Session::ActiveKind() const {
-    return m_command->ActiveLink();
+links::LinkKind Session::ActiveKind() const { return m_command->ActiveLink(); }
+
+void Session::Connect(const links::LinkUrl& url) {
+    Disconnect();
+    m_links.OpenUrl(url);
 }
 
 void Session::Connect(std::unique_ptr<links::Transport> transport) {
     Disconnect();
-    m_transport = std::move(transport);
-    links::Transport* t = m_transport.get();
-    connect(t, &links::Transport::Opened, this, &Session::OnOpened);
-    connect(t, &links::Transport::OpenFailed, this, &Session::OnOpenFailed);
-    connect(t, &links::Transport::BytesArrived, this, &Session::OnBytes);
-    connect(t, &links::Transport::Closed, this, &Session::OnTransportClosed);
-    t->Open();
+    m_links.OpenTransport(std::move(transport));
 }
 
 void Session::Disconnect() {
     const bool wasConnected = IsConnected();
-    DropTransport();
+    StopProtocol();
+    m_links.CloseLink();
     if (wasConnected) {
         emit Disconnected();
     }
 }
 
-void Session::DropTransport() {
+void Session::StopProtocol() {
     m_tick.stop();
     m_command->Detach();
-    if (m_transport) {
-        m_transport->disconnect(this);
-        m_transport->Close();
-        // The transport may be inside one of its own signals: let the event loop delete it.
-        m_transport.release()->deleteLater();
-    }
     m_port.reset();
 }
 
-void Session::OnOpened() {
-    m_port = std::make_unique<TransportPort>(*m_transport);
-    m_command->Attach(m_transport->Kind(), *m_port);
+void Session::OnLinkOpened(links::LinkKind kind) {
+    m_port = std::make_unique<TransportPort>(*m_links.ActiveTransport());
+    m_command->Attach(kind, *m_port);
     m_command->StartConnectSequence();
     m_tick.start();
     emit Connected();
 }
 
-void Session::OnOpenFailed(const QString& reason) {
-    const int kind = static_cast<int>(m_transport->Kind());
-    DropTransport();
-    emit ConnectFailed(kind, reason);
+// The link could not be opened, or an open link ended on its own (peer closed, device removed).
+void Session::OnLinkEnded(links::LinkKind kind, const QString& detail) {
+    const bool wasConnected = IsConnected();
+    StopProtocol();
+    if (wasConnected) {
+        emit LinkFailed(static_cast<int>(kind), detail);
+    } else {
+        emit ConnectFailed(static_cast<int>(kind), detail);
+    }
 }
 
 void Session::OnBytes(const QByteArray& bytes) {
@@ -118,20 +120,6 @@ void Session::OnBytes(const QByteArray& bytes) {
     }
     m_command->ReceiveBytes(m_command->ActiveLink(), reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                             static_cast<std::size_t>(bytes.size()));
-}
-
-void Session::OnTransportClosed(const QString& reason) {
-    if (!IsConnected()) {
-        return;
-    }
-    if (m_command->ActiveLink() == protocol::LinkKind::Network) {
-        // A lost connection counts as failed reads until the retry limit closes the link.
-        m_command->OnConnectionLost(protocol::LinkKind::Network);
-        return;
-    }
-    const int kind = static_cast<int>(m_command->ActiveLink());
-    DropTransport();
-    emit LinkFailed(kind, reason);
 }
 
 void Session::Tick() {
@@ -175,7 +163,8 @@ void Session::OnLinkFailed(protocol::LinkKind kind) {
     m_linkFailing = true;
     QTimer::singleShot(0, this, [this, kind] {
         m_linkFailing = false;
-        DropTransport();
+        StopProtocol();
+        m_links.CloseLink();
         emit LinkFailed(static_cast<int>(kind), QString());
     });
 }

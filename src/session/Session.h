@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "links/LinkKind.h"
+#include "links/LinkManager.h"
+#include "links/LinkUrl.h"
 #include "links/Transport.h"
 #include "model/ParamModel.h"
 #include "protocol/Command.h"
@@ -30,12 +32,16 @@ public:
     const model::ParamModel& Model() const { return *m_model; }
     protocol::Command& Commands() { return *m_command; }
 
-    // Starts opening the transport; Connected() or ConnectFailed() follows from the event loop.
+    // The link manager: connection settings, the open transport, failure texts.
+    links::LinkManager& Links() { return m_links; }
+
+    // Starts opening a link; Connected() or ConnectFailed() follows from the event loop.
+    void Connect(const links::LinkUrl& url);
     void Connect(std::unique_ptr<links::Transport> transport);
     // Closes the link at once: queue dropped, tick stopped; the device is not told.
     void Disconnect();
     bool IsConnected() const { return m_command->LinkActive(); }
-    bool IsConnecting() const { return m_transport != nullptr && !IsConnected(); }
+    bool IsConnecting() const { return m_links.IsOpening(); }
     links::LinkKind ActiveKind() const;
 
     // Program commands (false without a link).
@@ -68,16 +74,15 @@ private:
     void OnDeviceChanged(int kind, int channel);
     void OnLinkFailed(protocol::LinkKind kind);
 
-    void OnOpened();
-    void OnOpenFailed(const QString& reason);
+    void OnLinkOpened(links::LinkKind kind);
+    void OnLinkEnded(links::LinkKind kind, const QString& detail);
     void OnBytes(const QByteArray& bytes);
-    void OnTransportClosed(const QString& reason);
-    void DropTransport();
+    void StopProtocol();
 
     std::unique_ptr<Listener> m_listener;
     std::unique_ptr<model::ParamModel> m_model;
     std::unique_ptr<protocol::Command> m_command;
-    std::unique_ptr<links::Transport> m_transport;
+    links::LinkManager m_links;
     std::unique_ptr<TransportPort> m_port;
     QTimer m_tick;
     bool m_linkFailing = false;

@@ -38,6 +38,17 @@ const StoredProgram& VirtualDevice::Program(int number) const {
     return m_programs.at(static_cast<std::size_t>(number - 1));
 }
 
+std::vector<protocol::FrameView> VirtualDevice::ReceivedFrames(std::uint8_t frameCode, std::uint8_t frameSub) const {
+    std::vector<protocol::FrameView> frames;
+    for (const auto& bytes : m_received) {
+        const auto view = protocol::DecodeFrame(bytes);
+        if (view && view->head.code == frameCode && view->head.sub == frameSub) {
+            frames.push_back(*view);
+        }
+    }
+    return frames;
+}
+
 void VirtualDevice::SetPanelLocked(bool locked) { m_image->System()[model::sys::kPanelLock] = locked ? 1 : 0; }
 
 void VirtualDevice::SetEnglish(bool english) { m_image->System()[model::sys::kLanguage] = english ? 1 : 0; }

@@ -70,6 +70,8 @@ public:
     // Every command frame received so far, in order (for tests and the trace).
     const std::vector<Bytes>& Received() const { return m_received; }
     void ClearReceived() { m_received.clear(); }
+    // The received command frames with this code and sub, in order (views into Received()).
+    std::vector<protocol::FrameView> ReceivedFrames(std::uint8_t code, std::uint8_t sub) const;
 
 private:
     Bytes Reply(std::uint8_t code, const protocol::FrameHead& head, std::span<const std::uint8_t> payload) const;

@@ -59,14 +59,7 @@ protected:
     }
 
     std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
-        std::vector<protocol::FrameView> frames;
-        for (const auto& bytes : device.Received()) {
-            auto view = protocol::DecodeFrame(bytes);
-            if (view && view->head.code == code && view->head.sub == sub) {
-                frames.push_back(*view);
-            }
-        }
-        return frames;
+        return device.ReceivedFrames(code, sub);
     }
 
     QTemporaryDir m_dir;
@@ -184,7 +177,7 @@ TEST_F(KorvoDlgTest, ExportAppendsTheExtensionAndReportsWriteErrors) {
 TEST_F(KorvoDlgTest, LinkFailureClosesTheLinkAndNamesTheKind) {
     ConnectToSimulator();
     QSignalSpy shown(window.get(), &KorvoDlg::LinkFailureShown);
-    // A closed connection counts failed reads until the retry limit; the window keeps running.
+    // The device goes away: the link closes and the operator is told which link failed.
     server.DropClients();
     ASSERT_TRUE(WaitUntil([&] { return shown.count() > 0; }, 15000));
     EXPECT_EQ(shown.first().at(0).toInt(), 3);

@@ -37,14 +37,7 @@ protected:
     }
 
     std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
-        std::vector<protocol::FrameView> frames;
-        for (const auto& bytes : device.Received()) {
-            auto view = protocol::DecodeFrame(bytes);
-            if (view && view->head.code == code && view->head.sub == sub) {
-                frames.push_back(*view);
-            }
-        }
-        return frames;
+        return device.ReceivedFrames(code, sub);
     }
 
     // Codes of every frame the device received that is not a read (system block, image, meters).

@@ -44,14 +44,7 @@ protected:
 
     // Command frames the device received with this code and sub since the last clear.
     std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
-        std::vector<protocol::FrameView> frames;
-        for (const auto& bytes : device.Received()) {
-            auto view = protocol::DecodeFrame(bytes);
-            if (view && view->head.code == code && view->head.sub == sub) {
-                frames.push_back(*view);
-            }
-        }
-        return frames;
+        return device.ReceivedFrames(code, sub);
     }
 
     sim::VirtualDevice device;
