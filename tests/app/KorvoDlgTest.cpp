@@ -204,6 +204,7 @@ TEST_F(KorvoDlgTest, WindowKeepsRunningWhileTheDeviceIsSilent) {
     });
     timer.start(10);
     korvo::testing::Spin(1500);
+    RecordProperty("longest_gap_ms", static_cast<int>(longestGap));
     EXPECT_GT(ticks, 20);
     EXPECT_LT(longestGap, 1000);
     EXPECT_TRUE(window->Session().IsConnected());
