@@ -69,6 +69,12 @@ void ChannelStrip::SetupControls() {
     m_number->setFont(skin::UiFont(15, true));
     m_number->setFixedHeight(22);
     layout->addWidget(m_number);
+    m_name = new controls::CTransparentStatic(this, QString());
+    m_name->SetAlignment(Qt::AlignCenter);
+    m_name->SetTextColour(skin::TextDim());
+    m_name->setFont(skin::UiFont(11));
+    m_name->setFixedHeight(14);
+    layout->addWidget(m_name);
     m_mute = new controls::XPButton(this, m_index);
     m_mute->SetLitColour(skin::Danger());
     m_mute->setFont(skin::UiFont(12));
@@ -200,6 +206,13 @@ void ChannelStrip::ShowLevel(int level, bool linkOpen) {
 int ChannelStrip::MeterFrame() const {
     return m_meter->Frame();
 }
+
+void ChannelStrip::SetChannelName(const QString& name) {
+    m_name->SetText(name);
+    m_name->setToolTip(name);
+}
+
+QString ChannelStrip::ChannelName() const { return m_name->Text(); }
 
 QString ChannelStrip::NumberText() const {
     return m_number->Text();

@@ -48,6 +48,9 @@ public:
     void ShowLevel(int level, bool linkOpen);
     int MeterFrame() const;
     QString NumberText() const;
+    // The channel's name as the device stores it, under the number.
+    void SetChannelName(const QString& name);
+    QString ChannelName() const;
 
     controls::XPButton* MuteButton() const { return m_mute; }
     controls::ComBoxBtn* LinkSelector() const { return m_link; }
@@ -76,6 +79,7 @@ private:
 
     int m_index = 0;
     controls::CTransparentStatic* m_number = nullptr;
+    controls::CTransparentStatic* m_name = nullptr;
     controls::XPButton* m_mute = nullptr;
     controls::ComBoxBtn* m_link = nullptr;
     controls::LampBtn* m_meter = nullptr;

@@ -81,6 +81,7 @@ void MainDlg::RefreshStrip(int channel) {
     ChannelStrip* strip = Strip(channel);
     strip->SetMuted(!OnFlag(m_side, channel));
     strip->SetGain(Gain(m_side, channel));
+    strip->SetChannelName(QString::fromStdString(Context().Model().ChannelName(m_side, channel)));
 }
 
 void MainDlg::RefreshLinkedMutes(int channel) {

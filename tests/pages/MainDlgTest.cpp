@@ -185,6 +185,16 @@ TEST_F(OverviewTest, DeviceReportsOutsideTheChannelsAndGainsOutsideTheRangeAreHa
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
+TEST_F(OverviewTest, StripsShowTheChannelNamesOfTheSideShown) {
+    Model().SetChannelName(model::Side::Input, 0, "LECTERN");
+    Model().SetChannelName(model::Side::Output, 0, "MAIN-L");
+    page.RefreshFromModel();
+    EXPECT_EQ(Strip(0).ChannelName(), QStringLiteral("LECTERN"));
+    EXPECT_EQ(Strip(15).ChannelName(), QStringLiteral("IN16"));
+    page.ShowOutputs();
+    EXPECT_EQ(Strip(0).ChannelName(), QStringLiteral("MAIN-L"));
+}
+
 TEST_F(OverviewTest, SideButtonsSwitchCaptionAndStrips) {
     context.SetLanguage(text::Language::English);
     page.OnLanguageChanged();
