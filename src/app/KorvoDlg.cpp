@@ -72,8 +72,6 @@ void KorvoDlg::SetupControls() {
     m_stack->addWidget(m_inputPage);
     m_stack->addWidget(m_outputPage);
     column->addWidget(m_stack, 1);
-    m_topBar->ButtonAt(TopBar::InputPage)->setEnabled(false);
-    m_topBar->ButtonAt(TopBar::OutputPage)->setEnabled(false);
     m_programs = new ProgramCommands(*this, this);
     resize(1280, 800);
     QDir().mkpath(QStringLiteral("File"));

@@ -70,6 +70,16 @@ protected:
     std::vector<Message> messages;
 };
 
+TEST_F(KorvoDlgTest, PageButtonsSwitchPagesWhenThePanelIsFree) {
+    window->Bar().ButtonAt(TopBar::InputPage)->click();
+    EXPECT_EQ(window->CurrentPage(), KorvoDlg::kInputPage);
+    EXPECT_TRUE(window->Bar().ButtonAt(TopBar::InputPage)->IsOn());
+    EXPECT_FALSE(window->Bar().ButtonAt(TopBar::Overview)->IsOn());
+    window->Bar().ButtonAt(TopBar::Overview)->click();
+    EXPECT_EQ(window->CurrentPage(), KorvoDlg::kOverview);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(KorvoDlgTest, StartsDisconnectedOnTheOverviewWithTheFileFolder) {
     EXPECT_EQ(window->CurrentPage(), KorvoDlg::kOverview);
     EXPECT_FALSE(window->Session().IsConnected());
@@ -83,7 +93,7 @@ TEST_F(KorvoDlgTest, LockedPanelRefusesPageButtonsInEnglish) {
     device.SetEnglish(true);
     ConnectToSimulator();
     ASSERT_TRUE(WaitUntil([&] { return window->Context().English(); }));
-    window->Bar().ButtonAt(TopBar::Load)->click();
+    window->Bar().ButtonAt(TopBar::InputPage)->click();
     window->Bar().ButtonAt(TopBar::Mute)->click();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Locked"));
