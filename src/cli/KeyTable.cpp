@@ -42,7 +42,7 @@ constexpr std::array kMixMode =
 constexpr std::array kEchoRole =
     std::to_array<Choice>({{0, "OFF"}, {1, "LOCAL"}, {2, "REMOTE"}, {3, "BOTH"}});
 
-text::FieldSpec Spec(int type, int min, int max, double scale = 1.0, double offset = 0.0) {
+text::FieldSpec FieldOf(int type, int min, int max, double scale = 1.0, double offset = 0.0) {
     text::FieldSpec spec;
     spec.type = type;
     spec.min = min;
@@ -89,7 +89,7 @@ FieldDef Ratio(std::string_view pattern, Area area, int offset) {
             .offset = offset,
             .max = 127,
             .shown = Shown::Ratio,
-            .spec = Spec(d::kRatio, 0, 127)};
+            .spec = FieldOf(d::kRatio, 0, 127)};
 }
 
 // Name, on, polarity, gain and delay sit at the same offsets in input and output records.
@@ -105,16 +105,16 @@ void AddStrip(std::vector<FieldDef>& rows, const std::string_view (&names)[5], A
                             area == Area::Output ? Rule::OutputOn : Rule::None));
     rows.push_back(Listed(names[2], area, in::kPolarity, kPolarity));
     rows.push_back(
-        Plain(names[3], area, Access::U16, in::kGain, Spec(d::kGainOff, 0, 48, 1, 36), "dB"));
-    rows.push_back(Plain(names[4], area, Access::U16, in::kDelay, Spec(d::kMs, 0, 1470), "ms"));
+        Plain(names[3], area, Access::U16, in::kGain, FieldOf(d::kGainOff, 0, 48, 1, 36), "dB"));
+    rows.push_back(Plain(names[4], area, Access::U16, in::kDelay, FieldOf(d::kMs, 0, 1470), "ms"));
 }
 
 void AddDynamics(std::vector<FieldDef>& rows, const std::string_view (&names)[4], Area area,
                  int offset, int thresholdOffset) {
     rows.push_back(Plain(names[0], area, Access::U8, offset,
-                         Spec(d::kNumGain, 0, 80, 1, thresholdOffset), "dB"));
+                         FieldOf(d::kNumGain, 0, 80, 1, thresholdOffset), "dB"));
     rows.push_back(
-        Plain(names[1], area, Access::U8, offset + 1, Spec(d::kNumGain, 0, 97, 1, -3), "ms"));
+        Plain(names[1], area, Access::U8, offset + 1, FieldOf(d::kNumGain, 0, 97, 1, -3), "ms"));
     rows.push_back(Listed(names[2], area, offset + 2, kRelease));
     rows.push_back(Ratio(names[3], area, offset + 3));
 }
@@ -122,7 +122,7 @@ void AddDynamics(std::vector<FieldDef>& rows, const std::string_view (&names)[4]
 void AddCrossover(std::vector<FieldDef>& rows, const std::string_view (&names)[3], Area area,
                   int offset, bool highPass) {
     rows.push_back(
-        WithRule(Plain(names[0], area, Access::U16, offset, Spec(d::kFreq, 20, 20000), "Hz"),
+        WithRule(Plain(names[0], area, Access::U16, offset, FieldOf(d::kFreq, 20, 20000), "Hz"),
                  highPass ? Rule::HighPassFreq : Rule::LowPassFreq));
     rows.push_back(
         WithRule(Listed(names[1], area, offset + 2, kCrossoverType), Rule::CrossoverType));
@@ -143,13 +143,13 @@ FieldDef Band(FieldDef def) {
 void AddBands(std::vector<FieldDef>& rows, const std::string_view (&names)[5], Area area,
               int offset) {
     rows.push_back(Band(WithRule(Plain(names[0], area, Access::U16, offset + slot::kFrequency,
-                                       Spec(d::kFreq, 20, 20000), "Hz"),
+                                       FieldOf(d::kFreq, 20, 20000), "Hz"),
                                  Rule::BandFreq)));
     rows.push_back(Band(WithRule(Plain(names[1], area, Access::U16, offset + slot::kGain,
-                                       Spec(d::kFdbPlain, 0, 400, 0.1, 20), "dB"),
+                                       FieldOf(d::kFdbPlain, 0, 400, 0.1, 20), "dB"),
                                  Rule::BandGain)));
     rows.push_back(Band(
-        WithRule(Plain(names[2], area, Access::U16, offset + slot::kQIndex, Spec(d::kQ, 0, 299)),
+        WithRule(Plain(names[2], area, Access::U16, offset + slot::kQIndex, FieldOf(d::kQ, 0, 299)),
                  Rule::BandQ)));
     rows.push_back(
         Band(WithRule(Listed(names[3], area, offset + slot::kKind, kBandType), Rule::BandType)));
@@ -182,26 +182,26 @@ void AddInputRows(std::vector<FieldDef>& rows) {
                 a, in::kCompThreshold, 60);
     rows.push_back(Listed("input.{}.agc.on", a, in::kAgcOn, kOnOff));
     rows.push_back(WithRule(Plain("input.{}.agc.threshold", a, Access::U8, in::kAgcThreshold,
-                                  Spec(d::kNumGain, 0, 28, 1, 48), "dB"),
+                                  FieldOf(d::kNumGain, 0, 28, 1, 48), "dB"),
                             Rule::AgcThreshold));
     rows.push_back(WithRule(Plain("input.{}.agc.target", a, Access::U8, in::kAgcTarget,
-                                  Spec(d::kNumGain, 0, 40, 1, 40), "dB"),
+                                  FieldOf(d::kNumGain, 0, 40, 1, 40), "dB"),
                             Rule::AgcTarget));
     rows.push_back(Plain("input.{}.agc.ratio", a, Access::U8, in::kAgcRatio,
-                         Spec(d::kFdbPlain, 0, 50, 0.1, -1)));
+                         FieldOf(d::kFdbPlain, 0, 50, 0.1, -1)));
     rows.push_back(Plain("input.{}.agc.attack", a, Access::U16, in::kAgcAttack,
-                         Spec(d::kNumGain, 0, 495, 1, -5), "ms"));
+                         FieldOf(d::kNumGain, 0, 495, 1, -5), "ms"));
     rows.push_back(Plain("input.{}.agc.release", a, Access::U16, in::kAgcRelease,
-                         Spec(d::kNumGain, 0, 495, 1, -5), "ms"));
+                         FieldOf(d::kNumGain, 0, 495, 1, -5), "ms"));
     rows.push_back(
         Unlinked(WithRule(Listed("input.{}.source", a, in::kSource, kSource), Rule::Source)));
     rows.push_back(
         Unlinked(WithRule(Listed("input.{}.gen.wave", a, in::kGenWave, kWave), Rule::GenWave)));
     rows.push_back(Unlinked(Plain("input.{}.gen.level", a, Access::U8, in::kGenLevel,
-                                  Spec(d::kNumGain, 0, 72, 1, 72), "dB")));
+                                  FieldOf(d::kNumGain, 0, 72, 1, 72), "dB")));
     // 0 is the start-up value (no frequency chosen yet): stored and taken back raw, never typed.
     FieldDef frequency = Unlinked(Plain("input.{}.gen.freq", a, Access::U16, in::kGenFrequency,
-                                        Spec(d::kNumGain, 20, 20000), "Hz"));
+                                        FieldOf(d::kNumGain, 20, 20000), "Hz"));
     frequency.min = 0;
     rows.push_back(frequency);
 }
@@ -227,7 +227,7 @@ void AddOutputRows(std::vector<FieldDef>& rows) {
     FieldDef route = Listed("output.{}.mix.{}.route", a, out::kCrosspoints, kOnOff);
     route.access = Access::Route;
     FieldDef level = Plain("output.{}.mix.{}.level", a, Access::Level, out::kCrosspoints,
-                           Spec(d::kNumGain, 0, 100, 1, 100), "dB");
+                           FieldOf(d::kNumGain, 0, 100, 1, 100), "dB");
     for (FieldDef* def : {&route, &level}) {
         def->secondCount = out::kCrosspointCount;
         def->secondStride = 1;
@@ -250,21 +250,21 @@ void AddAutoMixRows(std::vector<FieldDef>& rows) {
     rows.push_back(
         Block(Listed("automix.input.{}.mode", a, am::kInputFlags, kMixMode), a, 136, 16, 1, true));
     rows.push_back(Block(
-        Plain("automix.input.{}.priority", a, Access::U8, am::kPriority, Spec(d::kNumGain, 0, 10)),
+        Plain("automix.input.{}.priority", a, Access::U8, am::kPriority, FieldOf(d::kNumGain, 0, 10)),
         a, 152, 16, 1, true));
     rows.push_back(Block(Plain("automix.input.{}.gain", a, Access::U8, am::kGain,
-                               Spec(d::kNumGain, 0, 84, 1, 72), "dB"),
+                               FieldOf(d::kNumGain, 0, 84, 1, 72), "dB"),
                          a, 168, 16, 1, true));
     rows.push_back(Block(
-        Plain("automix.slope", a, Access::U8, am::kSlope, Spec(d::kFloatNum, 0, 200, 0, -100)), a,
+        Plain("automix.slope", a, Access::U8, am::kSlope, FieldOf(d::kFloatNum, 0, 200, 0, -100)), a,
         184, 0, 0, false));
     rows.push_back(Block(Listed("automix.on", a, am::kOn, kOnOff), a, 184, 0, 0, false));
     rows.push_back(Block(Listed("automix.output", a, am::kOutputOn, kOnOff), a, 184, 0, 0, false));
     rows.push_back(Block(Plain("automix.response", a, Access::U16, am::kResponse,
-                               Spec(d::kNumGain, 0, 4995, 1, -5), "ms"),
+                               FieldOf(d::kNumGain, 0, 4995, 1, -5), "ms"),
                          a, 184, 0, 0, false));
     rows.push_back(Block(Plain("automix.master", a, Access::U16, am::kMasterGain,
-                               Spec(d::kFdbPlain, 0, 840, 0.1, 72), "dB"),
+                               FieldOf(d::kFdbPlain, 0, 840, 0.1, 72), "dB"),
                          a, 184, 0, 0, false));
 }
 
@@ -278,7 +278,7 @@ void AddSystemRows(std::vector<FieldDef>& rows) {
     const Area s = Area::System;
     rows.push_back(DeviceOnly(
         Block(Listed("system.language", s, sys::kLanguage, kLanguage), s, 1, 0, 0, false)));
-    FieldDef lock = Plain("system.lock", s, Access::U8, sys::kPanelLock, Spec(d::kNumGain, 0, 255));
+    FieldDef lock = Plain("system.lock", s, Access::U8, sys::kPanelLock, FieldOf(d::kNumGain, 0, 255));
     rows.push_back(DeviceOnly(Block(WithRule(lock, Rule::ReadOnly), s, 0, 0, 0, false)));
     FieldDef mute =
         WithRule(Listed("system.mute", s, sys::kGlobalOutput, kGlobalMute), Rule::GlobalMute);
@@ -310,7 +310,7 @@ void AddSystemRows(std::vector<FieldDef>& rows) {
 void AddLinkRows(std::vector<FieldDef>& rows) {
     for (const auto& [pattern, access] : {std::pair{"link.input.{}", Access::InputLink},
                                           std::pair{"link.output.{}", Access::OutputLink}}) {
-        FieldDef def = Plain(pattern, Area::Links, access, 0, Spec(d::kNumGain, 0, 15, 1, -1));
+        FieldDef def = Plain(pattern, Area::Links, access, 0, FieldOf(d::kNumGain, 0, 15, 1, -1));
         def.inPreset = false;
         def.linked = false;
         rows.push_back(def);

@@ -7,7 +7,7 @@
 namespace korvo::text {
 namespace {
 
-FieldSpec Spec(int type, int min, int max, double scale = 1.0, double offset = 0.0) {
+FieldSpec FieldOf(int type, int min, int max, double scale = 1.0, double offset = 0.0) {
     FieldSpec spec;
     spec.type = type;
     spec.min = min;
@@ -34,35 +34,35 @@ TEST_P(ShownText, MatchesTheTypeFormat) {
 INSTANTIATE_TEST_SUITE_P(
     Types, ShownText,
     ::testing::Values(
-        ShownCase{"GainOffAtMin", Spec(42, 0, 48, 1, 36), 0, "OFF"},
-        ShownCase{"GainOne", Spec(42, 0, 48, 1, 36), 1, "-35"},
-        ShownCase{"GainUnity", Spec(42, 0, 48, 1, 36), 36, "0"},
-        ShownCase{"GainTop", Spec(42, 0, 48, 1, 36), 48, "12"},
-        ShownCase{"MsFine", Spec(0, 0, 1470), 24, "0.500"},
-        ShownCase{"MsTenExactly", Spec(0, 0, 1470), 480, "10"},
-        ShownCase{"MsCoarse", Spec(0, 0, 1470), 1470, "1000"},
-        ShownCase{"MetresAtTenMs", Spec(1, 0, 1470), 480, "3.436"},
-        ShownCase{"MetresMax", Spec(1, 0, 1470), 1470, "344"},
-        ShownCase{"FeetAtTenMs", Spec(2, 0, 1470), 480, "11.27"},
-        ShownCase{"FeetShort", Spec(2, 0, 1470), 48, "1.127"},
-        ShownCase{"QIndexZero", Spec(11, 0, 299), 0, "144.3"},
-        ShownCase{"QIndexOne", Spec(11, 0, 299), 1, "72.13"},
-        ShownCase{"QIndexThree", Spec(11, 0, 299), 3, "36.070"},
-        ShownCase{"QLast", Spec(11, 0, 299), 299, "0.404"},
-        ShownCase{"FloatNumLow", Spec(14, 0, 200, 1, -100), 0, "1.00"},
-        ShownCase{"FloatNumHigh", Spec(14, 0, 200, 1, -100), 200, "3.00"},
-        ShownCase{"RatioFirst", Spec(41, 0, 127), 0, "1:1"},
-        ShownCase{"RatioInfinite", Spec(41, 0, 127), 127, "1:∞"},
-        ShownCase{"EqGainTenths", Spec(25, 0, 400, 0.1, 20), 215, "1.5"},
-        ShownCase{"EqGainZeroHasNoSign", Spec(25, 0, 400, 0.1, 20), 200, "0.0"},
-        ShownCase{"EqGainBottom", Spec(25, 0, 400, 0.1, 20), 0, "-20.0"},
-        ShownCase{"FreqClampedToRange", Spec(4, 20, 2000), 5000, "2000"},
-        ShownCase{"GainDb", Spec(27, 0, 100), 12, "12dB"},
-        ShownCase{"UnsetScaleCountsAsOne", Spec(20, 0, 72, 0, 72), 70, "-2"}),
+        ShownCase{"GainOffAtMin", FieldOf(42, 0, 48, 1, 36), 0, "OFF"},
+        ShownCase{"GainOne", FieldOf(42, 0, 48, 1, 36), 1, "-35"},
+        ShownCase{"GainUnity", FieldOf(42, 0, 48, 1, 36), 36, "0"},
+        ShownCase{"GainTop", FieldOf(42, 0, 48, 1, 36), 48, "12"},
+        ShownCase{"MsFine", FieldOf(0, 0, 1470), 24, "0.500"},
+        ShownCase{"MsTenExactly", FieldOf(0, 0, 1470), 480, "10"},
+        ShownCase{"MsCoarse", FieldOf(0, 0, 1470), 1470, "1000"},
+        ShownCase{"MetresAtTenMs", FieldOf(1, 0, 1470), 480, "3.436"},
+        ShownCase{"MetresMax", FieldOf(1, 0, 1470), 1470, "344"},
+        ShownCase{"FeetAtTenMs", FieldOf(2, 0, 1470), 480, "11.27"},
+        ShownCase{"FeetShort", FieldOf(2, 0, 1470), 48, "1.127"},
+        ShownCase{"QIndexZero", FieldOf(11, 0, 299), 0, "144.3"},
+        ShownCase{"QIndexOne", FieldOf(11, 0, 299), 1, "72.13"},
+        ShownCase{"QIndexThree", FieldOf(11, 0, 299), 3, "36.070"},
+        ShownCase{"QLast", FieldOf(11, 0, 299), 299, "0.404"},
+        ShownCase{"FloatNumLow", FieldOf(14, 0, 200, 1, -100), 0, "1.00"},
+        ShownCase{"FloatNumHigh", FieldOf(14, 0, 200, 1, -100), 200, "3.00"},
+        ShownCase{"RatioFirst", FieldOf(41, 0, 127), 0, "1:1"},
+        ShownCase{"RatioInfinite", FieldOf(41, 0, 127), 127, "1:∞"},
+        ShownCase{"EqGainTenths", FieldOf(25, 0, 400, 0.1, 20), 215, "1.5"},
+        ShownCase{"EqGainZeroHasNoSign", FieldOf(25, 0, 400, 0.1, 20), 200, "0.0"},
+        ShownCase{"EqGainBottom", FieldOf(25, 0, 400, 0.1, 20), 0, "-20.0"},
+        ShownCase{"FreqClampedToRange", FieldOf(4, 20, 2000), 5000, "2000"},
+        ShownCase{"GainDb", FieldOf(27, 0, 100), 12, "12dB"},
+        ShownCase{"UnsetScaleCountsAsOne", FieldOf(20, 0, 72, 0, 72), 70, "-2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShownText, SuffixFollowsTheNumber) {
-    FieldSpec spec = Spec(10, 0, 100, 0.5, 10);
+    FieldSpec spec = FieldOf(10, 0, 100, 0.5, 10);
     spec.suffix = "dB";
     EXPECT_EQ(FormatValue(spec, 21), "0.5dB");
     spec.type = 20;
@@ -73,7 +73,7 @@ TEST(ShownText, SuffixFollowsTheNumber) {
 }
 
 TEST(ShownText, DistanceFollowsTheTemperature) {
-    FieldSpec spec = Spec(1, 0, 1470);
+    FieldSpec spec = FieldOf(1, 0, 1470);
     spec.temperature = 50;  // 0 degrees: 331 m/s
     EXPECT_EQ(FormatValue(spec, 480), "3.310");
 }
@@ -95,43 +95,43 @@ TEST_P(TypedText, CommitsTheRawValue) {
 INSTANTIATE_TEST_SUITE_P(
     Types, TypedText,
     ::testing::Values(
-        TypedCase{"GainFive", Spec(42, 0, 48, 1, 36), "5", 41},
-        TypedCase{"GainAboveRange", Spec(42, 0, 48, 1, 36), "20", 48},
-        TypedCase{"GainBelowRange", Spec(42, 0, 48, 1, 36), "-99", 0},
-        TypedCase{"GainNotANumber", Spec(42, 0, 48, 1, 36), "OFF", 36},
-        TypedCase{"MsHalf", Spec(0, 0, 1470), "0.5", 24},
-        TypedCase{"MsEleven", Spec(0, 0, 1470), "11", 481},
-        TypedCase{"MsBeyond", Spec(0, 0, 1470), "2000", 1470},
-        TypedCase{"MsNegative", Spec(0, 0, 1470), "-3", 0},
-        TypedCase{"MetresBackToTenMs", Spec(1, 0, 1470), "3.436", 480},
-        TypedCase{"MetresMax", Spec(1, 0, 1470), "344", 1470},
-        TypedCase{"MetresRoundsHalfStep", Spec(1, 0, 1470), "0.1", 14},
-        TypedCase{"FeetBackToTenMs", Spec(2, 0, 1470), "11.27", 480},
-        TypedCase{"FeetBeyond", Spec(2, 0, 1470), "5000", 1470},
-        TypedCase{"QHundred", Spec(11, 0, 299), "100", 1},
-        TypedCase{"QTwoHundred", Spec(11, 0, 299), "200", 0},
-        TypedCase{"QTiny", Spec(11, 0, 299), "0.1", 299},
-        TypedCase{"QExact", Spec(11, 0, 299), "1.414", 99},
-        TypedCase{"FloatNumAbove", Spec(14, 0, 200, 1, -100), "5", 200},
-        TypedCase{"FloatNumBelow", Spec(14, 0, 200, 1, -100), "0.5", 0},
-        TypedCase{"FloatNumMiddle", Spec(14, 0, 200, 1, -100), "1.15", 15},
-        TypedCase{"FreqLimitedToAudioBand", Spec(4, 20, 20000), "5", 20},
-        TypedCase{"FreqLimitedToFieldRange", Spec(4, 20, 2000), "5000", 2000},
-        TypedCase{"FreqReadsInteger", Spec(4, 20, 20000), "1000.7", 1000},
-        TypedCase{"EqGainTenths", Spec(25, 0, 400, 0.1, 20), "-19.9", 1},
-        TypedCase{"EqGainBeyond", Spec(25, 0, 400, 0.1, 20), "25", 400},
-        TypedCase{"RatioBareNumber", Spec(41, 0, 127), "5", 5},
-        TypedCase{"RatioEditedShownText", Spec(41, 0, 127), "1:8", 7},
-        TypedCase{"RatioInfinite", Spec(41, 0, 127), "1:∞", 127}),
+        TypedCase{"GainFive", FieldOf(42, 0, 48, 1, 36), "5", 41},
+        TypedCase{"GainAboveRange", FieldOf(42, 0, 48, 1, 36), "20", 48},
+        TypedCase{"GainBelowRange", FieldOf(42, 0, 48, 1, 36), "-99", 0},
+        TypedCase{"GainNotANumber", FieldOf(42, 0, 48, 1, 36), "OFF", 36},
+        TypedCase{"MsHalf", FieldOf(0, 0, 1470), "0.5", 24},
+        TypedCase{"MsEleven", FieldOf(0, 0, 1470), "11", 481},
+        TypedCase{"MsBeyond", FieldOf(0, 0, 1470), "2000", 1470},
+        TypedCase{"MsNegative", FieldOf(0, 0, 1470), "-3", 0},
+        TypedCase{"MetresBackToTenMs", FieldOf(1, 0, 1470), "3.436", 480},
+        TypedCase{"MetresMax", FieldOf(1, 0, 1470), "344", 1470},
+        TypedCase{"MetresRoundsHalfStep", FieldOf(1, 0, 1470), "0.1", 14},
+        TypedCase{"FeetBackToTenMs", FieldOf(2, 0, 1470), "11.27", 480},
+        TypedCase{"FeetBeyond", FieldOf(2, 0, 1470), "5000", 1470},
+        TypedCase{"QHundred", FieldOf(11, 0, 299), "100", 1},
+        TypedCase{"QTwoHundred", FieldOf(11, 0, 299), "200", 0},
+        TypedCase{"QTiny", FieldOf(11, 0, 299), "0.1", 299},
+        TypedCase{"QExact", FieldOf(11, 0, 299), "1.414", 99},
+        TypedCase{"FloatNumAbove", FieldOf(14, 0, 200, 1, -100), "5", 200},
+        TypedCase{"FloatNumBelow", FieldOf(14, 0, 200, 1, -100), "0.5", 0},
+        TypedCase{"FloatNumMiddle", FieldOf(14, 0, 200, 1, -100), "1.15", 15},
+        TypedCase{"FreqLimitedToAudioBand", FieldOf(4, 20, 20000), "5", 20},
+        TypedCase{"FreqLimitedToFieldRange", FieldOf(4, 20, 2000), "5000", 2000},
+        TypedCase{"FreqReadsInteger", FieldOf(4, 20, 20000), "1000.7", 1000},
+        TypedCase{"EqGainTenths", FieldOf(25, 0, 400, 0.1, 20), "-19.9", 1},
+        TypedCase{"EqGainBeyond", FieldOf(25, 0, 400, 0.1, 20), "25", 400},
+        TypedCase{"RatioBareNumber", FieldOf(41, 0, 127), "5", 5},
+        TypedCase{"RatioEditedShownText", FieldOf(41, 0, 127), "1:8", 7},
+        TypedCase{"RatioInfinite", FieldOf(41, 0, 127), "1:∞", 127}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TypedText, ShownTextReadsBackToItsValue) {
     // Committing the text a field shows must keep its value wherever the shown text has the
     // resolution of the raw value (distances above 10 ms are shown in whole units).
-    const FieldSpec specs[] = {Spec(0, 0, 1470),           Spec(1, 0, 480),
-                               Spec(2, 0, 480),            Spec(11, 0, 299),
-                               Spec(14, 0, 200, 1, -100),  Spec(25, 0, 400, 0.1, 20),
-                               Spec(42, 0, 48, 1, 36),     Spec(20, 0, 84, 1, 72)};
+    const FieldSpec specs[] = {FieldOf(0, 0, 1470),           FieldOf(1, 0, 480),
+                               FieldOf(2, 0, 480),            FieldOf(11, 0, 299),
+                               FieldOf(14, 0, 200, 1, -100),  FieldOf(25, 0, 400, 0.1, 20),
+                               FieldOf(42, 0, 48, 1, 36),     FieldOf(20, 0, 84, 1, 72)};
     for (const FieldSpec& spec : specs) {
         const int first = spec.type == 42 ? spec.min + 1 : spec.min;  // "OFF" reads as 0 dB
         for (int value = first; value <= spec.max; ++value) {
@@ -158,16 +158,16 @@ TEST_P(PendingText, ReadsOnlyNumbersWithinTheSpan) {
 INSTANTIATE_TEST_SUITE_P(
     Types, PendingText,
     ::testing::Values(
-        PendingCase{"GainInRange", Spec(42, 0, 48, 1, 36), "5", 41},
-        PendingCase{"GainBeyondKeepsValue", Spec(42, 0, 48, 1, 36), "20", std::nullopt},
-        PendingCase{"MsWithinThousandGivesMax", Spec(0, 0, 600), "900", 600},
-        PendingCase{"MsBeyondThousandKeepsValue", Spec(0, 0, 1470), "2000", std::nullopt},
-        PendingCase{"MsNegativeKeepsValue", Spec(0, 0, 1470), "-1", std::nullopt},
-        PendingCase{"FeetWithoutHalfStep", Spec(2, 0, 1470), "0.1", 4},
-        PendingCase{"MetresKeepHalfStep", Spec(1, 0, 1470), "0.1", 14},
-        PendingCase{"QBeyondKeepsValue", Spec(11, 0, 299), "200", std::nullopt},
-        PendingCase{"FreqOutsideFieldRange", Spec(4, 20, 2000), "5000", std::nullopt},
-        PendingCase{"FreqInRange", Spec(4, 20, 20000), "440", 440}),
+        PendingCase{"GainInRange", FieldOf(42, 0, 48, 1, 36), "5", 41},
+        PendingCase{"GainBeyondKeepsValue", FieldOf(42, 0, 48, 1, 36), "20", std::nullopt},
+        PendingCase{"MsWithinThousandGivesMax", FieldOf(0, 0, 600), "900", 600},
+        PendingCase{"MsBeyondThousandKeepsValue", FieldOf(0, 0, 1470), "2000", std::nullopt},
+        PendingCase{"MsNegativeKeepsValue", FieldOf(0, 0, 1470), "-1", std::nullopt},
+        PendingCase{"FeetWithoutHalfStep", FieldOf(2, 0, 1470), "0.1", 4},
+        PendingCase{"MetresKeepHalfStep", FieldOf(1, 0, 1470), "0.1", 14},
+        PendingCase{"QBeyondKeepsValue", FieldOf(11, 0, 299), "200", std::nullopt},
+        PendingCase{"FreqOutsideFieldRange", FieldOf(4, 20, 2000), "5000", std::nullopt},
+        PendingCase{"FreqInRange", FieldOf(4, 20, 20000), "440", 440}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StepCase {
