@@ -39,7 +39,7 @@ public:
     void SetColours(const QColor& background, const QColor& disabledBackground);
     void SetTextColour(const QColor& colour);
     void Disable(bool disabled);
-    const text::FieldSpec& FieldOf() const { return m_spec; }
+    const text::FieldSpec& Field() const { return m_spec; }
     // Focus-loss commit: applies the typed text, re-displays and notifies when pending.
     void Commit();
 
