@@ -22,6 +22,15 @@ enum class StepOutcome { Continue, LinkFailed };
 // link.
 inline constexpr int kRetryLimit = 40;
 
+// A program store, image read or image write: the longer reply waits apply.
+bool IsBulk(const FrameBuffer& send);
+
+// One tick of waiting for a reply (serial and USB): counts the tick while waitTicks is at most
+// limit; past it the frame is made ready to go again from its start, with the receive buffer
+// cleared, until more than kRetryLimit resends fail the link. awaitingReply stays set, so a
+// late reply still answers the frame.
+StepOutcome CountReplyWait(StepContext& context, int limit);
+
 // The per-link rule for moving the send buffer on by one timer tick: transmit (readyToSend) or
 // wait for the reply (awaitingReply), resending or failing by the link's limits.
 class SendStep {

@@ -2,12 +2,6 @@
 
 namespace korvo::protocol {
 
-namespace {
-bool IsBulk(const FrameBuffer& send) {
-    return send.bulkWrite != 0 || send.bulkRead != 0;
-}
-}  // namespace
-
 StepOutcome SerialStep::Run(StepContext& context) {
     FrameBuffer& send = context.send;
     if (send.readyToSend != 0) {
@@ -26,18 +20,7 @@ StepOutcome SerialStep::Run(StepContext& context) {
         }
         m_nextWaitAt = context.now + kBulkPauseMs;
     }
-    if (send.waitTicks <= kWaitLimit) {
-        ++send.waitTicks;
-        return StepOutcome::Continue;
-    }
-    ++send.retries;
-    if (send.retries > kRetryLimit) {
-        return StepOutcome::LinkFailed;
-    }
-    send.readyToSend = 1;  // awaitingReply stays: a late reply still answers this frame
-    send.waitTicks = 0;
-    ClearReceiveBuffer(context.receive);
-    return StepOutcome::Continue;
+    return CountReplyWait(context, kWaitLimit);
 }
 
 }  // namespace korvo::protocol

@@ -17,21 +17,7 @@ StepOutcome UsbStep::Run(StepContext& context) {
     if (send.awaitingReply == 0) {
         return StepOutcome::Continue;
     }
-    const int limit = (send.bulkRead != 0 || send.bulkWrite != 0) ? kBulkWaitLimit : kWaitLimit;
-    if (send.waitTicks <= limit) {
-        ++send.waitTicks;
-        return StepOutcome::Continue;
-    }
-    ++send.retries;
-    if (send.retries > kRetryLimit) {
-        return StepOutcome::LinkFailed;
-    }
-    send.readyToSend = 1;  // awaitingReply stays: a late reply still answers this frame
-    send.waitTicks = 0;
-    send.chunkOffset = 0;
-    send.lastChunk = 0;
-    ClearReceiveBuffer(context.receive);
-    return StepOutcome::Continue;
+    return CountReplyWait(context, IsBulk(send) ? kBulkWaitLimit : kWaitLimit);
 }
 
 }  // namespace korvo::protocol

@@ -1,0 +1,25 @@
+#include "protocol/SendStep.h"
+
+namespace korvo::protocol {
+
+bool IsBulk(const FrameBuffer& send) { return send.bulkWrite != 0 || send.bulkRead != 0; }
+
+StepOutcome CountReplyWait(StepContext& context, int limit) {
+    FrameBuffer& send = context.send;
+    if (send.waitTicks <= limit) {
+        ++send.waitTicks;
+        return StepOutcome::Continue;
+    }
+    ++send.retries;
+    if (send.retries > kRetryLimit) {
+        return StepOutcome::LinkFailed;
+    }
+    send.readyToSend = 1;
+    send.waitTicks = 0;
+    send.chunkOffset = 0;
+    send.lastChunk = 0;
+    ClearReceiveBuffer(context.receive);
+    return StepOutcome::Continue;
+}
+
+}  // namespace korvo::protocol
