@@ -1,6 +1,8 @@
 #include "app/KorvoApp.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
+#include <QPainter>
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QTimer>
@@ -9,6 +11,7 @@
 
 #include "app/InProcessSimulator.h"
 #include "app/KorvoDlg.h"
+#include "app/SettingDialogs.h"
 #include "links/LinkUrl.h"
 #include "sim/VirtualDevice.h"
 
@@ -28,6 +31,8 @@ bool KorvoApp::ParseOptions(const QStringList& arguments, Options& options, QStr
         {"connect", "Connect at start: tcp://host[:port], serial:///dev/ttyUSB0?baud=115200 or usb://.", "url"},
         {"screenshot", "Render the window to FILE once the device image has arrived, then quit.", "file"},
         {"page", "Page shown for the screenshot (0 overview).", "n", "0"},
+        {"dialog", "Setting-menu dialog opened over the window for the screenshot: generator, copy, "
+                   "system, meeting, wallpanel, icons, camera, gpio or central.", "name"},
         {"lang", "Interface language at start: zh or en.", "lang", "zh"},
     });
     if (!parser.parse(arguments)) {
@@ -42,6 +47,11 @@ bool KorvoApp::ParseOptions(const QStringList& arguments, Options& options, QStr
     options.connectUrl = parser.value("connect");
     options.screenshot = parser.value("screenshot");
     options.page = parser.value("page").toInt();
+    options.dialog = parser.value("dialog");
+    if (!options.dialog.isEmpty() && FindSettingDialog(qPrintable(options.dialog)) == nullptr) {
+        error = QStringLiteral("--dialog: no dialog named %1").arg(options.dialog);
+        return false;
+    }
     options.english = parser.value("lang") == QStringLiteral("en");
     if (parser.value("lang") != QStringLiteral("en") && parser.value("lang") != QStringLiteral("zh")) {
         error = QStringLiteral("--lang takes zh or en");
@@ -93,7 +103,21 @@ bool KorvoApp::Start(QString& error) {
 
 void KorvoApp::ArmScreenshot() {
     auto take = [this] {
+        if (m_taken) {
+            return;
+        }
+        m_taken = true;
         m_window->ShowPage(m_options.page);
+        const auto* entry = m_options.dialog.isEmpty() ? nullptr : FindSettingDialog(qPrintable(m_options.dialog));
+        if (entry != nullptr && entry->open != nullptr) {
+            entry->open(*m_window);
+            // Let the dialog lay itself out and paint before the picture.
+            QTimer::singleShot(300, m_window.get(), [this] { QCoreApplication::exit(SaveScreenshot() ? 0 : 1); });
+            return;
+        }
+        if (entry != nullptr) {
+            std::fprintf(stderr, "korvo: the %s dialog is not built yet\n", qPrintable(m_options.dialog));
+        }
         const bool saved = SaveScreenshot();
         QCoreApplication::exit(saved ? 0 : 1);
     };
@@ -107,13 +131,28 @@ void KorvoApp::ArmScreenshot() {
 }
 
 bool KorvoApp::SaveScreenshot() {
-    const QPixmap picture = m_window->grab();
+    const QPixmap picture = GrabWindowAndDialogs();
     if (!picture.save(m_options.screenshot)) {
         std::fprintf(stderr, "korvo: cannot write %s\n", qPrintable(m_options.screenshot));
         return false;
     }
     std::printf("korvo: screenshot written to %s\n", qPrintable(m_options.screenshot));
     return true;
+}
+
+// The window's picture with its open dialogs (separate top-level windows) drawn over it where
+// they stand.
+QPixmap KorvoApp::GrabWindowAndDialogs() const {
+    QPixmap picture = m_window->grab();
+    QPainter painter(&picture);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == m_window.get() || !top->isVisible() || top->parentWidget() == nullptr) {
+            continue;
+        }
+        const QPoint at = m_window->mapFromGlobal(top->mapToGlobal(QPoint(0, 0)));
+        painter.drawPixmap(at, top->grab());
+    }
+    return picture;
 }
 
 }  // namespace korvo::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -18,6 +19,7 @@ public:
         QString connectUrl;
         QString screenshot;   // render the window to this file once the image arrived, then quit
         int page = 0;
+        QString dialog;       // Setting-menu dialog opened over the window for the screenshot
         bool english = false;
     };
 
@@ -34,8 +36,10 @@ public:
 private:
     void ArmScreenshot();
     bool SaveScreenshot();
+    QPixmap GrabWindowAndDialogs() const;
 
     Options m_options;
+    bool m_taken = false;  // the screenshot was taken (the time-out and the image both arm it)
     std::unique_ptr<InProcessSimulator> m_simulator;
     std::unique_ptr<KorvoDlg> m_window;
 };

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/ProgramCommands.h"
+#include "app/SettingDialogs.h"
 #include "app/TopBar.h"
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
@@ -190,8 +191,17 @@ void KorvoDlg::RedrawMuteButton() {
 void KorvoDlg::OpenSettingMenu() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (int id : {202, 204, 203, 205, 206, 207}) {
-        menu->addAction(m_context->Text(id))->setEnabled(false);  // their pages arrive later
+    for (const auto& entry : SettingDialogs()) {
+        if (entry.menuTextId == 0) {
+            continue;
+        }
+        auto* action = menu->addAction(m_context->Text(entry.menuTextId));
+        if (entry.open == nullptr) {
+            action->setEnabled(false);  // its page arrives later
+            continue;
+        }
+        auto* open = entry.open;
+        connect(action, &QAction::triggered, this, [this, open] { open(*this); });
     }
     const int languageItem = m_context->English() ? 208 : 209;
     menu->addAction(m_context->Text(languageItem), this, [this] { SwitchLanguage(); });
