@@ -27,6 +27,7 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"levels", RunLevels},
     {"central-commands", RunCentralCommands},
     {"preset", RunPreset},
+    {"camera", RunCamera},
 });
 
 Outcome Dispatch(const Invocation& invocation, QTextStream& out, QTextStream& err) {

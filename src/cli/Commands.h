@@ -20,6 +20,7 @@ Outcome RunExport(const CommandContext& context, CommandArgs& args);
 Outcome RunImport(const CommandContext& context, CommandArgs& args);
 Outcome RunCentralCommands(const CommandContext& context, CommandArgs& args);
 Outcome RunPreset(const CommandContext& context, CommandArgs& args);
+Outcome RunCamera(const CommandContext& context, CommandArgs& args);
 
 // The text of korvoctl --help.
 QString HelpText();

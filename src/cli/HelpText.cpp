@@ -46,6 +46,12 @@ Commands:
   central-commands [--json]
         print the central-control command list: group, name and hex text of every command
         (in the language of --lang)
+  camera PROTOCOL CAMERA COMMAND [--speed S] [--preset P] [--print]
+        send one camera command through the processor (PROTOCOL visca, pelco-d, pelco-p or
+        samsung; COMMAND recall, store, clear, panorama, up, down, left, right, up-left,
+        up-right, down-left, down-right, stop, tele, wide, focus-near, focus-far, iris-open,
+        iris-close, zoom-stop, focus-stop (VISCA only); --preset 1..64, --speed 1..20 VISCA,
+        1..63 others, 20 by default); --print prints the bytes and sends nothing
   preset show FILE [--json] [--raw]     print every field of a preset file
   preset set FILE [--raw] KEY=VALUE...  edit a preset file in place (same keys and rules as set)
   preset diff [--raw] A B               the fields that differ, one a line: KEY: A -> B
