@@ -7,6 +7,7 @@
 #include "protocol/Dispatch.h"
 #include "protocol/FrameBuilders.h"
 #include "protocol/ReceiveAssembler.h"
+#include "protocol/ReplyRule.h"
 
 namespace korvo::protocol {
 
@@ -80,7 +81,7 @@ bool Command::ReceiveBytes(LinkKind kind, std::span<const std::uint8_t> bytes) {
         }
         if (result.step == AssembleStep::FrameComplete && ProcessFrame(receive)) {
             accepted = true;
-            OnFrameAccepted(kind);
+            OnFrameAccepted(kind, ViewOf(receive));
         } else {
             ++m_rejected;
             ClearReceiveBuffer(receive);
@@ -98,16 +99,21 @@ bool Command::ProcessFrame(FrameBuffer& receive) {
                          [this](std::string_view text) { Diagnostic(text); });
 }
 
-// A frame answers the send buffer only when that frame went out and waits for its reply; only
-// then does it end the wait, and only a frame taken from the queue leaves the queue with it.
-// Anything the device sends on its own leaves the queue and the send buffer alone.
-void Command::OnFrameAccepted(LinkKind kind) {
-    FrameBuffer& send = SendBuffer(kind);
-    if (send.awaitingReply == 0) {
+// Only a frame that answers the one in flight ends its wait (ReplyRule.h); anything else the
+// device sends (a change notice, a reply that comes while the frame is being written or waits to
+// be written again) is applied and leaves the queue and the send buffer alone.
+void Command::OnFrameAccepted(LinkKind kind, const FrameView& frame) {
+    if (!AnswersFrameInFlight(SendBuffer(kind), frame)) {
         ClearReceiveBuffer(ReceiveBuffer(kind));
         return;
     }
-    if (send.notFromQueue == 0) {
+    CompleteAnsweredFrame(kind);
+}
+
+// The one place where a queued frame leaves the queue because the device answered it: the head
+// is the frame in flight unless the change scanner built it.
+void Command::CompleteAnsweredFrame(LinkKind kind) {
+    if (SendBuffer(kind).notFromQueue == 0) {
         m_queue.PopHead();
     }
     ResetLinkBuffers(kind, true);

@@ -94,7 +94,8 @@ private:
     };
 
     static std::size_t Index(LinkKind kind) { return static_cast<std::size_t>(LinkIndex(kind)); }
-    void OnFrameAccepted(LinkKind kind);
+    void OnFrameAccepted(LinkKind kind, const FrameView& frame);
+    void CompleteAnsweredFrame(LinkKind kind);
     void QueueDueTransfers();
     void FailLink();
     void Diagnostic(std::string_view text);

@@ -2,7 +2,9 @@
 
 namespace korvo::protocol {
 
-bool IsBulk(const FrameBuffer& send) { return send.bulkWrite != 0 || send.bulkRead != 0; }
+bool IsBulk(const FrameBuffer& send) {
+    return send.bulkWrite != 0 || send.bulkRead != 0;
+}
 
 StepOutcome CountReplyWait(StepContext& context, int limit) {
     FrameBuffer& send = context.send;
@@ -15,6 +17,7 @@ StepOutcome CountReplyWait(StepContext& context, int limit) {
         return StepOutcome::LinkFailed;
     }
     send.readyToSend = 1;
+    send.awaitingReply = 0;
     send.waitTicks = 0;
     send.chunkOffset = 0;
     send.lastChunk = 0;

@@ -27,8 +27,8 @@ bool IsBulk(const FrameBuffer& send);
 
 // One tick of waiting for a reply (serial and USB): counts the tick while waitTicks is at most
 // limit; past it the frame is made ready to go again from its start, with the receive buffer
-// cleared, until more than kRetryLimit resends fail the link. awaitingReply stays set, so a
-// late reply still answers the frame.
+// cleared, until more than kRetryLimit resends fail the link. Until the new copy went out whole
+// nothing the device sends answers the frame (see ReplyRule.h).
 StepOutcome CountReplyWait(StepContext& context, int limit);
 
 // The per-link rule for moving the send buffer on by one timer tick: transmit (readyToSend) or

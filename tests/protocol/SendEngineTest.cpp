@@ -105,7 +105,7 @@ TEST_F(SendEngineTest, ExpiredWaitResendsTheSameFrameWithTheReceiveBufferCleared
         Tick();  // the wait runs out
         EXPECT_EQ(command.ReceiveBuffer(c.kind).rxCount, 0);
         EXPECT_EQ(port.writes.size(), firstWrites);
-        Ticks(c.ticksPerAttempt);
+        Ticks(c.ticksPerAttempt - 1);  // written again, waiting
         const auto frames = SentFrames();
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(frames[0], frames[1]);
