@@ -8,10 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "model/Layout.h"
 #include "model/ParamModel.h"
 #include "protocol/Command.h"
 #include "protocol/Frame.h"
@@ -59,6 +61,27 @@ private:
     std::unique_ptr<ParamModel> m_model;
 };
 
+// The window reads the name of the loaded program and the record of a changed channel: a number
+// from the device that would index past those tables must never reach it.
+class WindowLikeListener : public korvo::protocol::CommandListener {
+public:
+    explicit WindowLikeListener(const ParamModel& model) : m_model(model) {}
+    void ImageLoaded(LinkKind /*kind*/, int program) override {
+        if (!korvo::model::IsProgramEntry(program) ||
+            !korvo::model::IsProgramEntry(m_model.ProgramNumber())) {
+            std::abort();
+        }
+    }
+    void DeviceChanged(int kind, int channel) override {
+        if (kind >= 3 && kind <= 7 && (channel < 0 || channel >= korvo::model::kChannels)) {
+            std::abort();
+        }
+    }
+
+private:
+    const ParamModel& m_model;
+};
+
 LinkKind KindOf(std::uint8_t selector) {
     switch (selector & 0x03) {
         case 1:
@@ -93,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParamModel& model = startup.Fresh();
     std::int64_t now = 0;
     NullPort port;
-    korvo::protocol::Command command(model, [&now] { return now; });
+    WindowLikeListener listener(model);
+    korvo::protocol::Command command(
+        model, [&now] { return now; }, &listener);
     const LinkKind kind = KindOf(data[0]);
     const std::size_t chunk = (data[0] >> 3) * 8u + 1u;
     command.Attach(kind, port);

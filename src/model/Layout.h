@@ -130,6 +130,11 @@ inline constexpr int kMeetingSize = 72;
 
 inline constexpr int kLevelBlockSize = 32;  // meters: 0..15 inputs, 16..31 outputs
 inline constexpr int kPrograms = 12;        // stored programs 1..12; 0 is the current settings
+static_assert(kPrograms + 1 == sys::kProgramEntries);
+// A program number the device and the name table know: 0 (current settings) or 1..12.
+constexpr bool IsProgramEntry(int program) {
+    return program >= 0 && program <= kPrograms;
+}
 
 // Full image (0xA6 reply, image write and preset body), payload offsets.
 namespace image {

@@ -30,6 +30,10 @@ void WriteTextField(std::span<std::uint8_t> field, const std::string& text, std:
     std::memcpy(field.data(), text.data(), n);
 }
 
+std::size_t ProgramNameOffset(int entry) {
+    return static_cast<std::size_t>(sys::kProgramNames + entry * sys::kProgramNameSize);
+}
+
 }  // namespace
 
 // Writes the start-up values of the ten EQ bands into a record at bandOffset.
@@ -166,15 +170,30 @@ void ParamModel::ResetLinks(Side side) {
     }
 }
 
-std::string ParamModel::ProgramName(int entry) const {
-    const auto offset = static_cast<std::size_t>(sys::kProgramNames + entry * sys::kProgramNameSize);
-    return TextField(std::span<const std::uint8_t>(m_system).subspan(offset, sys::kProgramNameSize));
+bool ParamModel::SetProgramNumber(int program) {
+    if (!IsProgramEntry(program)) {
+        return false;
+    }
+    m_programNumber = program;
+    return true;
 }
 
-void ParamModel::SetProgramName(int entry, const std::string& name) {
-    const auto offset = static_cast<std::size_t>(sys::kProgramNames + entry * sys::kProgramNameSize);
-    WriteTextField(std::span<std::uint8_t>(m_system).subspan(offset, sys::kProgramNameSize), name,
-                   sys::kProgramNameSize);
+std::string ParamModel::ProgramName(int entry) const {
+    if (!IsProgramEntry(entry)) {
+        return {};
+    }
+    return TextField(std::span<const std::uint8_t>(m_system).subspan(ProgramNameOffset(entry),
+                                                                      sys::kProgramNameSize));
+}
+
+bool ParamModel::SetProgramName(int entry, const std::string& name) {
+    if (!IsProgramEntry(entry)) {
+        return false;
+    }
+    WriteTextField(
+        std::span<std::uint8_t>(m_system).subspan(ProgramNameOffset(entry), sys::kProgramNameSize),
+        name, sys::kProgramNameSize);
+    return true;
 }
 
 dsp::CKTVEQ& ParamModel::FilterSet(Side side, int channel) {

@@ -81,12 +81,14 @@ public:
     void ResetLinks(Side side);
 
     int ProgramNumber() const { return m_programNumber; }
-    void SetProgramNumber(int program) { m_programNumber = program; }
+    // 0 (current settings) or a stored program 1..12; any other number is refused (false).
+    bool SetProgramNumber(int program);
 
-    // Program name table entry 0..12: text up to the first NUL, at most 16 bytes.
+    // Program name table entry 0..12: text up to the first NUL, at most 16 bytes; empty for an
+    // entry outside the table.
     std::string ProgramName(int entry) const;
-    // Writes at most 16 bytes, NUL-padded.
-    void SetProgramName(int entry, const std::string& name);
+    // Writes at most 16 bytes, NUL-padded; false (nothing written) outside entries 0..12.
+    bool SetProgramName(int entry, const std::string& name);
 
     dsp::CKTVEQ& FilterSet(Side side, int channel);
     const dsp::CKTVEQ& FilterSet(Side side, int channel) const;

@@ -1,6 +1,7 @@
 #include "protocol/Command.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "protocol/ChangeScanner.h"
@@ -35,6 +36,7 @@ void Command::Attach(LinkKind kind, Port& port) {
     m_port = &port;
     m_engine.Reset();
     ResetLinkBuffers(kind, true);
+    ReceiveBuffer(kind).checksumError = 0;
 }
 
 void Command::Detach() {
@@ -79,15 +81,26 @@ bool Command::ReceiveBytes(LinkKind kind, std::span<const std::uint8_t> bytes) {
         if (result.step == AssembleStep::Incomplete) {
             break;
         }
-        if (result.step == AssembleStep::FrameComplete && ProcessFrame(receive)) {
+        if (result.step == AssembleStep::BadLength) {
+            RejectFrame(receive, "length outside 0..8192");
+        } else if (ProcessFrame(receive)) {
             accepted = true;
+            receive.checksumError = 0;
             OnFrameAccepted(kind, ViewOf(receive));
         } else {
-            ++m_rejected;
-            ClearReceiveBuffer(receive);
+            RejectFrame(receive, ReceivedChecksumMatches(receive) ? "refused" : "bad checksum");
         }
     }
     return accepted;
+}
+
+// The buffer hunts for the next sync at once; checksumError stays set until a frame is accepted.
+void Command::RejectFrame(FrameBuffer& receive, std::string_view reason) {
+    ++m_rejected;
+    const FrameHead head = HeadOf(receive);
+    Diagnostic("RX rejected #" + std::to_string(m_rejected) + " (" + std::string(reason) +
+               "): code " + std::to_string(head.code) + " sub " + std::to_string(head.sub) + "\n");
+    ClearReceiveBuffer(receive);
 }
 
 bool Command::ProcessFrame(FrameBuffer& receive) {

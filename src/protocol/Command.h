@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,8 @@ public:
     // Feeds one chunk from a link; true when at least one frame in it was accepted.
     bool ReceiveBytes(LinkKind kind, std::span<const std::uint8_t> bytes);
     bool ReceiveBytes(LinkKind kind, const std::uint8_t* bytes, std::size_t count);
-    // Checksum test and dispatch of a completed receive buffer; true = accepted.
+    // Checksum test and dispatch of a completed receive buffer; true = accepted. A checksum
+    // mismatch sets checksumError, which stays set until the next accepted frame.
     bool ProcessFrame(FrameBuffer& receive);
     // The link reported its connection closed or reset (network: every later wait is a failure).
     void OnConnectionLost(LinkKind kind) { m_engine.OnConnectionLost(kind); }
@@ -96,6 +98,7 @@ private:
     static std::size_t Index(LinkKind kind) { return static_cast<std::size_t>(LinkIndex(kind)); }
     void OnFrameAccepted(LinkKind kind, const FrameView& frame);
     void CompleteAnsweredFrame(LinkKind kind);
+    void RejectFrame(FrameBuffer& receive, std::string_view reason);
     void QueueDueTransfers();
     void FailLink();
     void Diagnostic(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
@@ -26,6 +27,12 @@ bool IsChannel(int channel) {
     return channel >= 0 && channel < model::kChannels;
 }
 
+void Report(const DiagnosticSink& diagnostic, const std::string& line) {
+    if (diagnostic) {
+        diagnostic(line);
+    }
+}
+
 void LoadSystemBlock(const FrameView& frame, ParamModel& model, CommandListener& listener) {
     CopyArrived(frame.payload, 0, model.System());
     listener.SystemBlockLoaded();
@@ -44,9 +51,16 @@ void LoadChannelShadow(const FrameView& frame, ParamModel& model) {
 }
 
 // Full image: only the bytes that arrived replace their targets; a short image leaves the rest
-// of the model as it was.
-void LoadFullImage(const FrameView& frame, ParamModel& model, CommandListener& listener,
-                   LinkKind kind) {
+// of the model as it was. An image of a program the device cannot hold (slot above 12) changes
+// nothing and is refused.
+bool LoadFullImage(const FrameView& frame, ParamModel& model, CommandListener& listener,
+                   LinkKind kind, const DiagnosticSink& diagnostic) {
+    const int program = frame.head.slot;
+    if (!model::IsProgramEntry(program)) {
+        Report(diagnostic, "full image refused: program " + std::to_string(program) +
+                               " is outside 0.." + std::to_string(model::kPrograms) + "\n");
+        return false;
+    }
     const auto payload = frame.payload;
     for (int ch = 0; ch < model::kChannels; ++ch) {
         const auto c = static_cast<std::size_t>(ch);
@@ -58,33 +72,45 @@ void LoadFullImage(const FrameView& frame, ParamModel& model, CommandListener& l
     CopyArrived(payload, model::image::kAutoMix, model.AutoMix());
     CopyArrived(payload, model::image::kSysExtra, model.SysExtra());
     CopyArrived(payload, model::image::kCamera, model.Camera());
-    const int program = frame.head.slot;
     if (program != 0) {
         model.CopyAutoMixToSystem();  // a recalled program brings its automixer settings
     }
     model.LoadShadowIntoLive();
     model.SetProgramNumber(program);
     listener.ImageLoaded(kind, program);
+    return true;
 }
 
-// Payload byte i, or 0 when the frame is shorter.
-std::uint8_t ByteAt(std::span<const std::uint8_t> payload, std::size_t i) {
-    return i < payload.size() ? payload[i] : 0;
+// Payload bytes a change notice of this kind needs: marker and kind, then what the kind reads.
+std::size_t NoticeLength(int kind) {
+    if (kind == change::kGlobalMute) {
+        return change::kChannel + 1;
+    }
+    if (kind >= change::kInputOn && kind <= change::kOutputGain) {
+        return change::kValue + 1;
+    }
+    if (kind == change::kCrosspoint) {
+        return change::kValue2 + 1;
+    }
+    return change::kKind + 1;
+}
+
+bool HasChannel(int kind) {
+    return kind >= change::kInputOn && kind <= change::kCrosspoint;
 }
 
 // Writes a change made at the device into the live records; false when the channel or index is
-// out of range (nothing changed, nobody told).
+// out of range (nothing changed, nobody told). The payload holds NoticeLength(kind) bytes.
 bool ApplyDeviceChange(int kind, std::span<const std::uint8_t> payload, ParamModel& model) {
-    auto byteAt = [&](std::size_t i) { return ByteAt(payload, i); };
-    const int channel = byteAt(change::kChannel);
-    const std::uint8_t value = byteAt(change::kValue);
     if (kind == change::kGlobalMute) {
-        model.System()[model::sys::kGlobalOutput] = byteAt(change::kChannel);
+        model.System()[model::sys::kGlobalOutput] = payload[change::kChannel];
         return true;
     }
-    if (kind < change::kInputOn || kind > change::kCrosspoint) {
+    if (!HasChannel(kind)) {
         return true;  // no model change
     }
+    const int channel = payload[change::kChannel];
+    const std::uint8_t value = payload[change::kValue];
     if (!IsChannel(channel)) {
         return false;
     }
@@ -106,26 +132,37 @@ bool ApplyDeviceChange(int kind, std::span<const std::uint8_t> payload, ParamMod
             if (offset >= model::kOutputRecordSize) {
                 return false;
             }
-            model.Output(channel)[offset] = byteAt(change::kValue2);
+            model.Output(channel)[offset] = payload[change::kValue2];
         }
     }
     return true;
 }
 
+// A notice shorter than its kind needs changes nothing and tells nobody.
+void ApplyChangeNotice(std::span<const std::uint8_t> payload, ParamModel& model,
+                       CommandListener& listener, const DiagnosticSink& diagnostic) {
+    const int kind = payload.size() > change::kKind ? payload[change::kKind] : -1;
+    if (kind < 0 || payload.size() < NoticeLength(kind)) {
+        Report(diagnostic, "change notice ignored: " + std::to_string(payload.size()) +
+                               " payload bytes are too few for its kind\n");
+        return;
+    }
+    if (!ApplyDeviceChange(kind, payload, model)) {
+        Report(diagnostic, "change notice ignored: channel or index out of range\n");
+        return;
+    }
+    listener.DeviceChanged(kind, HasChannel(kind) ? payload[change::kChannel] : 0);
+}
+
 void LoadLevelsOrChange(const FrameView& frame, ParamModel& model, CommandListener& listener,
-                        LinkKind kind) {
+                        LinkKind kind, const DiagnosticSink& diagnostic) {
     const auto payload = frame.payload;
     if (payload.empty() || payload[0] != change::kMarker) {
         CopyArrived(payload, 0, model.Levels());
         listener.LevelsUpdated(kind);
         return;
     }
-    const int changeKind = ByteAt(payload, change::kKind);
-    if (!ApplyDeviceChange(changeKind, payload, model)) {
-        return;
-    }
-    const bool hasChannel = changeKind >= change::kInputOn && changeKind <= change::kCrosspoint;
-    listener.DeviceChanged(changeKind, hasChannel ? ByteAt(payload, change::kChannel) : 0);
+    ApplyChangeNotice(payload, model, listener, diagnostic);
 }
 
 }  // namespace
@@ -146,19 +183,16 @@ bool DispatchFrame(const FrameView& frame, model::ParamModel& model, CommandList
             listener.OperationDone();
             return true;
         case code::kReadImage:
-            LoadFullImage(frame, model, listener, kind);
-            return true;
+            return LoadFullImage(frame, model, listener, kind, diagnostic);
         case code::kAck:
         case code::kAck2:
             return true;
         case code::kLevels:
-            LoadLevelsOrChange(frame, model, listener, kind);
+            LoadLevelsOrChange(frame, model, listener, kind, diagnostic);
             return true;
         case code::kDeviceError:
             listener.OperationDone();
-            if (diagnostic) {
-                diagnostic("MCU出错\n");
-            }
+            Report(diagnostic, "MCU出错\n");
             return true;
         default:
             return false;  // 0xA3 and everything outside 0xA2..0xAB

@@ -31,7 +31,10 @@ using DiagnosticSink = std::function<void(std::string_view)>;
 
 // Applies one frame whose checksum was already found good: copies its payload into the model and
 // tells the listener. Returns false for codes the device never sends (0xA3, below 0xA2, above
-// 0xAB); such a frame changes nothing.
+// 0xAB) and for a full image of a program outside 0..12; such a frame changes nothing. Bytes
+// that would index the model (channel, crosspoint, program) are range-checked first; a change
+// notice too short for its kind or out of range is accepted but changes nothing. Refusals are
+// written to the diagnostic sink.
 bool DispatchFrame(const FrameView& frame, model::ParamModel& model, CommandListener& listener,
                    LinkKind kind, const DiagnosticSink& diagnostic = {});
 

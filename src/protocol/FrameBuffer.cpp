@@ -70,7 +70,6 @@ void ClearReceiveBuffer(FrameBuffer& buffer) {
     buffer.rxTerminator = 0;
     buffer.rxCount = 0;
     buffer.synced = 0;
-    buffer.checksumError = 0;
     std::memset(buffer.frameBytes.data(), 0, frame::kHeadSize);
 }
 

@@ -49,7 +49,8 @@ void SetZeroFrame(FrameBuffer& buffer, const FrameHead& head, int length);
 // Checksum over bytes 0 .. 11 + L at 12 + L, 0xAA at 13 + L, readyToSend set.
 void FinishFrame(FrameBuffer& buffer);
 
-// Receive side back to hunting for the sync bytes.
+// Receive side back to hunting for the sync bytes; checksumError is left for the owner to clear
+// when a frame is accepted.
 void ClearReceiveBuffer(FrameBuffer& buffer);
 // Send side idle: flags and counters cleared, head cleared except the three sync bytes.
 void ClearSendBuffer(FrameBuffer& buffer);

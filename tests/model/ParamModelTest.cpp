@@ -130,14 +130,42 @@ TEST_F(ParamModelTest, RegisterTableMarksOnlyIdsWithLength) {
     EXPECT_EQ(regs.Entry(200).id, 200);
 }
 
-TEST_F(ParamModelTest, FullImageOfProgramCopiesAutoMixOnlyWhenAsked) {
-    model.AutoMix()[automix::kOn] = 1;
-    EXPECT_EQ(model.System()[sys::kAutoMix + automix::kOn], 0);
+// The automixer block lives twice: in the image (a recalled program brings it) and at system
+// block offsets 144..199. Each copy moves all 56 bytes and nothing next to them.
+TEST_F(ParamModelTest, AutoMixBlockCopiesWholeBetweenImageAndSystemBlock) {
+    auto& system = model.System();
+    const std::uint8_t before = system[sys::kAutoMix - 1];
+    const std::uint8_t after = system[sys::kAutoMix + automix::kSize];
+    for (std::size_t i = 0; i < model.AutoMix().size(); ++i) {
+        model.AutoMix()[i] = static_cast<std::uint8_t>(0x80 + i);
+    }
     model.CopyAutoMixToSystem();
-    EXPECT_EQ(model.System()[sys::kAutoMix + automix::kOn], 1);
-    model.System()[sys::kAutoMix + automix::kSlope] = 40;
+    EXPECT_TRUE(std::equal(model.AutoMix().begin(), model.AutoMix().end(),
+                           system.begin() + sys::kAutoMix));
+    EXPECT_EQ(system[sys::kAutoMix - 1], before);
+    EXPECT_EQ(system[sys::kAutoMix + automix::kSize], after);
+
+    std::fill_n(system.begin() + sys::kAutoMix, automix::kSize, std::uint8_t{0x3C});
     model.CopyAutoMixToImage();
-    EXPECT_EQ(model.AutoMix()[automix::kSlope], 40);
+    EXPECT_TRUE(std::all_of(model.AutoMix().begin(), model.AutoMix().end(),
+                            [](std::uint8_t b) { return b == 0x3C; }));
+}
+
+// Program numbers and name entries come from the device and from files: an index outside
+// 0..12 neither reads nor writes the system block (entries 13..27 would be GPIO and meeting
+// bytes, 28 and up past the block's end).
+TEST_F(ParamModelTest, ProgramIndexOutsideTheTableIsRefused) {
+    model.SetProgramName(12, "Last");
+    const auto system = model.System();
+    for (int entry : {-1, 13, 20, 27, 28, 255, 100000}) {
+        EXPECT_EQ(model.ProgramName(entry), "") << entry;
+        EXPECT_FALSE(model.SetProgramName(entry, "Bogus")) << entry;
+        EXPECT_FALSE(model.SetProgramNumber(entry)) << entry;
+    }
+    EXPECT_EQ(model.System(), system);
+    EXPECT_EQ(model.ProgramNumber(), 0);
+    EXPECT_TRUE(model.SetProgramNumber(12));
+    EXPECT_EQ(model.ProgramName(12), "Last");
 }
 
 // Inputs 1 and 2 linked; input 3 alone.

@@ -161,10 +161,68 @@ TEST_F(DispatchTest, OtherChangeKindsOnlyNotify) {
               (std::vector<std::string>{"DeviceChanged 1 0", "DeviceChanged 42 0"}));
 }
 
-TEST_F(DispatchTest, ShortChangeNotificationReadsMissingBytesAsZero) {
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA9, 8, 0, 0, 0, Bytes{0xA5, 3})));
-    EXPECT_EQ(listener.events, std::vector<std::string>{"DeviceChanged 3 0"});
+// A notice shorter than its kind needs is applied with nothing: no model change (so the scanner
+// sends nothing back to the device) and no notification. The shortest complete notice of each
+// kind is applied.
+TEST_F(DispatchTest, ChangeNoticeShorterThanItsKindChangesNothing) {
+    const std::vector<Bytes> tooShort = {
+        {0xA5}, {0xA5, 2}, {0xA5, 3}, {0xA5, 3, 0}, {0xA5, 4, 0}, {0xA5, 6, 1}, {0xA5, 7, 1, 5},
+    };
+    const auto input0 = model.Input(0);
+    const auto output1 = model.Output(1);
+    const auto system = model.System();
+    for (const Bytes& payload : tooShort) {
+        EXPECT_TRUE(Deliver(LinkKind::Network, Frame(0xA9, 8, 0, 0, 0, payload)));
+    }
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(model.Input(0), input0);
+    EXPECT_EQ(model.Output(1), output1);
+    EXPECT_EQ(model.System(), system);
+    FrameBuffer send;
+    command.ScanForChanges(send);
+    EXPECT_EQ(HeadOf(send).code, 0xA9);
+
+    const std::vector<Bytes> complete = {
+        {0xA5, 1}, {0xA5, 2, 0}, {0xA5, 3, 0, 0}, {0xA5, 7, 1, 5, 0x85}};
+    for (const Bytes& payload : complete) {
+        EXPECT_TRUE(Deliver(LinkKind::Network, Frame(0xA9, 8, 0, 0, 0, payload)));
+    }
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"DeviceChanged 1 0", "DeviceChanged 2 0",
+                                        "DeviceChanged 3 0", "DeviceChanged 7 1"}));
+    EXPECT_EQ(model.System()[model::sys::kGlobalOutput], 0);
     EXPECT_EQ(model.Input(0)[model::in::kOn], 0);
+    EXPECT_EQ(model.Output(1)[model::out::kCrosspoints + 5], 0x85);
+}
+
+// Only programs 0..12 exist: an image with another slot would become the current program and
+// have the program label read a name outside the name table. It is refused whole (nothing
+// copied, nobody told, the trace says why) and the image read waits on for its real reply.
+TEST_F(DispatchTest, FullImageOfAProgramOutsideTheTableIsRefused) {
+    std::vector<std::string> lines;
+    command.SetTraceSink([&](std::string_view line) { lines.emplace_back(line); });
+    ASSERT_TRUE(command.RequestImage(2));
+    Tick();
+    const auto input3 = model.Input(3);
+    const auto system = model.System();
+    for (int slot : {13, 27, 28, 255}) {
+        EXPECT_FALSE(Deliver(LinkKind::Network,
+                             Frame(0xA6, 0, static_cast<std::uint8_t>(slot), 0, 0, Image(0x22))))
+            << slot;
+    }
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(model.ProgramNumber(), 2);
+    EXPECT_EQ(model.Input(3), input3);
+    EXPECT_EQ(model.System(), system);
+    EXPECT_EQ(command.RejectedFrames(), 4);
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("full image refused: program") == 0; }),
+              4);
+    EXPECT_EQ(command.Queue().Size(), 1u);
+    EXPECT_TRUE(Deliver(LinkKind::Network, Frame(0xA6, 0, 2, 0, 0, Image(0x22))));
+    EXPECT_TRUE(command.Queue().Empty());
+    EXPECT_EQ(listener.events, std::vector<std::string>{"ImageLoaded 3 2"});
 }
 
 TEST_F(DispatchTest, SystemBlockReplyLongerThanTheBlockIsCut) {

@@ -84,6 +84,28 @@ TEST_F(ReceiveAssemblerTest, BadChecksumDoesNotWedgeTheBuffer) {
     EXPECT_EQ(model.Levels()[0], 0x66);
 }
 
+// A checksum error stays visible after ReceiveBytes returns, through later rejected frames, until
+// a frame is accepted; every rejected frame is counted in the trace with its reason.
+TEST_F(ReceiveAssemblerTest, ChecksumErrorStaysUntilTheNextAcceptedFrame) {
+    std::vector<std::string> lines;
+    command.SetTraceSink([&](std::string_view line) {
+        if (line.starts_with("RX rejected")) {
+            lines.emplace_back(line);
+        }
+    });
+    const FrameBuffer& receive = command.ReceiveBuffer(LinkKind::Usb);
+    Bytes bad = LevelReply(0x44);
+    bad[bad.size() - 2] ^= 0x01;
+    EXPECT_FALSE(Deliver(LinkKind::Usb, bad));
+    EXPECT_EQ(receive.checksumError, 1);
+    EXPECT_FALSE(Deliver(LinkKind::Usb, Frame(0xA3, 1, 0, 0, 0, Bytes(8, 1))));
+    EXPECT_EQ(receive.checksumError, 1);
+    EXPECT_TRUE(Deliver(LinkKind::Usb, LevelReply(0x55)));
+    EXPECT_EQ(receive.checksumError, 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"RX rejected #1 (bad checksum): code 169 sub 8\n",
+                                               "RX rejected #2 (refused): code 163 sub 1\n"}));
+}
+
 TEST_F(ReceiveAssemblerTest, UnknownCodeIsRejectedAndTheNextFrameTaken) {
     EXPECT_TRUE(
         Deliver(LinkKind::Usb, Concat({Frame(0xA3, 1, 0, 0, 0, Bytes(8, 1)), LevelReply(0x21)})));
