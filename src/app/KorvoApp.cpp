@@ -12,7 +12,10 @@
 #include "app/InProcessSimulator.h"
 #include "app/KorvoDlg.h"
 #include "app/SettingDialogs.h"
+#include "controls/XPButton.h"
 #include "links/LinkUrl.h"
+#include "pages/MainDlg.h"
+#include "pages/Mixer_Dlg.h"
 #include "sim/VirtualDevice.h"
 
 namespace korvo::app {
@@ -34,6 +37,8 @@ bool KorvoApp::ParseOptions(const QStringList& arguments, Options& options, QStr
         {"dialog", "Setting-menu dialog opened over the window for the screenshot: generator, copy, "
                    "system, meeting, wallpanel, icons, camera, gpio or central.", "name"},
         {"lang", "Interface language at start: zh or en.", "lang", "zh"},
+        {"lower", "Overview's lower half for the screenshot: matrix, automix, or editor (the matrix "
+                  "with the level editor of output 1 open).", "half", "matrix"},
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -53,6 +58,11 @@ bool KorvoApp::ParseOptions(const QStringList& arguments, Options& options, QStr
         return false;
     }
     options.english = parser.value("lang") == QStringLiteral("en");
+    options.lower = parser.value("lower");
+    if (!QStringList{"matrix", "automix", "editor"}.contains(options.lower)) {
+        error = QStringLiteral("--lower takes matrix, automix or editor");
+        return false;
+    }
     if (parser.value("lang") != QStringLiteral("en") && parser.value("lang") != QStringLiteral("zh")) {
         error = QStringLiteral("--lang takes zh or en");
         return false;
@@ -108,9 +118,12 @@ void KorvoApp::ArmScreenshot() {
         }
         m_taken = true;
         m_window->ShowPage(m_options.page);
+        const bool editorOpen = ShowLowerHalf();
         const auto* entry = m_options.dialog.isEmpty() ? nullptr : FindSettingDialog(qPrintable(m_options.dialog));
         if (entry != nullptr && entry->open != nullptr) {
             entry->open(*m_window);
+        }
+        if (editorOpen || (entry != nullptr && entry->open != nullptr)) {
             // Let the dialog lay itself out and paint before the picture.
             QTimer::singleShot(300, m_window.get(), [this] { QCoreApplication::exit(SaveScreenshot() ? 0 : 1); });
             return;
@@ -128,6 +141,21 @@ void KorvoApp::ArmScreenshot() {
     QObject::connect(&m_window->Session(), &session::Session::ImageLoaded, m_window.get(),
                      [take, this] { QTimer::singleShot(kScreenshotSettleMs, m_window.get(), take); });
     QTimer::singleShot(kScreenshotTimeoutMs, m_window.get(), take);
+}
+
+bool KorvoApp::ShowLowerHalf() {
+    pages::MainDlg& overview = m_window->Overview();
+    if (m_options.lower == QStringLiteral("automix")) {
+        overview.ShowAutoMixer();
+        return false;
+    }
+    overview.ShowMixer();
+    auto* mixer = qobject_cast<pages::Mixer_Dlg*>(overview.MixerPage());
+    if (m_options.lower != QStringLiteral("editor") || mixer == nullptr || !overview.isVisible()) {
+        return false;
+    }
+    mixer->OutputButton(0)->click();
+    return mixer->Editor() != nullptr;
 }
 
 bool KorvoApp::SaveScreenshot() {

@@ -20,6 +20,7 @@ public:
         QString screenshot;   // render the window to this file once the image arrived, then quit
         int page = 0;
         QString dialog;       // Setting-menu dialog opened over the window for the screenshot
+        QString lower;        // overview's lower half for the screenshot: matrix, automix or editor
         bool english = false;
     };
 
@@ -36,6 +37,8 @@ public:
 private:
     void ArmScreenshot();
     bool SaveScreenshot();
+    // Shows the lower half the options ask for; true when it opened the level editor.
+    bool ShowLowerHalf();
     QPixmap GrabWindowAndDialogs() const;
 
     Options m_options;

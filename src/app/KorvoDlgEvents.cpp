@@ -66,6 +66,7 @@ void KorvoDlg::OnSystemBlockLoaded() {
     if (deviceEnglish != m_context->English()) {
         SwitchLanguage(false);
     }
+    RefreshVisiblePage();  // the automatic mixer's values live in the system block
 }
 
 void KorvoDlg::OnDeviceChanged(int kind, int channel) {

@@ -19,6 +19,8 @@ QColor TextDisabled() { return {0x5c, 0x63, 0x70}; }
 QColor Accent() { return {0x2f, 0xa8, 0xe8}; }
 QColor AccentText() { return {0x08, 0x16, 0x20}; }
 QColor Danger() { return {0xe0, 0x3c, 0x3c}; }
+QColor Route() { return {0x3f, 0xd8, 0x6b}; }
+QColor RouteText() { return {0x05, 0x1a, 0x0b}; }
 QColor FieldText() { return {0xff, 0xff, 0xff}; }
 QColor FieldBackground() { return {0x00, 0x00, 0x00}; }
 QColor FieldDisabledBackground() { return {70, 70, 70}; }

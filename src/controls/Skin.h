@@ -23,6 +23,8 @@ QColor TextDisabled();   // text of disabled controls
 QColor Accent();         // lit buttons, active tracks, selection
 QColor AccentText();     // text on lit faces
 QColor Danger();         // muted
+QColor Route();          // a routed crosspoint: bright enough to read across a room
+QColor RouteText();      // text on a routed crosspoint
 QColor FieldText();      // numeric field text (white)
 QColor FieldBackground();          // numeric field background (black)
 QColor FieldDisabledBackground();  // numeric field background while disabled (grey 70)

@@ -71,7 +71,6 @@ private:
     void SetupConnections();
     QWidget* BuildUpper();
     QWidget* BuildLower();
-    QWidget* Placeholder(int textId);
 
     void OnMuteClicked(int channel);
     void OnGainEdited(int channel, int raw);

@@ -6,8 +6,10 @@
 
 #include "controls/FontStatic.h"
 #include "controls/Skin.h"
+#include "pages/AutoMix_Dlg.h"
 #include "pages/ChannelStrip.h"
 #include "pages/MainDlg.h"
+#include "pages/Mixer_Dlg.h"
 #include "pages/OverviewArrow.h"
 #include "text/TextIds.h"
 
@@ -21,7 +23,6 @@ constexpr int kUpperStretch = 3;  // the strips take about 60 % of the height
 constexpr int kLowerStretch = 2;
 constexpr int kSideButtonWidth = 36;
 constexpr int kSwitchWidth = 168;
-constexpr const char* kTextIdProperty = "korvoTextId";
 }  // namespace
 
 void MainDlg::SetupControls() {
@@ -87,24 +88,16 @@ QWidget* MainDlg::BuildLower() {
     switches->addStretch(1);
     m_mixerButton->SetSelected(true);
     m_stack = new QStackedWidget(lower);
-    m_mixer = Placeholder(text::kTextMatrixMixer);
-    m_autoMixer = Placeholder(text::kTextAutoMixer);
+    auto* mixer = new Mixer_Dlg(Context(), m_stack);
+    connect(this, &MainDlg::OutputLinkChanged, mixer, &Mixer_Dlg::RefreshRow);
+    m_mixer = mixer;
+    m_autoMixer = new AutoMix_Dlg(Context(), m_stack);
     m_stack->addWidget(m_mixer);
     m_stack->addWidget(m_autoMixer);
     m_stack->setCurrentWidget(m_mixer);
     row->addLayout(switches);
     row->addWidget(m_stack, 1);
     return lower;
-}
-
-// Stands where a lower page will be until SetLowerPages puts the real one in.
-QWidget* MainDlg::Placeholder(int textId) {
-    auto* label = new controls::CTransparentStatic(this, Context().Text(textId));
-    label->setProperty(kTextIdProperty, textId);
-    label->SetAlignment(Qt::AlignCenter);
-    label->SetTextColour(skin::TextDim());
-    label->setFont(skin::UiFont(20, true));
-    return label;
 }
 
 void MainDlg::RelabelSide() {
@@ -131,10 +124,7 @@ void MainDlg::OnLanguageChanged() {
     m_autoMixerButton->SetCaption(Context().Text(text::kTextAutoMixer));
     RelabelSide();
     for (QWidget* lower : {m_mixer.data(), m_autoMixer.data()}) {
-        if (auto* label = qobject_cast<controls::CTransparentStatic*>(lower);
-            label != nullptr && label->property(kTextIdProperty).isValid()) {
-            label->SetText(Context().Text(label->property(kTextIdProperty).toInt()));
-        } else if (Page* page = LowerPage(lower)) {
+        if (Page* page = LowerPage(lower)) {
             page->OnLanguageChanged();
         }
     }

@@ -48,6 +48,8 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {313, "会议矩阵IN(音量设定)", "Audio Matrix IN(Adjust Volume)"},
     {314, "会议矩阵OUT(音量设定)", "Audio Matrix OUT(Adjust Volume)"},
     {316, "中控命令", "Central Command"},
+    // Matrix page title.
+    {400, "混音器", "Mixer"},
     // Texts without a device id (20000 and above, see TextIds.h).
     {20001, " 设定Pos错误!", "Set Pos Error!"},
     {20010, "控件一览", "Controls gallery"},
@@ -127,6 +129,25 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20445, "关于 Korvo", "关于 Korvo"},
     {20446, "Korvo-V1.0.2 版", "Korvo-V1.0.2 版"},
     // end of window dialogs
+    // Matrix and automatic mixer.
+    {20800, "矩阵", "Matrix"},
+    {20801, "全选", "Select all"},
+    {20802, "取消全选", "Deselect all"},
+    {20803, "UP", "UP"},
+    {20804, "DOWN", "DOWN"},
+    {20805, "AM", "AM"},
+    {20806, "AEC/AEN", "AEC/AEN"},
+    {20807, "Out%1", "Out%1"},
+    {20808, "交叉点电平(dB)", "Crosspoint level (dB)"},
+    {20810, "自动混音", "Auto Mixer"},
+    {20811, "增益(dB)", "Gain(dB)"},
+    {20812, "斜率", "Slope"},
+    {20813, "响应时间(ms)", "Response(ms)"},
+    {20814, "CH%1", "CH%1"},
+    {20815, "自动", "Auto"},
+    {20816, "开关", "On/Off"},
+    {20817, "输出", "Output"},
+    // end of matrix and automatic mixer
 });
 
 constexpr bool IdsAscending() {

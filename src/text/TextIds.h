@@ -104,4 +104,33 @@ inline constexpr int kTextAboutTitle = 20445;
 inline constexpr int kTextAboutVersion = 20446;
 // end of window dialogs
 
+// matrix and automatic mixer
+// Title of the matrix page (a device text; the label carrying it stays hidden).
+inline constexpr int kTextMixerTitle = 400;
+// Heading of the matrix page.
+inline constexpr int kTextMatrixHeading = 20800;
+// Select-all button: while not everything is routed, and while everything is.
+inline constexpr int kTextSelectAll = 20801;
+inline constexpr int kTextDeselectAll = 20802;
+// Half buttons: outputs 1-8 and 9-16.
+inline constexpr int kTextUpperHalf = 20803;
+inline constexpr int kTextLowerHalf = 20804;
+// Column names of the automixer bus and the echo-cancelled signal.
+inline constexpr int kTextAutoMixColumn = 20805;
+inline constexpr int kTextEchoColumn = 20806;
+// Level editor window title; %1 is the output number 1..16.
+inline constexpr int kTextLevelEditorTitle = 20807;
+// Heading hint of the level editor.
+inline constexpr int kTextLevelEditorHint = 20808;
+// Automatic mixer page: heading, global labels, strip label (%1 = input 1..16), buttons.
+inline constexpr int kTextAutoMixHeading = 20810;
+inline constexpr int kTextAutoMixGain = 20811;
+inline constexpr int kTextAutoMixSlope = 20812;
+inline constexpr int kTextAutoMixResponse = 20813;
+inline constexpr int kTextAutoMixStrip = 20814;
+inline constexpr int kTextAutoMixAuto = 20815;
+inline constexpr int kTextAutoMixSwitch = 20816;
+inline constexpr int kTextAutoMixOutput = 20817;
+// end of matrix and automatic mixer
+
 }  // namespace korvo::text

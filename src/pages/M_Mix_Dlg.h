@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+
+#include "model/MixerRules.h"
+#include "pages/SkinnedDialog.h"
+
+namespace korvo::controls {
+class BitmapSlider;
+class CTransparentStatic;
+class NumEdit;
+class NumSpin;
+}  // namespace korvo::controls
+
+namespace korvo::pages {
+
+// The crosspoint level editor of one output: a knob and a field per source column. It writes
+// only the level bits (the route stays), copies the piece to the linked outputs and tells the
+// matrix page which level changed. Enter and Escape do not close it; the close box does.
+class M_Mix_Dlg : public SkinnedDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kColumns = model::mixer::kColumns;
+
+    M_Mix_Dlg(AppContext& context, int output, QWidget* parent = nullptr);
+
+    int Output() const { return m_output; }
+    controls::BitmapSlider* Knob(int column) const { return m_knobs.at(Index(column)); }
+    controls::NumEdit* Field(int column) const { return m_fields.at(Index(column)); }
+    controls::NumSpin* Arrows(int column) const { return m_arrows.at(Index(column)); }
+
+signals:
+    // Level of (output, column) changed in the model.
+    void LevelChanged(int output, int column);
+
+protected:
+    void Relabel() override;
+
+private:
+    static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+
+    void SetupControls();
+    void SetupConnections();
+    QWidget* BuildColumn(int column);
+    void LoadFromModel();
+    void OnFieldChanged(int column);
+    void OnKnobMoved(int column);
+    void Apply(int column, int level);
+
+    int m_output = 0;
+    controls::CTransparentStatic* m_hint = nullptr;
+    std::array<controls::CTransparentStatic*, kColumns> m_captions{};
+    std::array<controls::BitmapSlider*, kColumns> m_knobs{};
+    std::array<controls::NumEdit*, kColumns> m_fields{};
+    std::array<controls::NumSpin*, kColumns> m_arrows{};
+};
+
+}  // namespace korvo::pages
