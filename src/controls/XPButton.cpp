@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "controls/EditEx.h"
 
@@ -69,6 +70,11 @@ void XPButton::SetLitColour(const QColor& colour) {
 
 void XPButton::SetIcon(skin::Icon icon) {
     m_icon = icon;
+    update();
+}
+
+void XPButton::SetTextPadding(int pixels) {
+    m_textPadding = std::max(0, pixels);
     update();
 }
 
