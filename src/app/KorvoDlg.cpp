@@ -149,7 +149,6 @@ void KorvoDlg::RefreshVisiblePage() {
 void KorvoDlg::UpdateProgramLabel(int program) {
     QString name = QString::fromStdString(m_session->Model().ProgramName(program)).left(15).trimmed();
     m_topBar->SetProgramText(m_context->Text(text::kTextProgramLabel) + name);
-    CloseWaitingDialog();
 }
 
 void KorvoDlg::SwitchLanguage(bool markRegister) {

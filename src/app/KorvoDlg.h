@@ -42,13 +42,15 @@ public:
 
     int CurrentPage() const { return m_currentPage; }
     void ShowPage(int page, bool switchPage = true);
+    // Shows the name of `program`; it never touches the waiting dialog.
     void UpdateProgramLabel(int program);
     void SwitchLanguage(bool markRegister = true);
     void OnMuteButton();
     void OnConnectButton();
     void ConnectTo(const links::LinkUrl& url);
     void CloseLink();
-    // Opens the waiting dialog (mode 1 closes itself after 3 s); nothing if one is open.
+    // Opens the waiting dialog (mode 1 closes itself after 3 s); nothing if one is open. Only the
+    // arrival of an image, a finished operation or the end of the link close it.
     void OpenWaitingDialog(int mode);
     void CloseWaitingDialog();
     bool WaitingDialogOpen() const { return !m_waiting.isNull(); }

@@ -52,6 +52,7 @@ void KorvoDlg::OnImageLoaded(int program) {
     RefreshVisiblePage();
     m_overview->ResetLinkGroups();
     UpdateProgramLabel(program);
+    CloseWaitingDialog();  // a recalled program has arrived
     if (m_context->PanelLocked()) {
         // A locked device keeps the operator on the overview, which shows but takes no edits.
         ShowPage(kOverview);
