@@ -14,6 +14,7 @@ class QStackedWidget;
 
 namespace korvo::pages {
 class MainDlg;
+class UnsentEditsDlg;
 class WaitingDlg;
 }  // namespace korvo::pages
 
@@ -54,6 +55,9 @@ public:
     void OpenWaitingDialog(int mode);
     void CloseWaitingDialog();
     bool WaitingDialogOpen() const { return !m_waiting.isNull(); }
+    // Automatic reconnect after a lost link; kept in the settings (key link/autoReconnect).
+    void SetAutoReconnect(bool on);
+    pages::UnsentEditsDlg* UnsentEditsDialog() const;
 
 signals:
     // A link failure message was shown (tests, logs).
@@ -76,6 +80,8 @@ private:
     void OnLevels();
     void ShowLinkFailure(int kind, const QString& detail = QString());
     void ShowDisconnected();
+    void ShowReconnecting(int attempt);
+    void ShowUnsentEdits();
     void RedrawMuteButton();
     void RefreshVisiblePage();
     void Relabel();
@@ -89,6 +95,7 @@ private:
     QWidget* m_outputPage = nullptr;
     ProgramCommands* m_programs = nullptr;
     QPointer<pages::WaitingDlg> m_waiting;
+    QPointer<pages::UnsentEditsDlg> m_unsent;
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_overviewLocked = false;

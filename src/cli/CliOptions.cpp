@@ -50,6 +50,13 @@ struct GlobalParser {
                        ? Outcome::Success()
                        : Outcome::Usage(QStringLiteral("--baud needs a positive number"));
         }
+        if (name == u"--retry") {
+            bool ok = false;
+            options.retries = value.toInt(&ok);
+            return ok && options.retries >= 0 && options.retries <= kMaxRetries
+                       ? Outcome::Success()
+                       : Outcome::Usage(QStringLiteral("--retry needs a number from 0 to %1").arg(kMaxRetries));
+        }
         if (name == u"--lang") {
             if (value != u"en" && value != u"zh") {
                 return Outcome::Usage(QStringLiteral("--lang takes en or zh"));
@@ -82,7 +89,7 @@ struct GlobalParser {
 
 bool TakesValue(const QString& name) {
     return name == u"--host" || name == u"--serial" || name == u"--baud" || name == u"--lang" ||
-           name == u"--timeout";
+           name == u"--timeout" || name == u"--retry";
 }
 
 }  // namespace

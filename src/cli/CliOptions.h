@@ -11,6 +11,7 @@
 namespace korvo::cli {
 
 inline constexpr int kDefaultTimeoutSec = 10;
+inline constexpr int kMaxRetries = 100;
 
 // Options that apply to every command.
 struct GlobalOptions {
@@ -19,6 +20,7 @@ struct GlobalOptions {
     int timeoutMs = kDefaultTimeoutSec * 1000;
     bool timeoutGiven = false;
     bool trace = false;
+    int retries = 0;  // --retry N: open a failed or lost link again up to N times
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 #include "links/NetPort.h"
 #include "links/TransportFactory.h"
@@ -28,10 +29,28 @@ DeviceLink::DeviceLink(const GlobalOptions& options, QObject* parent)
     });
     connect(&m_session, &session::Session::LevelsUpdated, this, [this] { ++m_levels; });
     connect(&m_session, &session::Session::OperationDone, this, [this] { ++m_operations; });
-    connect(&m_session, &session::Session::ConnectFailed, this,
-            [this](int, const QString& reason) { m_failure = FailureText(reason); });
-    connect(&m_session, &session::Session::LinkFailed, this,
-            [this](int, const QString& reason) { m_failure = FailureText(reason); });
+    connect(&m_session, &session::Session::ConnectFailed, this, [this](int, const QString& reason) {
+        if (m_images == 0 && m_openRetries < m_options.retries) {
+            RetryOpen();
+        } else {
+            m_failure = FailureText(reason);
+        }
+    });
+    connect(&m_session, &session::Session::LinkFailed, this, [this](int, const QString& reason) {
+        if (m_options.retries == 0) {  // else the session opens it again, or says it gave up
+            m_failure = FailureText(reason);
+        }
+    });
+    if (m_options.retries > 0) {
+        m_session.SetAutoReconnect(true, m_options.retries);
+        connect(&m_session, &session::Session::Reconnecting, this, [](int attempt, int delayMs) {
+            std::fprintf(stderr, "korvoctl: link lost; reconnect attempt %d in %.0f s\n", attempt,
+                         delayMs / 1000.0);
+        });
+        // A script wants its edits on the device: what the device missed goes again.
+        connect(&m_session, &session::Session::UnsentEditsFound, this,
+                [this] { m_session.SendUnsentEditsAgain(); });
+    }
     if (m_options.trace) {
         m_session.SetTraceEnabled(true);
     }
@@ -63,10 +82,22 @@ Outcome DeviceLink::Open() {
     if (auto* net = qobject_cast<links::NetPort*>(transport.get())) {
         net->SetConnectTimeout(m_options.timeoutMs);
     }
-    m_session.Connect(std::move(transport));
+    if (m_options.retries > 0) {
+        m_session.Connect(*m_options.link);  // by URL, so the session can open it again
+    } else {
+        m_session.Connect(std::move(transport));
+    }
     // As in the window right after connecting, every channel starts alone in its link group; the
     // window's reset of the groups (registers 48 and 64) is not sent, so the link stays read-only.
     return Await([this] { return m_images > 0 && m_lastImage == 0; });
+}
+
+void DeviceLink::RetryOpen() {
+    ++m_openRetries;
+    const int delay = session::Session::ReconnectDelay(m_openRetries);
+    std::fprintf(stderr, "korvoctl: cannot open the link; attempt %d in %.0f s\n", m_openRetries,
+                 delay / 1000.0);
+    QTimer::singleShot(delay, this, [this] { m_session.Connect(*m_options.link); });
 }
 
 Outcome DeviceLink::Await(const std::function<bool()>& done) {

@@ -40,6 +40,7 @@ public:
 
 private:
     bool Settled();
+    void RetryOpen();
     QString FailureText(const QString& detail) const;
 
     GlobalOptions m_options;
@@ -49,6 +50,7 @@ private:
     int m_lastImage = -1;
     int m_levels = 0;
     int m_operations = 0;
+    int m_openRetries = 0;
 };
 
 }  // namespace korvo::cli

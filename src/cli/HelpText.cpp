@@ -5,7 +5,7 @@ namespace korvo::cli {
 QString HelpText() {
     return QStringLiteral(
         R"(Usage: korvoctl [--host ADDR[:PORT] | --serial DEVICE [--baud N] | --usb]
-                [--lang en|zh] [--timeout SEC] [--trace] COMMAND ...
+                [--lang en|zh] [--timeout SEC] [--retry N] [--trace] COMMAND ...
 
 Scriptable control of a 16x16 conference DSP processor, and offline work on preset files.
 
@@ -17,6 +17,8 @@ Other options:
   --lang en|zh         language of the failure messages (en unless given)
   --timeout SEC        give up when the device does not answer a step within SEC seconds
                        (default 10); for discover: the silence that ends the search
+  --retry N            open the link again up to N times when it cannot be opened or is lost
+                       (pauses of 1, 2, 4 ... 10 s); edits the device missed are sent again
   --trace              print the wire traffic (TX/RX hex lines) to standard error
   --help               this text
 

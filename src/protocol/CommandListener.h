@@ -21,6 +21,9 @@ public:
     virtual void DeviceChanged(int /*kind*/, int /*channel*/) {}
     // A program store, an image write or a device error finished.
     virtual void OperationDone() {}
+    // The reply wait ran out of retries; called while the frame in flight and the queue are
+    // still there to be looked at.
+    virtual void LinkFailing(LinkKind /*kind*/) {}
     // The reply wait ran out of retries; the Command has already dropped its queue and buffers.
     virtual void LinkFailed(LinkKind /*kind*/) {}
 };

@@ -37,6 +37,9 @@ void AddOptions(QCommandLineParser& parser) {
         {"corrupt", "Spoil the checksum of every Nth reply.", "n", "0"},
         {"split", "Write replies in pieces of N bytes.", "n", "0"},
         {"coalesce", "Send queued change notifications right behind the next reply."},
+        {"close-mid-frame", "Write half of every Nth reply, then close the connection.", "n", "0"},
+        {"restart-after", "Reboot once, at the Nth command frame (unanswered): clients cut off, settings kept.", "n", "0"},
+        {"restart-pause", "How long a reboot takes in ms (default 500).", "ms", "500"},
     });
 }
 
@@ -70,8 +73,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     SimServer server(device);
-    server.SetFaults(DeliveryFaults{parser.value("drop").toInt(), parser.value("corrupt").toInt(),
-                                    parser.value("split").toInt(), parser.isSet("coalesce")});
+    DeliveryFaults faults{parser.value("drop").toInt(), parser.value("corrupt").toInt(),
+                          parser.value("split").toInt(), parser.isSet("coalesce")};
+    faults.closeMidFrameEvery = parser.value("close-mid-frame").toInt();
+    faults.restartAfter = parser.value("restart-after").toInt();
+    faults.restartPauseMs = parser.value("restart-pause").toInt();
+    server.SetFaults(faults);
     const QHostAddress address(parser.value("bind"));
     if (address.isNull()) {
         std::fprintf(stderr, "korvosim: not an address: %s\n", qPrintable(parser.value("bind")));

@@ -188,6 +188,7 @@ TEST_F(KorvoDlgTest, ExportAppendsTheExtensionAndReportsWriteErrors) {
 }
 
 TEST_F(KorvoDlgTest, LinkFailureClosesTheLinkAndNamesTheKind) {
+    window->Session().SetAutoReconnect(false);  // the link stays closed
     ConnectToSimulator();
     QSignalSpy shown(window.get(), &KorvoDlg::LinkFailureShown);
     // The device goes away: the link closes and the operator is told which link failed.
