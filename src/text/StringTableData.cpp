@@ -128,6 +128,27 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20443, "未设置访问码", "No access code is configured"},
     {20445, "关于 Korvo", "关于 Korvo"},
     {20446, "Korvo-V1.0.2 版", "Korvo-V1.0.2 版"},
+    // end of window dialogs
+    // Matrix and automatic mixer.
+    {20800, "矩阵", "Matrix"},
+    {20801, "全选", "Select all"},
+    {20802, "取消全选", "Deselect all"},
+    {20803, "UP", "UP"},
+    {20804, "DOWN", "DOWN"},
+    {20805, "AM", "AM"},
+    {20806, "AEC/AEN", "AEC/AEN"},
+    {20807, "Out%1", "Out%1"},
+    {20808, "交叉点电平(dB)", "Crosspoint level (dB)"},
+    {20810, "自动混音", "Auto Mixer"},
+    {20811, "增益(dB)", "Gain(dB)"},
+    {20812, "斜率", "Slope"},
+    {20813, "响应时间(ms)", "Response(ms)"},
+    {20814, "CH%1", "CH%1"},
+    {20815, "自动", "Auto"},
+    {20816, "开关", "On/Off"},
+    {20817, "输出", "Output"},
+    // end of matrix and automatic mixer
+    // Reconnect, edits not applied, transfer progress.
     {21100, "正在重新连接（第 %1 次）", "Reconnecting (attempt %1)"},
     {21101, "自动重新连接", "Reconnect automatically"},
     {21102, "未生效的修改", "Edits not applied"},
@@ -166,26 +187,7 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {21133, "%1 / %2 字节", "%1 of %2 bytes"},
     {21134, "等待超时，正在重试", "Retrying"},
     {21135, "取消", "Cancel"},
-    // end of window dialogs
-    // Matrix and automatic mixer.
-    {20800, "矩阵", "Matrix"},
-    {20801, "全选", "Select all"},
-    {20802, "取消全选", "Deselect all"},
-    {20803, "UP", "UP"},
-    {20804, "DOWN", "DOWN"},
-    {20805, "AM", "AM"},
-    {20806, "AEC/AEN", "AEC/AEN"},
-    {20807, "Out%1", "Out%1"},
-    {20808, "交叉点电平(dB)", "Crosspoint level (dB)"},
-    {20810, "自动混音", "Auto Mixer"},
-    {20811, "增益(dB)", "Gain(dB)"},
-    {20812, "斜率", "Slope"},
-    {20813, "响应时间(ms)", "Response(ms)"},
-    {20814, "CH%1", "CH%1"},
-    {20815, "自动", "Auto"},
-    {20816, "开关", "On/Off"},
-    {20817, "输出", "Output"},
-    // end of matrix and automatic mixer
+    // end of reconnect texts
 });
 
 constexpr bool IdsAscending() {
