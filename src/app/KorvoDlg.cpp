@@ -1,7 +1,6 @@
 #include "app/KorvoDlg.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QMenu>
 #include <QSettings>
 #include <QStackedWidget>
@@ -13,7 +12,9 @@
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
 #include "pages/AboutDlg.h"
+#include "pages/InDlg.h"
 #include "pages/MainDlg.h"
+#include "pages/OutDlg.h"
 #include "pages/WaitingDlg.h"
 #include "text/TextIds.h"
 
@@ -22,16 +23,6 @@ namespace korvo::app {
 namespace {
 
 using model::Side;
-
-// A page whose controls arrive with a later version: says so instead of showing nothing.
-QWidget* MakeComingPage(pages::AppContext& context, int textId, QWidget* parent) {
-    auto* page = new QLabel(parent);
-    page->setAlignment(Qt::AlignCenter);
-    page->setFont(controls::skin::UiFont(18));
-    page->setStyleSheet(QStringLiteral("color: %1;").arg(controls::skin::TextDim().name()));
-    page->setText(context.Text(textId));
-    return page;
-}
 
 constexpr auto kAutoReconnectKey = "link/autoReconnect";
 
@@ -77,8 +68,8 @@ void KorvoDlg::SetupControls() {
     column->addWidget(m_topBar);
     m_stack = new QStackedWidget(this);
     m_overview = new pages::MainDlg(*m_context, m_stack);
-    m_inputPage = MakeComingPage(*m_context, text::kTextInputPageComing, m_stack);
-    m_outputPage = MakeComingPage(*m_context, text::kTextOutputPageComing, m_stack);
+    m_inputPage = new pages::InDlg(*m_context, m_stack);
+    m_outputPage = new pages::OutDlg(*m_context, m_stack);
     m_stack->addWidget(m_overview);
     m_stack->addWidget(m_inputPage);
     m_stack->addWidget(m_outputPage);
@@ -92,7 +83,10 @@ void KorvoDlg::SetupConnections() {
     connect(m_topBar, &TopBar::Clicked, this, &KorvoDlg::OnTopBarClicked);
     connect(m_topBar, &TopBar::MinimiseRequested, this, &QWidget::showMinimized);
     connect(m_topBar, &TopBar::CloseRequested, this, &QWidget::close);
-    connect(m_overview, &pages::MainDlg::GlobalOutputSwitchChanged, this, &KorvoDlg::RedrawMuteButton);
+    connect(m_overview, &pages::MainDlg::GlobalOutputSwitchChanged, this,
+            &KorvoDlg::RedrawMuteButton);
+    connect(m_outputPage, &pages::OutDlg::GlobalOutputSwitchChanged, this,
+            &KorvoDlg::RedrawMuteButton);
     connect(m_context.get(), &pages::AppContext::LanguageChanged, this, &KorvoDlg::Relabel);
 }
 
@@ -127,25 +121,40 @@ void KorvoDlg::SetupSessionSignals() {
 
 void KorvoDlg::OnTopBarClicked(int button) {
     switch (button) {
-        case TopBar::Overview: ShowPage(kOverview); return;
+        case TopBar::Overview:
+            ShowPage(kOverview);
+            return;
         case TopBar::InputPage:
         case TopBar::OutputPage:
             if (!m_context->RefuseIfLocked(this)) {
                 ShowPage(button == TopBar::InputPage ? kInputPage : kOutputPage);
             }
             return;
-        case TopBar::Mute: OnMuteButton(); return;
-        case TopBar::Load: m_programs->Load(); return;
-        case TopBar::Save: m_programs->Save(); return;
-        case TopBar::Import: m_programs->Import(); return;
-        case TopBar::Export: m_programs->Export(); return;
+        case TopBar::Mute:
+            OnMuteButton();
+            return;
+        case TopBar::Load:
+            m_programs->Load();
+            return;
+        case TopBar::Save:
+            m_programs->Save();
+            return;
+        case TopBar::Import:
+            m_programs->Import();
+            return;
+        case TopBar::Export:
+            m_programs->Export();
+            return;
         case TopBar::Setting:
             if (!m_context->RefuseIfLocked(this)) {
                 OpenSettingMenu();
             }
             return;
-        case TopBar::Connect: OnConnectButton(); return;
-        default: return;
+        case TopBar::Connect:
+            OnConnectButton();
+            return;
+        default:
+            return;
     }
 }
 
@@ -162,11 +171,25 @@ void KorvoDlg::ShowPage(int page, bool switchPage) {
 void KorvoDlg::RefreshVisiblePage() {
     if (m_currentPage == kOverview) {
         m_overview->RefreshFromModel();
+    } else if (pages::ChannelPage* page = VisibleChannelPage()) {
+        page->RefreshFromModel();
+    }
+}
+
+pages::ChannelPage* KorvoDlg::VisibleChannelPage() {
+    switch (m_currentPage) {
+        case kInputPage:
+            return m_inputPage;
+        case kOutputPage:
+            return m_outputPage;
+        default:
+            return nullptr;
     }
 }
 
 void KorvoDlg::UpdateProgramLabel(int program) {
-    QString name = QString::fromStdString(m_session->Model().ProgramName(program)).left(15).trimmed();
+    QString name =
+        QString::fromStdString(m_session->Model().ProgramName(program)).left(15).trimmed();
     m_topBar->SetProgramText(m_context->Text(text::kTextProgramLabel) + name);
 }
 
@@ -182,8 +205,8 @@ void KorvoDlg::SwitchLanguage(bool markRegister) {
 void KorvoDlg::Relabel() {
     m_topBar->Relabel();
     m_overview->OnLanguageChanged();
-    static_cast<QLabel*>(m_inputPage)->setText(m_context->Text(text::kTextInputPageComing));
-    static_cast<QLabel*>(m_outputPage)->setText(m_context->Text(text::kTextOutputPageComing));
+    m_inputPage->OnLanguageChanged();
+    m_outputPage->OnLanguageChanged();
     UpdateProgramLabel(m_session->Model().ProgramNumber());
 }
 
@@ -228,7 +251,8 @@ void KorvoDlg::OpenSettingMenu() {
     const int languageItem = m_context->English() ? 208 : 209;
     menu->addAction(m_context->Text(languageItem), this, [this] { SwitchLanguage(); });
     menu->addSeparator();
-    menu->addAction(m_context->Text(text::kTextAboutMenu), this, [this] { pages::ShowAbout(*m_context, this); });
+    menu->addAction(m_context->Text(text::kTextAboutMenu), this,
+                    [this] { pages::ShowAbout(*m_context, this); });
     auto* button = m_topBar->ButtonAt(TopBar::Setting);
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }

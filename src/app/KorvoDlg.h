@@ -13,8 +13,14 @@
 class QStackedWidget;
 
 namespace korvo::pages {
+class ChannelPage;
+class InDlg;
 class MainDlg;
+<<<<<<< HEAD
 class UnsentEditsDlg;
+=======
+class OutDlg;
+>>>>>>> a471bf5 (Input and output channel pages: channel buttons with rename, mute, polarity, gain, crossovers, gate and compressor, automatic gain, limiter, delay views, EQ reset and bypass; the window's Input and Output buttons show them; crossover order, automatic gain and output switch rules shared with korvoctl)
 class WaitingDlg;
 }  // namespace korvo::pages
 
@@ -39,6 +45,8 @@ public:
     links::ConnectionSettings& Settings() { return m_session->Links().Settings(); }
     TopBar& Bar() { return *m_topBar; }
     pages::MainDlg& Overview() { return *m_overview; }
+    pages::InDlg& InputPage() { return *m_inputPage; }
+    pages::OutDlg& OutputPage() { return *m_outputPage; }
     ProgramCommands& Programs() { return *m_programs; }
 
     int CurrentPage() const { return m_currentPage; }
@@ -77,6 +85,7 @@ private:
     void OnImageLoaded(int program);
     void OnSystemBlockLoaded();
     void OnDeviceChanged(int kind, int channel);
+    void OnDeviceLevelChanged(model::Side side, int channel, bool mute);
     void OnLevels();
     void ShowLinkFailure(int kind, const QString& detail = QString());
     void ShowDisconnected();
@@ -84,6 +93,8 @@ private:
     void ShowUnsentEdits();
     void RedrawMuteButton();
     void RefreshVisiblePage();
+    // The channel page on show, or none while the overview is.
+    pages::ChannelPage* VisibleChannelPage();
     void Relabel();
 
     std::unique_ptr<session::Session> m_session;
@@ -91,8 +102,8 @@ private:
     TopBar* m_topBar = nullptr;
     QStackedWidget* m_stack = nullptr;
     pages::MainDlg* m_overview = nullptr;
-    QWidget* m_inputPage = nullptr;
-    QWidget* m_outputPage = nullptr;
+    pages::InDlg* m_inputPage = nullptr;
+    pages::OutDlg* m_outputPage = nullptr;
     ProgramCommands* m_programs = nullptr;
     QPointer<pages::WaitingDlg> m_waiting;
     QPointer<pages::UnsentEditsDlg> m_unsent;

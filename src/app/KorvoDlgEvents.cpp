@@ -8,8 +8,10 @@
 #include "app/TopBar.h"
 #include "links/LinkTexts.h"
 #include "pages/ConnectDlg.h"
+#include "pages/InDlg.h"
 #include "pages/MainDlg.h"
 #include "pages/NoticeDlg.h"
+#include "pages/OutDlg.h"
 #include "pages/UnsentEditsDlg.h"
 #include "pages/WaitingDlg.h"
 
@@ -28,7 +30,9 @@ void KorvoDlg::OnConnectButton() {
     dialog->open();
 }
 
-void KorvoDlg::ConnectTo(const links::LinkUrl& url) { m_session->Connect(url); }
+void KorvoDlg::ConnectTo(const links::LinkUrl& url) {
+    m_session->Connect(url);
+}
 
 void KorvoDlg::CloseLink() {
     m_session->Disconnect();
@@ -71,13 +75,16 @@ void KorvoDlg::ShowLinkFailure(int kind, const QString& detail) {
     if (kind == static_cast<int>(links::LinkKind::Serial) && !detail.isEmpty()) {
         m_context->ShowMessage(this, QString(), detail);  // the port's own complaint comes first
     }
-    const QString text = links::LinkFailureText(static_cast<links::LinkKind>(kind), m_context->Language());
+    const QString text =
+        links::LinkFailureText(static_cast<links::LinkKind>(kind), m_context->Language());
     m_context->ShowMessage(this, QString(), text);
     emit LinkFailureShown(kind, text);
 }
 
 void KorvoDlg::OnImageLoaded(int program) {
     RefreshVisiblePage();
+    m_inputPage->ClearComparisons();
+    m_outputPage->ClearComparisons();
     m_overview->ResetLinkGroups();
     UpdateProgramLabel(program);
     CloseWaitingDialog();  // a recalled program has arrived
@@ -112,22 +119,33 @@ void KorvoDlg::OnDeviceChanged(int kind, int channel) {
         }
         case 3:
         case 4:
-            if (m_currentPage == kOverview) {
-                m_overview->OnDeviceMuteChanged(kind == 3 ? Side::Input : Side::Output, channel);
-            }
+            OnDeviceLevelChanged(kind == 3 ? Side::Input : Side::Output, channel, true);
             return;
         case 5:
         case 6:
-            if (m_currentPage == kOverview) {
-                m_overview->OnDeviceGainChanged(kind == 5 ? Side::Input : Side::Output, channel);
-            }
+            OnDeviceLevelChanged(kind == 5 ? Side::Input : Side::Output, channel, false);
             return;
-        case 7:
+        case 7:  // a crosspoint: only the overview shows it
             if (m_currentPage == kOverview) {
                 m_overview->RefreshFromModel();
             }
             return;
-        default: return;  // kind 1: the session reads the image again
+        default:
+            return;  // kind 1: the session reads the image again
+    }
+}
+
+// A mute or gain the device changed goes to the page on show: the overview shows both sides, a
+// channel page only its own.
+void KorvoDlg::OnDeviceLevelChanged(Side side, int channel, bool mute) {
+    if (m_currentPage == kOverview) {
+        mute ? m_overview->OnDeviceMuteChanged(side, channel)
+             : m_overview->OnDeviceGainChanged(side, channel);
+        return;
+    }
+    pages::ChannelPage* page = VisibleChannelPage();
+    if (page != nullptr && page->PageSide() == side) {
+        mute ? page->OnDeviceMuteChanged(channel) : page->OnDeviceGainChanged(channel);
     }
 }
 
@@ -159,7 +177,8 @@ void KorvoDlg::keyPressEvent(QKeyEvent* event) {
         notice->open();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape) {
         setFocus();  // commits the field being edited; never closes the window
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "dsp/CFilter.h"
 #include "model/ByteOrder.h"
+#include "model/ChannelEdits.h"
 #include "model/Layout.h"
 
 namespace korvo::cli {
@@ -75,40 +76,28 @@ Side SideOf(const Key& key) {
     return key.def->area == Area::Input ? Side::Input : Side::Output;
 }
 
-int HighPassOffset(Side side) {
-    return side == Side::Input ? in::kHighPass : model::out::kHighPass;
-}
-
-// The crossover filter whose slot holds the key's offset.
-dsp::CFilter& CrossoverOf(model::ParamModel& model, const Key& key) {
-    auto& set = model.FilterSet(SideOf(key), key.first);
+model::Crossover CrossoverOf(const Key& key) {
     const int slotStart = key.offset - key.offset % dsp::crossover_slot::kSize;
-    return slotStart == HighPassOffset(SideOf(key)) ? set.HighPass() : set.LowPass();
+    return slotStart == model::CrossoverOffset(SideOf(key), model::Crossover::HighPass)
+               ? model::Crossover::HighPass
+               : model::Crossover::LowPass;
 }
 
 void ApplyCrossover(model::ParamModel& model, const Key& key, int raw) {
-    const auto record = model.Live(SideOf(key), key.first);
-    dsp::CFilter& filter = CrossoverOf(model, key);
-    const auto hp = static_cast<std::size_t>(HighPassOffset(SideOf(key)));
-    const std::size_t lp = hp + dsp::crossover_slot::kSize;
+    const Side side = SideOf(key);
+    const model::Crossover which = CrossoverOf(key);
     switch (key.def->rule) {
         case Rule::HighPassFreq:
-            filter.SetFrequency(std::min(raw, int{model::ReadU16(record, lp)}));
-            break;
         case Rule::LowPassFreq:
-            filter.SetFrequency(std::max(raw, int{model::ReadU16(record, hp)}));
+            model::SetCrossoverFrequency(model, side, key.first, which, raw);
             break;
         case Rule::CrossoverType:
-            filter.SetType(raw);
-            if (raw != dsp::kLinkwitzRiley && filter.SlotSlope() > 2) {
-                filter.SetSlope(0);
-            }
+            model::SetCrossoverType(model, side, key.first, which, raw);
             break;
         default:
-            filter.SetSlope(raw);
+            model::SetCrossoverSlope(model, side, key.first, which, raw);
             break;
     }
-    filter.Recompute(true);
 }
 
 // Band 10 has no filter object: its bytes are written as the filter setters would.
@@ -166,7 +155,8 @@ void ApplySource(std::span<std::uint8_t> record, Rule rule, int raw) {
     record[in::kGenWave] = static_cast<std::uint8_t>(wave);
 }
 
-void ApplyChannel(model::ParamModel& model, const Key& key, const Value& value) {
+void ApplyChannel(model::ParamModel& model, const Key& key, const Value& value,
+                  const EditHooks& hooks) {
     const Side side = SideOf(key);
     const auto record = model.Live(side, key.first);
     const int raw = value.raw;
@@ -188,12 +178,10 @@ void ApplyChannel(model::ParamModel& model, const Key& key, const Value& value) 
             ApplyBand(model, key, raw);
             break;
         case Rule::AgcThreshold:
-            record[in::kAgcThreshold] =
-                static_cast<std::uint8_t>(std::min(raw, record[in::kAgcTarget] + 8));
+            model::SetAgcThreshold(model, key.first, raw);
             break;
         case Rule::AgcTarget:
-            record[in::kAgcTarget] =
-                static_cast<std::uint8_t>(std::max(raw, record[in::kAgcThreshold] - 8));
+            model::SetAgcTarget(model, key.first, raw);
             break;
         case Rule::Source:
         case Rule::GenWave:
@@ -201,9 +189,8 @@ void ApplyChannel(model::ParamModel& model, const Key& key, const Value& value) 
             break;
         case Rule::OutputOn:
             WriteField(record, key, raw);
-            if (raw == 1 && model.System()[model::sys::kGlobalOutput] == 0) {
-                model.System()[model::sys::kGlobalOutput] =
-                    1;  // the window does not mark register 4 here
+            if (model::ApplyOutputOnRule(model, key.first)) {
+                Mark(hooks, 4, 0);  // the device learns that the outputs are on again
             }
             break;
         default:
@@ -280,7 +267,7 @@ void ApplyValue(model::ParamModel& model, const Key& key, const Value& value,
     switch (def.area) {
         case Area::Input:
         case Area::Output:
-            ApplyChannel(model, key, value);
+            ApplyChannel(model, key, value, hooks);
             return;
         case Area::Links:
             ApplyLinkGroup(model, key, value.raw, hooks);

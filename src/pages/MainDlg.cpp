@@ -6,6 +6,7 @@
 
 #include "controls/FontStatic.h"
 #include "model/ByteOrder.h"
+#include "model/ChannelEdits.h"
 #include "model/Layout.h"
 #include "pages/ChannelStrip.h"
 #include "pages/OverviewArrow.h"
@@ -27,7 +28,6 @@ static_assert(model::in::kGain / model::kPieceSize == kLevelPiece);
 constexpr int kInputLinksRegister = 48;
 constexpr int kOutputLinksRegister = 64;
 constexpr int kGlobalOutputRegister = 4;
-constexpr std::uint8_t kGlobalOutputOn = 1;
 
 std::size_t At(int channel) {
     return static_cast<std::size_t>(channel);
@@ -171,11 +171,9 @@ void MainDlg::OnLinkChosen(int channel, int group) {
 
 // Unmuting an output while every output is switched off switches the outputs on again.
 void MainDlg::ApplyGlobalOutputRule(int channel) {
-    auto& system = Context().Model().System();
-    if (!OnFlag(Side::Output, channel) || system[model::sys::kGlobalOutput] != 0) {
+    if (!model::ApplyOutputOnRule(Context().Model(), channel)) {
         return;
     }
-    system[model::sys::kGlobalOutput] = kGlobalOutputOn;
     Context().Session().MarkRegister(kGlobalOutputRegister);
     emit GlobalOutputSwitchChanged();
 }

@@ -53,9 +53,6 @@ inline constexpr int kTextTopConnect = 20309;
 inline constexpr int kTextTopDisconnect = 20310;
 // Program label prefix, followed by the program's name.
 inline constexpr int kTextProgramLabel = 20311;
-// What the channel page slots show until their pages exist.
-inline constexpr int kTextInputPageComing = 20312;
-inline constexpr int kTextOutputPageComing = 20313;
 inline constexpr int kTextAboutMenu = 20314;
 // Preset file messages.
 inline constexpr int kTextFileReadError = 20315;
@@ -104,6 +101,51 @@ inline constexpr int kTextAboutTitle = 20445;
 inline constexpr int kTextAboutVersion = 20446;
 // end of window dialogs
 
+// channel pages
+// Group and row headings.
+inline constexpr int kTextGainHeading = 20700;
+inline constexpr int kTextXover = 20701;
+inline constexpr int kTextHighPassRow = 20702;
+inline constexpr int kTextLowPassRow = 20703;
+inline constexpr int kTextDynamics = 20704;
+inline constexpr int kTextGateRow = 20705;
+inline constexpr int kTextCompRow = 20706;
+inline constexpr int kTextAutoGainHeading = 20707;
+inline constexpr int kTextLimiter = 20708;
+inline constexpr int kTextDelay = 20709;
+inline constexpr int kTextEqHeading = 20710;
+inline constexpr int kTextGraphHeading = 20711;
+// Column headings.
+inline constexpr int kTextFreq = 20715;
+inline constexpr int kTextType = 20716;
+inline constexpr int kTextSlope = 20717;
+inline constexpr int kTextThreshold = 20718;
+inline constexpr int kTextAttack = 20719;
+inline constexpr int kTextRelease = 20720;
+inline constexpr int kTextRatio = 20721;
+inline constexpr int kTextTarget = 20722;
+// Delay units.
+inline constexpr int kTextMilliseconds = 20725;
+inline constexpr int kTextMetres = 20726;
+inline constexpr int kTextFeet = 20727;
+// Crossover types 0..2: Linkwitz-Riley, Bessel, Butterworth.
+inline constexpr int kTextCrossoverType = 20730;
+// Crossover slopes: 12, 18, 24, 36, 48 dB/oct.
+inline constexpr int kTextSlope12 = 20735;
+inline constexpr int kTextSlope18 = 20736;
+inline constexpr int kTextSlope24 = 20737;
+inline constexpr int kTextSlope36 = 20738;
+inline constexpr int kTextSlope48 = 20739;
+// Release times 0..5 of the gate, compressor and limiter: "2X" ... "32X".
+inline constexpr int kTextRelease2X = 20740;
+// EQ buttons and the reset question (caption: kTextTips).
+inline constexpr int kTextEqReset = 20750;
+inline constexpr int kTextEqBypass = 20751;
+inline constexpr int kTextEqResetQuestion = 20752;
+// Automatic gain switch positions.
+inline constexpr int kTextSwitchOff = 20755;
+inline constexpr int kTextSwitchOn = 20756;
+// end of channel pages
 // matrix and automatic mixer
 // Title of the matrix page (a device text; the label carrying it stays hidden).
 inline constexpr int kTextMixerTitle = 400;

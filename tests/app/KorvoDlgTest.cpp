@@ -18,7 +18,12 @@
 #include "links/LinkUrl.h"
 #include "model/ByteOrder.h"
 #include "pages/ConnectDlg.h"
+#include "pages/CrossoverBlock.h"
+#include "pages/GainBlock.h"
+#include "pages/InDlg.h"
 #include "pages/MainDlg.h"
+#include "pages/OutDlg.h"
+#include "pages/SpinField.h"
 #include "protocol/Frame.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
@@ -44,7 +49,9 @@ protected:
         ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0));
         window = std::make_unique<KorvoDlg>();
         window->Context().SetMessageSink(
-            [this](QWidget*, const QString& caption, const QString& text) { messages.push_back({caption, text}); });
+            [this](QWidget*, const QString& caption, const QString& text) {
+                messages.push_back({caption, text});
+            });
         window->Session().SetTickInterval(5);
     }
     void TearDown() override {
@@ -141,7 +148,9 @@ TEST_F(KorvoDlgTest, LoadOfProgramTwelveReadsItsImageAndShowsItsName) {
     device.ClearReceived();
     window->Programs().Recall(12);
     EXPECT_TRUE(window->WaitingDialogOpen());
-    ASSERT_TRUE(WaitUntil([&] { return window->Session().Model().ProgramNumber() == 12 && !window->WaitingDialogOpen(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return window->Session().Model().ProgramNumber() == 12 && !window->WaitingDialogOpen();
+    }));
     const auto reads = Received(0xA6, 0);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].head.slot, 12);
@@ -153,12 +162,14 @@ TEST_F(KorvoDlgTest, SaveOfProgramFourStoresUnderItsName) {
     window->Session().Model().SetProgramName(4, "Seminar ");  // as the name dialog stores it
     window->Programs().Store(4);
     EXPECT_EQ(window->Bar().ProgramText(), QStringLiteral("当前程序:Seminar"));
-    ASSERT_TRUE(WaitUntil([&] { return !Received(0xA5, 0).empty() && !window->WaitingDialogOpen(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !Received(0xA5, 0).empty() && !window->WaitingDialogOpen(); }));
     EXPECT_EQ(device.Image().ProgramName(4), "Seminar");
     const auto names = Received(0xA1, 5);
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(std::vector<std::uint8_t>(names[0].payload.begin(), names[0].payload.end()),
-              (std::vector<std::uint8_t>{'S', 'e', 'm', 'i', 'n', 'a', 'r', 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(names[0].payload.begin(), names[0].payload.end()),
+        (std::vector<std::uint8_t>{'S', 'e', 'm', 'i', 'n', 'a', 'r', 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(KorvoDlgTest, ImportWithoutALinkUpdatesModelAndLabelOnly) {
@@ -182,7 +193,8 @@ TEST_F(KorvoDlgTest, ImportWithoutALinkUpdatesModelAndLabelOnly) {
 TEST_F(KorvoDlgTest, ExportAppendsTheExtensionAndReportsWriteErrors) {
     EXPECT_TRUE(window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("File/board"))));
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("File/board.qv"))));
-    EXPECT_FALSE(window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("no/such/folder/x.qv"))));
+    EXPECT_FALSE(
+        window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("no/such/folder/x.qv"))));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("音乐文件写错误"));
 }
@@ -307,6 +319,63 @@ TEST_F(KorvoDlgTest, WindowKeepsRunningWhileTheDeviceIsSilent) {
     EXPECT_GT(ticks, 20);
     EXPECT_LT(longestGap, 1000);
     EXPECT_TRUE(window->Session().IsConnected());
+}
+
+}  // namespace
+}  // namespace korvo::app
+
+namespace korvo::app {
+namespace {
+
+// The channel pages in the window: each keeps its channel across page switches and takes the
+// device's reports for its side while it is on show.
+TEST_F(KorvoDlgTest, ChannelPagesKeepTheirChannelAndTakeTheirSidesReports) {
+    ConnectToSimulator();
+    auto& model = window->Session().Model();
+    window->Bar().ButtonAt(TopBar::InputPage)->click();
+    window->InputPage().SelectInput(3);
+    window->Bar().ButtonAt(TopBar::OutputPage)->click();
+    window->Bar().ButtonAt(TopBar::InputPage)->click();
+    EXPECT_EQ(window->InputPage().CurrentChannel(), 3);
+
+    model.Links(model::Side::Input)[6] =
+        model.Links(model::Side::Input)[3];  // input 7 joins input 4
+    device.PushChange({5, 6, 20, 0});        // gain of input 7 set at the wall panel
+    ASSERT_TRUE(WaitUntil([&] { return model::ReadU16(model.Input(3), model::in::kGain) == 20; }));
+    EXPECT_EQ(window->InputPage().Levels()->Field()->Text(), "-16");
+
+    window->Bar().ButtonAt(TopBar::OutputPage)->click();
+    const QString shown = window->InputPage().Levels()->Field()->Text();
+    device.PushChange({5, 6, 30, 0});  // the input page is hidden: it is not told
+    ASSERT_TRUE(WaitUntil([&] { return model::ReadU16(model.Input(6), model::in::kGain) == 30; }));
+    EXPECT_EQ(model::ReadU16(model.Input(3), model::in::kGain), 20);
+    EXPECT_EQ(window->InputPage().Levels()->Field()->Text(), shown);
+}
+
+TEST_F(KorvoDlgTest, UnmutingAnOutputOnItsPageSwitchesTheOutputsOnAtTheDeviceToo) {
+    ConnectToSimulator();
+    window->OnMuteButton();  // every output off
+    ASSERT_TRUE(window->Bar().ButtonAt(TopBar::Mute)->IsOn());
+    window->Bar().ButtonAt(TopBar::OutputPage)->click();
+    window->OutputPage().SelectOutput(2);
+
+    window->OutputPage().Levels()->MuteButton()->click();
+
+    EXPECT_FALSE(window->Bar().ButtonAt(TopBar::Mute)->IsOn());
+    ASSERT_TRUE(WaitUntil([&] { return device.Image().Output(2)[model::out::kOn] == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return device.Image().System()[model::sys::kGlobalOutput] == 1; }));
+    EXPECT_EQ(window->Session().Model().Output(3)[model::out::kOn], 0)
+        << "the other outputs stay off";
+}
+
+TEST_F(KorvoDlgTest, ChannelPagesRenderInBothLanguages) {
+    for (int page : {KorvoDlg::kInputPage, KorvoDlg::kOutputPage}) {
+        window->ShowPage(page);
+        window->SwitchLanguage();
+        const QString title = window->OutputPage().Crossovers()->Title();
+        EXPECT_EQ(title, window->Context().English() ? "Xover" : QString::fromUtf8("分频"));
+        EXPECT_FALSE(window->grab().isNull());
+    }
 }
 
 }  // namespace

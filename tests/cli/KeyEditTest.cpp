@@ -125,7 +125,8 @@ TEST_F(KeyEditTest, SourceAndWaveformFollowTheButtons) {
     EXPECT_EQ(Get("input.1.gen.wave"), "SINE");
 }
 
-TEST_F(KeyEditTest, UnmutingAnOutputTurnsTheGlobalSwitchOnWithoutMarking) {
+// As on the pages: the device learns of the switch, so it agrees with the output that is on.
+TEST_F(KeyEditTest, UnmutingAnOutputTurnsTheGlobalSwitchOnAndMarksIt) {
     Set("system.mute", "ON");
     EXPECT_EQ(marks, (std::vector<std::pair<int, int>>{{4, 0}}));
     for (int ch = 0; ch < 16; ++ch) {
@@ -135,7 +136,9 @@ TEST_F(KeyEditTest, UnmutingAnOutputTurnsTheGlobalSwitchOnWithoutMarking) {
     EXPECT_EQ(m().System()[4], 0);
     Set("output.5.on", "ON");
     EXPECT_NE(m().System()[4], 0);
-    EXPECT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks, (std::vector<std::pair<int, int>>{{4, 0}, {4, 0}}));
+    Set("output.6.on", "ON");
+    EXPECT_EQ(marks.size(), 2u) << "the switch is on already";
     Set("system.mute", "OFF");
     EXPECT_EQ(m().System()[4], 255);
     EXPECT_EQ(m().Output(15)[8], 1);

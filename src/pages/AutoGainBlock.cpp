@@ -1,0 +1,108 @@
+#include "pages/AutoGainBlock.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+
+#include "controls/BitmapSlider.h"
+#include "controls/FontStatic.h"
+#include "model/ByteOrder.h"
+#include "model/ChannelEdits.h"
+#include "pages/AppContext.h"
+#include "pages/SpinField.h"
+#include "text/DisplayType.h"
+#include "text/TextIds.h"
+
+namespace korvo::pages {
+
+namespace in = model::in;
+
+namespace {
+
+constexpr double kThresholdOffset = 48.0;  // −48 … −20 dB
+constexpr double kTargetOffset = 40.0;     // −40 … 0 dB
+constexpr int kRatioMax = 50;              // 1.0 … 6.0
+constexpr double kRatioScale = 0.1;
+constexpr double kRatioOffset = -1.0;
+constexpr int kTimeMax = 495;  // 5 … 500 ms
+constexpr double kTimeOffset = -5.0;
+constexpr int kSwitchWidth = 46;
+
+}  // namespace
+
+AutoGainBlock::AutoGainBlock(const AppContext& context, QWidget* parent)
+    : PagePanel(context, text::kTextAutoGainHeading, parent) {
+    m_switch = new controls::BitmapSlider(this);
+    m_switch->SetLook(controls::BitmapSlider::Look::Switch);
+    m_switch->SetRangeMax(1);
+    m_switch->setFixedSize(kSwitchWidth, 22);
+    Header()->addWidget(MakeLabel(context, text::kTextSwitchOff, LabelRole::Column, this));
+    Header()->addWidget(m_switch);
+    Header()->addWidget(MakeLabel(context, text::kTextSwitchOn, LabelRole::Column, this));
+    connect(m_switch, &controls::BitmapSlider::PositionChanged, this,
+            [this](int, int position) { emit Edited(in::kAgcOn, position); });
+
+    namespace d = text::display;
+    m_threshold =
+        new SpinField({d::kNumGain, 0, model::kAgcThresholdMax, 1.0, kThresholdOffset}, this);
+    m_target = new SpinField({d::kNumGain, 0, model::kAgcTargetMax, 1.0, kTargetOffset}, this);
+    m_ratio = new SpinField({d::kFdbPlain, 0, kRatioMax, kRatioScale, kRatioOffset}, this);
+    m_attack = new SpinField({d::kNumGain, 0, kTimeMax, 1.0, kTimeOffset}, this);
+    m_release = new SpinField({d::kNumGain, 0, kTimeMax, 1.0, kTimeOffset}, this);
+    AddField(context, text::kTextThreshold, in::kAgcThreshold, m_threshold);
+    AddField(context, text::kTextTarget, in::kAgcTarget, m_target);
+    AddField(context, text::kTextRatio, in::kAgcRatio, m_ratio);
+    AddField(context, text::kTextAttack, in::kAgcAttack, m_attack);
+    AddField(context, text::kTextRelease, in::kAgcRelease, m_release);
+    Relabel(context);
+}
+
+void AutoGainBlock::AddField(const AppContext& context, int headingId, int recordOffset,
+                             SpinField* field) {
+    const int column = m_columns++;
+    Grid()->addWidget(MakeLabel(context, headingId, LabelRole::Column, this), 0, column);
+    Grid()->addWidget(field, 1, column);
+    Grid()->setColumnStretch(column, 1);
+    connect(field, &SpinField::Edited, this,
+            [this, recordOffset](int raw) { emit Edited(recordOffset, raw); });
+}
+
+SpinField* AutoGainBlock::Field(int recordOffset) const {
+    switch (recordOffset) {
+        case in::kAgcThreshold:
+            return m_threshold;
+        case in::kAgcTarget:
+            return m_target;
+        case in::kAgcRatio:
+            return m_ratio;
+        case in::kAgcAttack:
+            return m_attack;
+        case in::kAgcRelease:
+            return m_release;
+        default:
+            return nullptr;
+    }
+}
+
+void AutoGainBlock::Show(std::span<const std::uint8_t> record) {
+    m_switch->SetPos(record[in::kAgcOn] != 0 ? 1 : 0);
+    m_threshold->Show(record[in::kAgcThreshold]);
+    m_target->Show(record[in::kAgcTarget]);
+    m_ratio->Show(record[in::kAgcRatio]);
+    m_attack->Show(model::ReadU16(record, in::kAgcAttack));
+    m_release->Show(model::ReadU16(record, in::kAgcRelease));
+}
+
+void AutoGainBlock::ShowField(int recordOffset, int raw) {
+    if (SpinField* field = Field(recordOffset)) {
+        field->Show(raw);
+    }
+}
+
+void AutoGainBlock::Relabel(const AppContext& context) {
+    for (SpinField* field : {m_threshold, m_target, m_ratio, m_attack, m_release}) {
+        field->SetLanguage(context.Language());
+    }
+    RelabelTree(this, context);
+}
+
+}  // namespace korvo::pages

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <cstdint>
+#include <span>
+
+#include "model/ChannelEdits.h"
+#include "pages/Page.h"
+
+class QVBoxLayout;
+
+namespace korvo::controls {
+class XPButton;
+}
+
+namespace korvo::pages {
+
+class ChannelButtons;
+class CrossoverBlock;
+class GainBlock;
+class PagePanel;
+
+// What the input and output channel pages share: one channel of a side at a time, chosen with
+// sixteen buttons; its name, mute, polarity, gain, crossovers, EQ reset and bypass, the response
+// graph and the band panels. An edit writes the live record and copies the edited piece to the
+// channel's link group; the change scanner sends it. The pages add their own groups to the
+// right-hand column.
+class ChannelPage : public Page {
+    Q_OBJECT
+
+public:
+    // The on flag, polarity, gain and delay share piece 1 of both record kinds.
+    static constexpr int kLevelPiece = model::in::kOn / model::kPieceSize;
+
+    model::Side PageSide() const { return m_side; }
+    int CurrentChannel() const { return m_current; }
+    // Makes channel k the one shown; nothing when it already is.
+    void SelectChannel(int channel);
+
+    void RefreshFromModel() override;
+    void OnLanguageChanged() override;
+    // A change the device reported for a channel of this side (the model holds it already).
+    void OnDeviceMuteChanged(int channel);
+    void OnDeviceGainChanged(int channel);
+    // The graph changed filter element 0..10 of the current channel by a drag.
+    void OnGraphEdited(int filterIndex);
+    // A new image arrived: the graph draws no comparison curves.
+    void ClearComparisons();
+
+    ChannelButtons* Buttons() const { return m_buttons; }
+    GainBlock* Levels() const { return m_gain; }
+    CrossoverBlock* Crossovers() const { return m_crossover; }
+    controls::XPButton* EqResetButton() const { return m_eqReset; }
+    controls::XPButton* EqBypassButton() const { return m_eqBypass; }
+    // The open EQ reset question, if any.
+    QMessageBox* EqResetQuestion() const { return m_resetQuestion; }
+
+signals:
+    // Register 4, the global output switch, changed: the window redraws its Mute button.
+    void GlobalOutputSwitchChanged();
+
+protected:
+    ChannelPage(AppContext& context, model::Side side, QWidget* parent);
+
+    // The derived page's own groups from the current record, and their texts.
+    virtual void RefreshSideControls() = 0;
+    virtual void RelabelSideControls() = 0;
+    // The on flag of the current channel was toggled by the operator or reported by the device.
+    virtual void AfterOnFlagChanged(int /*channel*/) {}
+
+    // The derived constructor adds its groups here, then calls LoadFirstChannel.
+    QVBoxLayout* RightColumn() const { return m_rightColumn; }
+    void LoadFirstChannel();
+
+    std::span<std::uint8_t> Record();
+    // Writes a u8 or u16 field of the current record and copies its piece to the link group.
+    void StoreByte(int offset, int raw);
+    void StoreWord(int offset, int raw);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void SetupControls();
+    void SetupConnections();
+    QWidget* BuildGraphArea();
+    PagePanel* BuildEqArea();
+
+    void OnRenamed(int channel, const QString& name);
+    void OnMuteClicked();
+    void OnPolarityClicked();
+    void OnGainEdited(int raw);
+    void OnCrossoverFrequency(model::Crossover which, int hz);
+    void OnCrossoverType(model::Crossover which, int type);
+    void OnCrossoverSlope(model::Crossover which, int slope);
+    void AfterCrossoverEdit(model::Crossover which);
+    void AskEqReset();
+    void ResetEq();
+    void ToggleEqBypass();
+
+    void RefreshCaptions();
+    void RefreshCrossovers();
+    void RefreshEqPanels();
+    void RedrawGraph(int filterIndex);
+    void CopyPiece(int piece);
+
+    model::Side m_side;
+    int m_current = -1;
+    ChannelButtons* m_buttons = nullptr;
+    GainBlock* m_gain = nullptr;
+    CrossoverBlock* m_crossover = nullptr;
+    PagePanel* m_eqPanel = nullptr;
+    QWidget* m_graphArea = nullptr;
+    QWidget* m_bandArea = nullptr;
+    controls::XPButton* m_eqReset = nullptr;
+    controls::XPButton* m_eqBypass = nullptr;
+    QVBoxLayout* m_rightColumn = nullptr;
+    QPointer<QMessageBox> m_resetQuestion;
+};
+
+}  // namespace korvo::pages

@@ -1,0 +1,78 @@
+#include "pages/DelayBlock.h"
+
+#include <QGridLayout>
+#include <algorithm>
+
+#include "controls/BitmapSlider.h"
+#include "controls/FontStatic.h"
+#include "pages/AppContext.h"
+#include "pages/SpinField.h"
+#include "text/DisplayType.h"
+#include "text/TextIds.h"
+
+namespace korvo::pages {
+
+namespace {
+// Display types 0, 1, 2 show the same raw value in ms, m and ft.
+constexpr std::array kViewTypes = {text::display::kMs, text::display::kMetres,
+                                   text::display::kFeet};
+constexpr std::array kUnitIds = {text::kTextMilliseconds, text::kTextMetres, text::kTextFeet};
+constexpr int kFieldWidth = 112;
+}  // namespace
+
+DelayBlock::DelayBlock(const AppContext& context, QWidget* parent)
+    : PagePanel(context, text::kTextDelay, parent) {
+    m_fader = new controls::BitmapSlider(this);
+    m_fader->SetVertical(true);
+    m_fader->SetMargin(0, 4, 0, 4);
+    m_fader->SetThumbSize(16, 28);
+    m_fader->SetTickCount(10);
+    m_fader->SetRangeMax(kDelayMax);
+    m_fader->SetPageSize(10);
+    m_fader->setMinimumSize(36, 90);
+    QGridLayout* grid = Grid();
+    grid->addWidget(m_fader, 0, 0, static_cast<int>(kViewTypes.size()), 1);
+    for (std::size_t v = 0; v < kViewTypes.size(); ++v) {
+        auto* field = new SpinField({kViewTypes[v], 0, kDelayMax}, this);
+        m_fields.at(v) = field;
+        const int row = static_cast<int>(v);
+        field->setFixedWidth(kFieldWidth);
+        grid->addWidget(field, row, 1);
+        grid->addWidget(MakeLabel(context, kUnitIds.at(v), LabelRole::Row, this), row, 2);
+        connect(field, &SpinField::Edited, this, [this, field](int raw) { OnEdited(raw, field); });
+    }
+    grid->setColumnStretch(3, 1);
+    auto faderMoved = [this] { OnEdited(m_fader->GetInvertPos(), nullptr); };
+    connect(m_fader, &controls::BitmapSlider::PositionChanging, this, faderMoved);
+    connect(m_fader, &controls::BitmapSlider::PositionChanged, this, faderMoved);
+    Relabel(context);
+}
+
+void DelayBlock::OnEdited(int raw, const SpinField* from) {
+    if (from != nullptr) {
+        m_fader->SetInvertPos(raw);
+    }
+    for (SpinField* field : m_fields) {
+        if (field != from) {
+            field->Show(raw);
+        }
+    }
+    emit Edited(raw);
+}
+
+void DelayBlock::Show(int raw) {
+    const int delay = std::clamp(raw, 0, kDelayMax);
+    m_fader->SetInvertPos(delay);
+    for (SpinField* field : m_fields) {
+        field->Show(delay);
+    }
+}
+
+void DelayBlock::Relabel(const AppContext& context) {
+    for (SpinField* field : m_fields) {
+        field->SetLanguage(context.Language());
+    }
+    RelabelTree(this, context);
+}
+
+}  // namespace korvo::pages

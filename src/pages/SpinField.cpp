@@ -1,0 +1,50 @@
+#include "pages/SpinField.h"
+
+#include <QHBoxLayout>
+#include <algorithm>
+
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+
+namespace korvo::pages {
+
+SpinField::SpinField(const Spec& spec, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    m_edit = new controls::NumEdit(this);
+    m_edit->SetType(spec.type);
+    m_edit->SetScale(spec.scale);
+    m_edit->SetOffset(spec.offset);
+    m_edit->setFixedHeight(kHeight);
+    m_edit->setMinimumWidth(40);
+    m_spin = new controls::NumSpin(this);
+    m_spin->SetBuddy(m_edit);
+    m_spin->SetRange(spec.min, spec.max);
+    m_spin->setFixedSize(kSpinWidth, kHeight);
+    row->addWidget(m_edit, 1);
+    row->addWidget(m_spin);
+    connect(m_edit, &controls::NumEdit::ValueChanged, this,
+            [this](int, int raw) { emit Edited(raw); });
+    connect(m_spin, &controls::NumSpin::ValueChanged, this,
+            [this](int, int raw) { emit Edited(raw); });
+    Show(spec.min);
+}
+
+void SpinField::Show(int raw) {
+    m_spin->SetPos(std::clamp(raw, m_edit->Min(), m_edit->Max()));
+}
+
+int SpinField::Value() const {
+    return m_edit->StoredValue();
+}
+
+QString SpinField::Text() const {
+    return m_edit->text();
+}
+
+void SpinField::SetLanguage(text::Language language) {
+    m_spin->SetLanguage(language);
+}
+
+}  // namespace korvo::pages
