@@ -16,11 +16,8 @@ namespace korvo::pages {
 class ChannelPage;
 class InDlg;
 class MainDlg;
-<<<<<<< HEAD
-class UnsentEditsDlg;
-=======
 class OutDlg;
->>>>>>> a471bf5 (Input and output channel pages: channel buttons with rename, mute, polarity, gain, crossovers, gate and compressor, automatic gain, limiter, delay views, EQ reset and bypass; the window's Input and Output buttons show them; crossover order, automatic gain and output switch rules shared with korvoctl)
+class UnsentEditsDlg;
 class WaitingDlg;
 }  // namespace korvo::pages
 
