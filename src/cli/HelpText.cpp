@@ -71,6 +71,9 @@ Keys (channels, bands and columns count from 1):
   automix.input.N.mode|priority|gain  automix.slope|on|output|response|master
   system.language|lock|mute  system.phantom.N  system.sensitivity.N  system.aec.N (17 = automixer)
   system.program.N.name (N 0..12; 0 = current settings; changed by store)
+  system.wall.N.icon (N 1..12: LECTERN PROJECTOR VIDEO-CALL MICROPHONE LIGHT SCREEN SPEAKER
+        MUSIC TV LAPTOP MEETING PRESENTER CURTAIN CAMERA PHONE POWER DAY NIGHT FILM CLOCK)
+  meeting.mode|participants  meeting.input.N.mode|level.a|level.b (CHAIRMAN, FREE; 0 .. -72)
   link.input.N  link.output.N (link group 1..16)
 Values are shown as the window shows them: dB, Hz, ms (a unit may follow the number), "OFF",
 "1:4", "1:inf", list entries such as Bessel, 24dB, PEQ, Lo_Shf, 4X, FBX2, SINE, LOCAL.

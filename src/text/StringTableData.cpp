@@ -10,6 +10,8 @@ namespace korvo::text {
 namespace {
 
 constexpr std::array kRows = std::to_array<StringRow>({
+    // Channel selector entries of the channel copy dialog.
+    {108, "通道", "Channel"},
     // Input source page.
     {150, "输入源", "Input source"},
     {151, "频率(Hz)", "Freq(Hz)"},
@@ -19,6 +21,9 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {155, "粉红噪音", "Pink"},
     {156, "模拟输入", "Analog input"},
     {157, "信号发生器", "Signal Generator"},
+    // Channel copy results.
+    {200, "输入通道拷贝成功", "Input Channel Copy successful"},
+    {201, "输出通道拷贝成功", "Output Channel Copy successful"},
     // Setting menu.
     {202, "系统", "System"},
     {203, "信号发生器", "Signal Generator"},
@@ -30,6 +35,7 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {209, "English", "English"},
     // window dialogs: the waiting notice
     {210, "请等候......", "Waiting......"},
+    {211, "墙板", "Pane"},
     {212, "正在下载.......", "Downloading......."},
     // Central-control command list.
     {300, "调用模式", "Call Mode"},
@@ -48,6 +54,14 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {313, "会议矩阵IN(音量设定)", "Audio Matrix IN(Adjust Volume)"},
     {314, "会议矩阵OUT(音量设定)", "Audio Matrix OUT(Adjust Volume)"},
     {316, "中控命令", "Central Command"},
+    // Channel copy dialog.
+    {350, "通道拷贝", "Channel Copy"},
+    {351, "数据源", "Source"},
+    {352, "目的", "Target"},
+    {353, "输入", "Input"},
+    {354, "输出", "Output"},
+    {355, "确认", "OK"},
+    {356, "通道", "Channel"},
     // Matrix page title.
     {400, "混音器", "Mixer"},
     // Texts without a device id (20000 and above, see TextIds.h).
@@ -148,6 +162,35 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20816, "开关", "On/Off"},
     {20817, "输出", "Output"},
     // end of matrix and automatic mixer
+    // setting dialogs
+    // Setting menu items of the meeting-mode and wall-panel pages.
+    {20900, "会议模式", "Meeting Mode"},
+    {20901, "墙板", "Wall Panel"},
+    // System settings dialog.
+    {20910, "系统设置", "System"},
+    {20911, "系统设置", "Settings"},
+    {20912, "反馈抑制", "FBX"},
+    {20913, "幻象电源", "Phantom Power"},
+    {20914, "输入灵敏度", "Sensitivity"},
+    {20915, "回声消除", "AEC"},
+    {20916, "本地输入", "Local input"},
+    {20917, "远端输入", "Remote input"},
+    {20918, "自动混音", "AutoMixer"},
+    {20919, "IN%1", "IN%1"},
+    {20920, "OFF", "OFF"},
+    {20921, "ON", "ON"},
+    {20922, "FBX%1", "FBX%1"},
+    {20923, "%1dB", "%1dB"},
+    // Meeting mode page: the conference feature's own Chinese names in both languages.
+    {20930, "会议模式", "会议模式"},
+    {20931, "会议人数", "会议人数"},
+    {20932, "主席模式", "主席模式"},
+    {20933, "自由模式", "自由模式"},
+    {20934, "输入", "输入"},
+    {20935, "模式", "模式"},
+    {20936, "电平A", "电平A"},
+    {20937, "电平B", "电平B"},
+    // end of setting dialogs
     // Reconnect, edits not applied, transfer progress.
     {21100, "正在重新连接（第 %1 次）", "Reconnecting (attempt %1)"},
     {21101, "自动重新连接", "Reconnect automatically"},
