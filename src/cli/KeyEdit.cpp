@@ -137,9 +137,6 @@ bool ApplyInputSetting(model::ParamModel& model, const Key& key, int raw) {
         case Rule::GenWave:
             model::SetGeneratorWave(record, raw);
             return true;
-        case Rule::GenFrequency:
-            model::SetGeneratorFrequency(record, raw);
-            return true;
         case Rule::Feedback:
             model::SetFeedbackSuppressor(model, key.first, raw);
             return true;
@@ -206,7 +203,6 @@ void ApplyChannel(model::ParamModel& model, const Key& key, const Value& value) 
             break;
         case Rule::Source:
         case Rule::GenWave:
-        case Rule::GenFrequency:
         case Rule::Feedback:
             ApplyInputSetting(model, key, raw);
             break;

@@ -207,12 +207,9 @@ void AddInputRows(std::vector<FieldDef>& rows) {
         Unlinked(WithRule(Listed("input.{}.gen.wave", a, in::kGenWave, kWave), Rule::GenWave)));
     rows.push_back(Unlinked(Plain("input.{}.gen.level", a, Access::U8, in::kGenLevel,
                                   FieldOf(d::kNumGain, 0, 72, 1, 72), "dB")));
-    // 0 is the start-up value (no frequency chosen yet): taken back raw, stored as 20 like any
-    // value below 20.
-    FieldDef frequency =
-        Unlinked(WithRule(Plain("input.{}.gen.freq", a, Access::U16, in::kGenFrequency,
-                                FieldOf(d::kNumGain, 20, 20000), "Hz"),
-                          Rule::GenFrequency));
+    // 0 is the start-up value (no frequency chosen yet): stored and taken back raw, never typed.
+    FieldDef frequency = Unlinked(Plain("input.{}.gen.freq", a, Access::U16, in::kGenFrequency,
+                                        FieldOf(d::kNumGain, 20, 20000), "Hz"));
     frequency.min = 0;
     rows.push_back(frequency);
 }

@@ -57,15 +57,14 @@ enum class Rule {
     BandSlope,
     AgcThreshold,  // threshold never above target (in dB)
     AgcTarget,
-    Source,        // input source buttons
-    GenWave,       // waveform buttons
-    GenFrequency,  // 20..20000 Hz (0, the start-up value, becomes 20)
-    Feedback,      // suppressor choice, copied to the input's link group
-    WallIcon,      // icon 0..19 of a wall-panel key
-    Meeting,       // meeting block choice, limited to its list
-    OutputOn,      // unmuting an output turns the global output switch on
-    GlobalMute,    // register 4 and every output's on flag
-    ChannelName,   // piece 0, never copied to linked channels
+    Source,       // input source buttons
+    GenWave,      // waveform buttons
+    Feedback,     // suppressor choice, copied to the input's link group
+    WallIcon,     // icon 0..19 of a wall-panel key
+    Meeting,      // meeting block choice, limited to its list
+    OutputOn,     // unmuting an output turns the global output switch on
+    GlobalMute,   // register 4 and every output's on flag
+    ChannelName,  // piece 0, never copied to linked channels
     ReadOnly,
     DeviceOnlyName,  // program names 1..12 change only by storing a program
 };

@@ -13,6 +13,8 @@
 #include "controls/XPButton.h"
 #include "model/ByteOrder.h"
 #include "pages/ChannelOperatorDlg.h"
+#include "pages/ChannelStrip.h"
+#include "pages/MainDlg.h"
 #include "pages/InputSrcDlg.h"
 #include "pages/MeetingSetDlg.h"
 #include "pages/SYSDlg.h"

@@ -125,9 +125,8 @@ TEST_F(KeyEditTest, SourceAndWaveformFollowTheButtons) {
     EXPECT_EQ(Get("input.1.gen.wave"), "SINE");
 }
 
-TEST_F(KeyEditTest, GeneratorFrequencyAndSuppressorFollowTheDialogs) {
-    Set("input.2.gen.freq", "5");  // typed below the range, as in the dialog's field
-    EXPECT_EQ(model::ReadU16(m().Input(1), 140), 20);
+TEST_F(KeyEditTest, GeneratorFrequencyRangeAndSuppressorFollowTheDialogs) {
+    EXPECT_FALSE(ParseShown(m(), *FindKey("input.2.gen.freq"), "5").ok());
     Set("input.2.gen.freq", "440Hz");
     EXPECT_EQ(Get("input.2.gen.freq"), "440");
     Link(Side::Input, {3, 5}, 3);
