@@ -66,11 +66,7 @@ void ChannelOperatorDlg::SetupControls() {
         ++line;
     }
     Body()->addLayout(grid);
-    m_ok = MakeButton("ok");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    Body()->addLayout(buttons);
+    m_ok = AddOkRow();
 }
 
 void ChannelOperatorDlg::SetupConnections() {

@@ -54,11 +54,7 @@ void MeetingSetDlg::SetupControls() {
     blocks->addLayout(BuildInputBlock(0, kHalf));
     blocks->addLayout(BuildInputBlock(kHalf, kHalf));
     Body()->addLayout(blocks);
-    m_ok = MakeButton("ok");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    Body()->addLayout(buttons);
+    m_ok = AddOkRow();
 }
 
 QLayout* MeetingSetDlg::BuildGlobalRow() {

@@ -41,15 +41,11 @@ void PaneDlg::SetupControls(const QString& title) {
         grid->addWidget(button, icon / kColumns, icon % kColumns);
     }
     Body()->addLayout(grid);
-    m_ok = MakeButton("ok");
+    m_ok = AddOkRow();
     connect(m_ok, &QAbstractButton::clicked, this, [this] {
         emit IconChosen(m_chosen);
         accept();
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    Body()->addLayout(buttons);
 }
 
 void PaneDlg::Choose(int icon) {

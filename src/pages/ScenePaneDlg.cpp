@@ -53,12 +53,8 @@ void ScenePaneDlg::SetupControls() {
         ShowKey(key);
     }
     Body()->addLayout(grid);
-    m_ok = MakeButton("ok");
+    m_ok = AddOkRow();
     connect(m_ok, &QAbstractButton::clicked, this, &ScenePaneDlg::OnOk);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    Body()->addLayout(buttons);
 }
 
 QString ScenePaneDlg::KeyLabel(int key) {

@@ -58,6 +58,15 @@ void SettingPanel::SetTitle(const QString& title) {
     setWindowTitle(title);
 }
 
+controls::XPButton* SettingPanel::AddOkRow() {
+    auto* ok = MakeButton("ok");
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    m_body->addLayout(row);
+    return ok;
+}
+
 QLabel* SettingPanel::MakeHeading(const QString& objectName) {
     auto* label = new QLabel(this);
     label->setObjectName(objectName);

@@ -23,6 +23,8 @@ public:
 protected:
     QVBoxLayout* Body() const { return m_body; }
     void SetTitle(const QString& title);
+    // The row under the body with the OK button at the right; the caller captions it.
+    controls::XPButton* AddOkRow();
     // A label in the panel's section style.
     QLabel* MakeHeading(const QString& objectName);
 
