@@ -38,6 +38,25 @@ inline constexpr int kTextMatrixMixer = 20105;
 inline constexpr int kTextAutoMixer = 20106;
 // end of overview page
 
+// response graph and EQ band panels
+// Band kinds of the type drop-down: peaking, low shelf, high shelf.
+inline constexpr int kTextEqPeaking = 20600;
+inline constexpr int kTextEqLowShelf = 20601;
+inline constexpr int kTextEqHighShelf = 20602;
+// Shelf slopes: 6 dB/oct, 12 dB/oct.
+inline constexpr int kTextEqSlope6 = 20603;
+inline constexpr int kTextEqSlope12 = 20604;
+// Captions over the panel's fields.
+inline constexpr int kTextEqFrequency = 20605;
+inline constexpr int kTextEqQ = 20606;
+inline constexpr int kTextEqSlope = 20607;
+inline constexpr int kTextEqGain = 20608;
+// Band box caption, followed by the band number.
+inline constexpr int kTextEqBand = 20609;
+// Gallery section of the graph and panels.
+inline constexpr int kTextGalleryGraph = 20610;
+// end of response graph and EQ band panels
+
 // main window
 // Top bar buttons.
 inline constexpr int kTextTopOverview = 20300;
