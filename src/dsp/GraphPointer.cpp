@@ -84,6 +84,10 @@ bool GraphPointer::MoveBand(CFilter& filter, Point p) {
     if (!handleDrag && (mouse.dragging || filter.MarkerRect().Contains(p))) {
         if (mouse.dragging) {
             filter.MoveMarkerTo(p);
+            if (p.x == m_pressX && filter.SlotFrequency() != m_pressHz) {
+                filter.SetFrequency(m_pressHz);
+                filter.Recompute(true);
+            }
             MarkChanged(m_hovered);
         }
         mouse.hovered = true;
@@ -145,6 +149,8 @@ bool GraphPointer::Press(Point p) {
         const Point centre = filter->MarkerRect().Center();
         mouse.dragOffset = {p.x - centre.x, p.y - centre.y};
         mouse.dragging = true;
+        m_pressX = p.x;
+        m_pressHz = filter->SlotFrequency();
         return true;
     }
     if (mouse.lowHandleHot || mouse.highHandleHot) {

@@ -52,6 +52,10 @@ private:
     CKTVEQ* m_set = nullptr;
     int m_hovered = kNone;
     int m_changedIndex = kNone;
+    // Where a marker drag began, so a drag that keeps the x keeps the frequency exactly (the
+    // marker's pixel maps back to a frequency up to one pixel lower).
+    int m_pressX = 0;
+    int m_pressHz = 0;
     bool m_active = false;
     bool m_changed = false;
 };

@@ -22,7 +22,6 @@ constexpr int kLabelBelow = 3;  // between the plot's bottom edge and a frequenc
 constexpr qreal kCurveWidth = 2.0;
 constexpr qreal kInfoPadding = 5.0;
 constexpr qreal kInfoRadius = 4.0;
-constexpr int kComparisonAlpha = 200;
 
 QRect ToQRect(const dsp::Rect& r) {
     return {r.left, r.top, r.Width(), r.Height()};
@@ -122,9 +121,7 @@ void CFStatic::BuildOverlay(qreal dpr) {
         }
         dsp::CKTVEQ& set = model.FilterSet(m_mode, k);
         set.SumCurve();
-        QColor colour = Colour(k);
-        colour.setAlpha(kComparisonAlpha);
-        PaintCurve(painter, set, colour);
+        PaintCurve(painter, set, Colour(k));
     }
     // The outline sits on top of grid and curves, like the frame of a scope screen.
     painter.setRenderHint(QPainter::Antialiasing, false);
