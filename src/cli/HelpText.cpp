@@ -54,6 +54,10 @@ Commands:
         up-right, down-left, down-right, stop, tele, wide, focus-near, focus-far, iris-open,
         iris-close, zoom-stop, focus-stop (VISCA only); --preset 1..64, --speed 1..20 VISCA,
         1..63 others, 20 by default); --print prints the bytes and sends nothing
+  gpio export FILE      write the device's six GPIO pins as a .gpio file (.gpio is appended
+                        when the name holds no .gpio)
+  gpio import FILE      write a .gpio file's pins to the device (register 192)
+  gpio show FILE        print the pins of a .gpio file in words
   preset show FILE [--json] [--raw]     print every field of a preset file
   preset set FILE [--raw] KEY=VALUE...  edit a preset file in place (same keys and rules as set)
   preset diff [--raw] A B               the fields that differ, one a line: KEY: A -> B
