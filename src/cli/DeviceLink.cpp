@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/CliTexts.h"
 #include "links/NetPort.h"
 #include "links/TransportFactory.h"
 #include "protocol/Frame.h"
@@ -175,6 +176,16 @@ void DeviceLink::Close() {
     m_session.Disconnect();
     // The session hands its transport to the event loop for deletion; let that happen now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Outcome OpenUnlocked(const CommandContext& context, DeviceLink& link) {
+    if (Outcome opened = link.Open(); !opened.Ok()) {
+        return opened;
+    }
+    if (link.PanelLocked()) {
+        return Outcome::Failure(CliTextFor(CliText::Locked, context.options.language));
+    }
+    return Outcome::Success();
 }
 
 }  // namespace korvo::cli

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "cli/CliOptions.h"
+#include "cli/CommandContext.h"
 #include "cli/Outcome.h"
 #include "session/Session.h"
 
@@ -52,5 +53,8 @@ private:
     int m_operations = 0;
     int m_openRetries = 0;
 };
+
+// Opens the device and refuses, as the window does, when its panel is locked.
+Outcome OpenUnlocked(const CommandContext& context, DeviceLink& link);
 
 }  // namespace korvo::cli

@@ -34,17 +34,6 @@ Outcome ProgramNumber(const QString& text, int& program) {
     return Outcome::Success();
 }
 
-// Opens the device and refuses, as the window does, when its panel is locked.
-Outcome OpenUnlocked(const CommandContext& context, DeviceLink& link) {
-    if (Outcome opened = link.Open(); !opened.Ok()) {
-        return opened;
-    }
-    if (link.PanelLocked()) {
-        return Outcome::Failure(CliTextFor(CliText::Locked, context.options.language));
-    }
-    return Outcome::Success();
-}
-
 QString ProgramLabel(const model::ParamModel& model, int program) {
     return QString::fromStdString(model.ProgramName(program)).left(kLabelLength).trimmed();
 }

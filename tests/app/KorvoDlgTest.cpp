@@ -29,56 +29,12 @@
 #include "sim/VirtualDevice.h"
 #include "support/EventLoop.h"
 
+#include "WindowFixture.h"
+
 namespace korvo::app {
 namespace {
 
 using korvo::testing::WaitUntil;
-
-struct Message {
-    QString caption;
-    QString text;
-};
-
-class KorvoDlgTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_oldDir = QDir::currentPath();
-        ASSERT_TRUE(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        device.LoadDemoImage();
-        ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0));
-        window = std::make_unique<KorvoDlg>();
-        window->Context().SetMessageSink(
-            [this](QWidget*, const QString& caption, const QString& text) {
-                messages.push_back({caption, text});
-            });
-        window->Session().SetTickInterval(5);
-    }
-    void TearDown() override {
-        window.reset();
-        QDir::setCurrent(m_oldDir);
-    }
-
-    void ConnectToSimulator() {
-        links::LinkUrl url;
-        url.host = QStringLiteral("127.0.0.1");
-        url.port = server.TcpPort();
-        QSignalSpy loaded(&window->Session(), &session::Session::ImageLoaded);
-        window->ConnectTo(url);
-        ASSERT_TRUE(WaitUntil([&] { return loaded.count() > 0; })) << "no image";
-    }
-
-    std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
-        return device.ReceivedFrames(code, sub);
-    }
-
-    QTemporaryDir m_dir;
-    QString m_oldDir;
-    sim::VirtualDevice device;
-    sim::SimServer server{device};
-    std::unique_ptr<KorvoDlg> window;
-    std::vector<Message> messages;
-};
 
 TEST_F(KorvoDlgTest, PageButtonsSwitchPagesWhenThePanelIsFree) {
     window->Bar().ButtonAt(TopBar::InputPage)->click();
