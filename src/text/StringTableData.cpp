@@ -203,6 +203,19 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20445, "关于 Korvo", "关于 Korvo"},
     {20446, "Korvo-V1.0.2 版", "Korvo-V1.0.2 版"},
     // end of window dialogs
+    // response graph and EQ band panels
+    {20600, "参量", "PEQ"},
+    {20601, "低架", "Lo_Shf"},
+    {20602, "高架", "Hi_Shf"},
+    {20603, "6dB", "6dB"},
+    {20604, "12dB", "12dB"},
+    {20605, "频率 Hz", "Freq Hz"},
+    {20606, "Q 值", "Q"},
+    {20607, "斜率", "Slope"},
+    {20608, "增益 dB", "Gain dB"},
+    {20609, "EQ", "EQ"},
+    {20610, "响应曲线与 EQ 频段", "Response graph and EQ bands"},
+    // end of response graph and EQ band panels
     // channel pages
     {20700, "增益", "Gain"},
     {20701, "分频", "Xover"},
@@ -247,19 +260,6 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20755, "关", "OFF"},
     {20756, "开", "ON"},
     // end of channel pages
-    // response graph and EQ band panels
-    {20600, "参量", "PEQ"},
-    {20601, "低架", "Lo_Shf"},
-    {20602, "高架", "Hi_Shf"},
-    {20603, "6dB", "6dB"},
-    {20604, "12dB", "12dB"},
-    {20605, "频率 Hz", "Freq Hz"},
-    {20606, "Q 值", "Q"},
-    {20607, "斜率", "Slope"},
-    {20608, "增益 dB", "Gain dB"},
-    {20609, "EQ", "EQ"},
-    {20610, "响应曲线与 EQ 频段", "Response graph and EQ bands"},
-    // end of response graph and EQ band panels
     // Matrix and automatic mixer.
     {20800, "矩阵", "Matrix"},
     {20801, "全选", "Select all"},
