@@ -124,7 +124,7 @@ Outcome RunSet(const CommandContext& context, CommandArgs& args) {
     }
     recorder.ForgetUnchangedPieces();
     FollowAnswers(link, ledger);
-    const Outcome waited = link.AwaitSettled();
+    const Outcome waited = link.AwaitEdits();
     if (Outcome done = LedgerOutcome(context, QStringLiteral("set"), link, ledger, waited);
         !done.Ok()) {
         return done;

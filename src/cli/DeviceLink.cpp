@@ -202,6 +202,10 @@ bool DeviceLink::Settled() {
 }
 
 Outcome DeviceLink::AwaitSettled() {
+    return Await([this] { return Settled(); });
+}
+
+Outcome DeviceLink::AwaitEdits() {
     return Await([this] {
         // After a program change nothing more of the command goes out; only the answer to the
         // frame then in flight is still awaited.

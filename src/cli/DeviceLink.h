@@ -31,9 +31,12 @@ public:
     Outcome Await(const std::function<bool()>& done);
     // Waits until every change in the model went out and was answered: no marked register, no
     // record differing from its shadow, nothing queued, and no frame awaiting a reply except a
-    // meter poll. Also ends once the device changed its program (see ProgramChanged()) and the
-    // frame then in flight was answered.
+    // meter poll.
     Outcome AwaitSettled();
+    // AwaitSettled for edits of the model: also ends once the device changed its program (see
+    // ProgramChanged()) and the frame then in flight was answered, since the edits not yet sent
+    // are then lost.
+    Outcome AwaitEdits();
     void Close();
 
     session::Session& Session() { return m_session; }
