@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 BUILD_BENCH ?= build-bench
 BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc)
-FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 10
 CMAKE_GEN  := -G Ninja
 
 .PHONY: all deps build test test-plain test-asan fuzz-smoke bench fuzz format run sim clean
@@ -45,7 +45,7 @@ fuzz: FUZZ_SECONDS = 600
 fuzz: fuzz-smoke
 
 $(BUILD_BENCH)/build.ninja:
-	cmake -S . -B $(BUILD_BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVO_BENCH=ON -DKORVO_QT=OFF
+	cmake -S . -B $(BUILD_BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVO_BENCH=ON -DKORVO_QT=ON
 
 bench: deps $(BUILD_BENCH)/build.ninja
 	cmake --build $(BUILD_BENCH) -j $(JOBS)

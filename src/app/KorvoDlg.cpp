@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@
 #include "controls/XPButton.h"
 #include "pages/AboutDlg.h"
 #include "pages/MainDlg.h"
+#include "pages/WaitingDlg.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -31,6 +33,13 @@ QWidget* MakeComingPage(pages::AppContext& context, int textId, QWidget* parent)
     return page;
 }
 
+constexpr auto kAutoReconnectKey = "link/autoReconnect";
+
+bool AutoReconnectSetting() {
+    const QSettings settings(QStringLiteral("Korvo"), QStringLiteral("korvo"));
+    return settings.value(kAutoReconnectKey, true).toBool();
+}
+
 }  // namespace
 
 KorvoDlg::KorvoDlg(QWidget* parent)
@@ -42,6 +51,7 @@ KorvoDlg::KorvoDlg(QWidget* parent)
     SetupControls();
     SetupConnections();
     SetupSessionSignals();
+    m_session->SetAutoReconnect(AutoReconnectSetting());
     // Channel names and the model's start-up values come with the session's model.
     m_overview->ResetLinkGroups();
     ShowPage(kOverview);
@@ -90,7 +100,16 @@ void KorvoDlg::SetupSessionSignals() {
     auto* s = m_session.get();
     connect(s, &session::Session::Connected, this, [this] {
         m_topBar->SetConnected(true);
+        m_stack->setEnabled(true);
     });
+    connect(s, &session::Session::Reconnecting, this, &KorvoDlg::ShowReconnecting);
+    connect(s, &session::Session::TransferProgress, this,
+            [this](int done, int total, bool reports, bool retrying) {
+                if (m_waiting) {
+                    m_waiting->SetProgress(done, total, reports, retrying);
+                }
+            });
+    connect(s, &session::Session::UnsentEditsFound, this, &KorvoDlg::ShowUnsentEdits);
     connect(s, &session::Session::ConnectFailed, this, [this](int kind, const QString& detail) {
         ShowDisconnected();
         ShowLinkFailure(kind, detail);
@@ -149,7 +168,6 @@ void KorvoDlg::RefreshVisiblePage() {
 void KorvoDlg::UpdateProgramLabel(int program) {
     QString name = QString::fromStdString(m_session->Model().ProgramName(program)).left(15).trimmed();
     m_topBar->SetProgramText(m_context->Text(text::kTextProgramLabel) + name);
-    CloseWaitingDialog();
 }
 
 void KorvoDlg::SwitchLanguage(bool markRegister) {
@@ -203,12 +221,25 @@ void KorvoDlg::OpenSettingMenu() {
         auto* open = entry.open;
         connect(action, &QAction::triggered, this, [this, open] { open(*this); });
     }
+    auto* reconnect = menu->addAction(m_context->Text(text::kTextAutoReconnectMenu));
+    reconnect->setCheckable(true);
+    reconnect->setChecked(m_session->AutoReconnect());
+    connect(reconnect, &QAction::toggled, this, &KorvoDlg::SetAutoReconnect);
     const int languageItem = m_context->English() ? 208 : 209;
     menu->addAction(m_context->Text(languageItem), this, [this] { SwitchLanguage(); });
     menu->addSeparator();
     menu->addAction(m_context->Text(text::kTextAboutMenu), this, [this] { pages::ShowAbout(*m_context, this); });
     auto* button = m_topBar->ButtonAt(TopBar::Setting);
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void KorvoDlg::SetAutoReconnect(bool on) {
+    QSettings settings(QStringLiteral("Korvo"), QStringLiteral("korvo"));
+    settings.setValue(kAutoReconnectKey, on);
+    m_session->SetAutoReconnect(on);
+    if (!on && !m_session->IsConnected() && !m_session->IsConnecting()) {
+        ShowDisconnected();
+    }
 }
 
 }  // namespace korvo::app

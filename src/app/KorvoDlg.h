@@ -14,6 +14,7 @@ class QStackedWidget;
 
 namespace korvo::pages {
 class MainDlg;
+class UnsentEditsDlg;
 class WaitingDlg;
 }  // namespace korvo::pages
 
@@ -42,16 +43,21 @@ public:
 
     int CurrentPage() const { return m_currentPage; }
     void ShowPage(int page, bool switchPage = true);
+    // Shows the name of `program`; it never touches the waiting dialog.
     void UpdateProgramLabel(int program);
     void SwitchLanguage(bool markRegister = true);
     void OnMuteButton();
     void OnConnectButton();
     void ConnectTo(const links::LinkUrl& url);
     void CloseLink();
-    // Opens the waiting dialog (mode 1 closes itself after 3 s); nothing if one is open.
+    // Opens the waiting dialog (mode 1 closes itself after 3 s); nothing if one is open. Only the
+    // arrival of an image, a finished operation or the end of the link close it.
     void OpenWaitingDialog(int mode);
     void CloseWaitingDialog();
     bool WaitingDialogOpen() const { return !m_waiting.isNull(); }
+    // Automatic reconnect after a lost link; kept in the settings (key link/autoReconnect).
+    void SetAutoReconnect(bool on);
+    pages::UnsentEditsDlg* UnsentEditsDialog() const;
 
 signals:
     // A link failure message was shown (tests, logs).
@@ -74,6 +80,8 @@ private:
     void OnLevels();
     void ShowLinkFailure(int kind, const QString& detail = QString());
     void ShowDisconnected();
+    void ShowReconnecting(int attempt);
+    void ShowUnsentEdits();
     void RedrawMuteButton();
     void RefreshVisiblePage();
     void Relabel();
@@ -87,6 +95,7 @@ private:
     QWidget* m_outputPage = nullptr;
     ProgramCommands* m_programs = nullptr;
     QPointer<pages::WaitingDlg> m_waiting;
+    QPointer<pages::UnsentEditsDlg> m_unsent;
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_overviewLocked = false;

@@ -1,6 +1,7 @@
 // KorvoDlg: the link, the device's notifications, the waiting dialog, keys and window dragging.
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QWindow>
 
 #include "app/KorvoDlg.h"
@@ -9,6 +10,7 @@
 #include "pages/ConnectDlg.h"
 #include "pages/MainDlg.h"
 #include "pages/NoticeDlg.h"
+#include "pages/UnsentEditsDlg.h"
 #include "pages/WaitingDlg.h"
 
 namespace korvo::app {
@@ -16,7 +18,7 @@ namespace korvo::app {
 using model::Side;
 
 void KorvoDlg::OnConnectButton() {
-    if (m_session->IsConnected() || m_session->IsConnecting()) {
+    if (m_session->IsConnected() || m_session->IsConnecting() || m_session->IsReconnecting()) {
         CloseLink();
         return;
     }
@@ -35,8 +37,34 @@ void KorvoDlg::CloseLink() {
 
 void KorvoDlg::ShowDisconnected() {
     m_topBar->SetConnected(false);
+    m_stack->setEnabled(true);
     m_overview->RefreshMeters();
     CloseWaitingDialog();
+}
+
+// The model stays on screen, read-only, until the link is back.
+void KorvoDlg::ShowReconnecting(int attempt) {
+    m_topBar->SetReconnecting(attempt);
+    m_stack->setEnabled(false);
+}
+
+pages::UnsentEditsDlg* KorvoDlg::UnsentEditsDialog() const {
+    return m_unsent.data();
+}
+
+void KorvoDlg::ShowUnsentEdits() {
+    if (m_unsent) {
+        m_unsent->close();
+    }
+    m_unsent = new pages::UnsentEditsDlg(*m_context, this);
+    m_unsent->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_unsent, &pages::UnsentEditsDlg::SendAgainChosen, this, [this] {
+        m_session->SendUnsentEditsAgain();
+        RefreshVisiblePage();
+        RedrawMuteButton();
+    });
+    connect(m_unsent, &QDialog::rejected, this, [this] { m_session->DiscardUnsentEdits(); });
+    m_unsent->open();
 }
 
 void KorvoDlg::ShowLinkFailure(int kind, const QString& detail) {
@@ -52,6 +80,7 @@ void KorvoDlg::OnImageLoaded(int program) {
     RefreshVisiblePage();
     m_overview->ResetLinkGroups();
     UpdateProgramLabel(program);
+    CloseWaitingDialog();  // a recalled program has arrived
     if (m_context->PanelLocked()) {
         // A locked device keeps the operator on the overview, which shows but takes no edits.
         ShowPage(kOverview);

@@ -24,6 +24,9 @@ constexpr controls::skin::Icon kButtonIcons[TopBar::kButtons] = {
     controls::skin::Icon::Plus, controls::skin::Icon::Minus, controls::skin::Icon::None,
     controls::skin::Icon::Power};
 
+// The link-state label while a lost link is being opened again: amber, between red and green.
+constexpr links::Rgb kReconnectingColour{255, 191, 0};
+
 QLabel* MakeLabel(QWidget* parent, int pixelSize, bool bold) {
     auto* label = new QLabel(parent);
     label->setFont(controls::skin::UiFont(pixelSize, bold));
@@ -106,7 +109,15 @@ void TopBar::SetMuted(bool allMuted) {
 
 void TopBar::SetConnected(bool connected) {
     m_connected = connected;
+    m_reconnectAttempt = 0;
     m_buttons[Connect]->SetOn(connected);
+    Relabel();
+}
+
+void TopBar::SetReconnecting(int attempt) {
+    m_connected = false;
+    m_reconnectAttempt = attempt;
+    m_buttons[Connect]->SetOn(attempt > 0);
     Relabel();
 }
 
@@ -117,7 +128,11 @@ QString TopBar::ProgramText() const { return m_program->text(); }
 QString TopBar::LinkStateText() const { return m_linkState->text(); }
 
 void TopBar::ShowLinkState() {
-    const auto look = links::LinkStateFor(m_connected, m_context.Language());
+    auto look = links::LinkStateFor(m_connected, m_context.Language());
+    if (m_reconnectAttempt > 0) {
+        look.text = m_context.Text(text::kTextReconnecting).arg(m_reconnectAttempt);
+        look.colour = kReconnectingColour;
+    }
     m_linkState->setText(look.text);
     m_linkState->setStyleSheet(
         QStringLiteral("color: rgb(%1, %2, %3);").arg(look.colour.red).arg(look.colour.green).arg(look.colour.blue));
@@ -127,7 +142,7 @@ void TopBar::Relabel() {
     for (int i = 0; i < kButtons; ++i) {
         m_buttons[static_cast<std::size_t>(i)]->SetCaption(m_context.Text(kButtonTexts[i]));
     }
-    if (m_connected) {
+    if (m_connected || m_reconnectAttempt > 0) {
         m_buttons[Connect]->SetCaption(m_context.Text(text::kTextTopDisconnect));
     }
     ShowLinkState();

@@ -26,6 +26,9 @@ public:
     void SetPagePressed(int page);
     void SetMuted(bool allMuted);
     void SetConnected(bool connected);
+    // Attempt n of opening a lost link again (0: not reconnecting). The Connect button then
+    // cancels the attempts.
+    void SetReconnecting(int attempt);
     void SetProgramText(const QString& text);
     QString ProgramText() const;
     QString LinkStateText() const;
@@ -49,6 +52,7 @@ private:
     QLabel* m_linkState = nullptr;
     QLabel* m_program = nullptr;
     bool m_connected = false;
+    int m_reconnectAttempt = 0;
     bool m_muted = false;
 };
 

@@ -74,6 +74,14 @@ struct GlobalParser {
                                : Outcome::Usage(QStringLiteral("--baud needs a positive number"));
     }
 
+    Outcome Retry(const QString& value) {
+        bool ok = false;
+        options.retries = value.toInt(&ok);
+        return ok && options.retries >= 0 && options.retries <= kMaxRetries
+                   ? Outcome::Success()
+                   : Outcome::Usage(QStringLiteral("--retry needs a number from 0 to %1").arg(kMaxRetries));
+    }
+
     Outcome Language(const QString& value) {
         if (value != u"en" && value != u"zh") {
             return Outcome::Usage(QStringLiteral("--lang takes en or zh"));
@@ -132,6 +140,7 @@ constexpr std::array kGlobalOptions = std::to_array<GlobalOption>({
     {"--host",
      [](GlobalParser& p, const QString& v) { return ParseHostOption(v, p.options.link); }},
     {"--lang", [](GlobalParser& p, const QString& v) { return p.Language(v); }},
+    {"--retry", [](GlobalParser& p, const QString& v) { return p.Retry(v); }},
     {"--serial", [](GlobalParser& p, const QString& v) { return p.Serial(v); }},
     {"--timeout", [](GlobalParser& p, const QString& v) { return p.Timeout(v); }},
     {"--trace", nullptr},

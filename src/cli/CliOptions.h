@@ -14,6 +14,7 @@ inline constexpr int kDefaultTimeoutSec = 10;
 inline constexpr double kMinTimeoutSec = 0.01;
 inline constexpr double kMaxTimeoutSec = 3600;
 inline constexpr int kDefaultTickMs = 100;
+inline constexpr int kMaxRetries = 100;
 
 // Options that apply to every command.
 struct GlobalOptions {
@@ -22,6 +23,7 @@ struct GlobalOptions {
     int timeoutMs = kDefaultTimeoutSec * 1000;  // the longest wait for any one reply
     bool timeoutGiven = false;
     bool trace = false;
+    int retries = 0;  // --retry N: open a failed or lost link again up to N times
     bool help = false;
     bool version = false;
     int tickMs = kDefaultTickMs;  // the send tick; tests shorten it, no option sets it

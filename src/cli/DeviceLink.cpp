@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 #include "cli/CliTexts.h"
 #include "links/NetPort.h"
@@ -34,11 +35,29 @@ DeviceLink::DeviceLink(const GlobalOptions& options, QObject* parent)
     connect(&m_session, &session::Session::OperationDone, this, [this] { ++m_operations; });
     connect(&m_session, &session::Session::DeviceChanged, this,
             [this](int kind, int) { OnDeviceChanged(kind); });
-    connect(&m_session, &session::Session::ConnectFailed, this,
-            [this](int, const QString& reason) { Fail(reason); });
-    connect(&m_session, &session::Session::LinkFailed, this,
-            [this](int, const QString& reason) { Fail(reason); });
+    connect(&m_session, &session::Session::ConnectFailed, this, [this](int, const QString& reason) {
+        if (m_images == 0 && m_openRetries < m_options.retries) {
+            RetryOpen();
+        } else {
+            Fail(reason);
+        }
+    });
+    connect(&m_session, &session::Session::LinkFailed, this, [this](int, const QString& reason) {
+        if (m_options.retries == 0) {  // else the session opens it again, or says it gave up
+            Fail(reason);
+        }
+    });
     m_session.SetTickInterval(m_options.tickMs);
+    if (m_options.retries > 0) {
+        m_session.SetAutoReconnect(true, m_options.retries);
+        connect(&m_session, &session::Session::Reconnecting, this, [](int attempt, int delayMs) {
+            std::fprintf(stderr, "korvoctl: link lost; reconnect attempt %d in %.0f s\n", attempt,
+                         delayMs / 1000.0);
+        });
+        // A script wants its edits on the device: what the device missed goes again.
+        connect(&m_session, &session::Session::UnsentEditsFound, this,
+                [this] { m_session.SendUnsentEditsAgain(); });
+    }
     if (m_options.trace) {
         m_session.SetTraceEnabled(true);
     }
@@ -111,7 +130,11 @@ Outcome DeviceLink::Open() {
     if (auto* net = qobject_cast<links::NetPort*>(transport.get())) {
         net->SetConnectTimeout(m_options.timeoutMs);
     }
-    m_session.Connect(std::move(transport));
+    if (m_options.retries > 0) {
+        m_session.Connect(*m_options.link);  // by URL, so the session can open it again
+    } else {
+        m_session.Connect(std::move(transport));
+    }
     // As in the window right after connecting, every channel starts alone in its link group; the
     // window's reset of the groups (registers 48 and 64) is not sent, so the link stays read-only.
     // A program change while connecting only means reading again: wait until every read is done.
@@ -131,6 +154,14 @@ Outcome DeviceLink::OpenUnlocked() {
         return Outcome::Failure(CliTextFor(CliText::Locked, m_options.language));
     }
     return Outcome::Success();
+}
+
+void DeviceLink::RetryOpen() {
+    ++m_openRetries;
+    const int delay = session::Session::ReconnectDelay(m_openRetries);
+    std::fprintf(stderr, "korvoctl: cannot open the link; attempt %d in %.0f s\n", m_openRetries,
+                 delay / 1000.0);
+    QTimer::singleShot(delay, this, [this] { m_session.Connect(*m_options.link); });
 }
 
 Outcome DeviceLink::Await(const std::function<bool()>& done) {

@@ -64,6 +64,7 @@ private:
     std::optional<protocol::FrameHead> FrameInFlight();
     void OnDeviceChanged(int kind);
     void Fail(const QString& reason);
+    void RetryOpen();
     QString FailureText(const QString& detail) const;
 
     GlobalOptions m_options;
@@ -77,6 +78,7 @@ private:
     int m_lastImage = -1;
     int m_levels = 0;
     int m_operations = 0;
+    int m_openRetries = 0;
 };
 
 }  // namespace korvo::cli

@@ -5,7 +5,7 @@ namespace korvo::cli {
 QString HelpText() {
     return QStringLiteral(
         R"(Usage: korvoctl [--host ADDR[:PORT] | --serial DEVICE [--baud N] | --usb]
-                [--lang en|zh] [--timeout SEC] [--trace] COMMAND ...
+                [--lang en|zh] [--timeout SEC] [--retry N] [--trace] COMMAND ...
        korvoctl --help | --version
 
 Scriptable control of a 16x16 conference DSP processor, and offline work on preset files.
@@ -20,6 +20,8 @@ Other options:
                        image, each frame), 0.01 to 3600 seconds (default 10); a long command
                        against a healthy device always finishes. For discover: the silence
                        that ends the search (default 3.2 s)
+  --retry N            open the link again up to N times when it cannot be opened or is lost
+                       (pauses of 1, 2, 4 ... 10 s); edits the device missed are sent again
   --trace              print the wire traffic (TX/RX hex lines) to standard error
   --help               this text
   --version            the version of korvoctl

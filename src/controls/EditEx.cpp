@@ -34,6 +34,24 @@ QString EditEx::Sanitized(const QString& text) {
     return result;
 }
 
+bool EditEx::IsName(const QString& text) {
+    return text.size() <= kMaxLength && std::all_of(text.begin(), text.end(), IsNameCharacter);
+}
+
+void EditEx::SetName(const QString& name) {
+    m_kept = name;
+    setText(name);
+}
+
+bool EditEx::CommitName() {
+    if (text() != m_kept && !IsName(text())) {
+        setText(m_kept);
+        return false;
+    }
+    m_kept = text();
+    return true;
+}
+
 void EditEx::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
         event->key() == Qt::Key_Escape) {

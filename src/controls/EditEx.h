@@ -18,6 +18,15 @@ public:
 
     // Cuts a text to seven characters and drops a last character that is not a letter or digit.
     static QString Sanitized(const QString& text);
+    // At most seven letters or digits.
+    static bool IsName(const QString& text);
+
+    // Shows `name` and keeps it as the text a failed commit restores.
+    void SetName(const QString& name);
+    // Checks the whole text, whatever path it came in by (keys, a paste of the selection, a drop,
+    // an input method): a name, or the text SetName gave, is kept and returns true; anything
+    // else restores the text SetName gave (or the last kept one) and returns false.
+    bool CommitName();
 
 signals:
     void Committed(int id);  // kMaskedTextCommitted: Enter or Escape
@@ -31,6 +40,7 @@ private:
     static bool IsNameCharacter(QChar c);
 
     int m_id = 0;
+    QString m_kept;
 };
 
 }  // namespace korvo::controls

@@ -55,7 +55,10 @@ void NumEdit::SetValue(int value) {
 int NumEdit::GetValue() {
     if (m_pending) {
         m_pending = false;
-        if (const auto read = text::PendingRead(m_spec, text().toStdString())) {
+        const std::string typed = text().toStdString();
+        if (!text::ReadsAsValue(m_spec, typed)) {
+            Redisplay();  // the text is no value: the stored one shows again
+        } else if (const auto read = text::PendingRead(m_spec, typed)) {
             m_value = *read;
         }
     }
@@ -120,14 +123,22 @@ void NumEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+// The key filter sees only typed keys; a paste of the selection, a drop or an input method
+// bring text past it. So the whole text is checked here: text that is no value of the field
+// restores the shown value and changes nothing.
 void NumEdit::Commit() {
     const std::string typed = text().toStdString();
+    const bool readable = text::ReadsAsValue(m_spec, typed);
     if (m_pending) {
         m_pending = false;
-        m_value = text::CommitText(m_spec, typed);
+        if (readable) {
+            m_value = text::CommitText(m_spec, typed);
+        }
         Redisplay();
-        emit ValueChanged(m_id, m_value);
-    } else if (m_spec.type == text::display::kFreq && !typed.empty()) {
+        if (readable) {
+            emit ValueChanged(m_id, m_value);
+        }
+    } else if (m_spec.type == text::display::kFreq && readable) {
         m_value = text::CommitText(m_spec, typed);
     }
 }

@@ -40,7 +40,8 @@ public:
     void SetTextColour(const QColor& colour);
     void Disable(bool disabled);
     const text::FieldSpec& Field() const { return m_spec; }
-    // Focus-loss commit: applies the typed text, re-displays and notifies when pending.
+    // Focus-loss commit: applies the typed text, re-displays and notifies when pending. Text that
+    // does not read as a value (however it came in) restores the shown value without a notice.
     void Commit();
 
 signals:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "controls/EditEx.h"
 
@@ -72,6 +73,11 @@ void XPButton::SetIcon(skin::Icon icon) {
     update();
 }
 
+void XPButton::SetTextPadding(int pixels) {
+    m_textPadding = std::max(0, pixels);
+    update();
+}
+
 void XPButton::SetDisabledLook(bool disabled) {
     setEnabled(!disabled);
     update();
@@ -88,7 +94,7 @@ void XPButton::OnRepeat() {
 
 void XPButton::StartRename() {
     m_edit->setGeometry(rect().adjusted(kRenameInset, kRenameInset, -kRenameInset, 0));
-    m_edit->setText(EditEx::Sanitized(text()));
+    m_edit->SetName(EditEx::Sanitized(text()));
     m_edit->show();
     m_edit->setFocus(Qt::MouseFocusReason);
     m_edit->selectAll();
@@ -99,6 +105,9 @@ void XPButton::FinishRename() {
         return;
     }
     m_edit->hide();
+    if (!m_edit->CommitName()) {
+        return;  // not a name: the caption stays
+    }
     const QString name = EditEx::Sanitized(m_edit->text());
     if (!name.isEmpty()) {
         setText(name);

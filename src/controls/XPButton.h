@@ -31,6 +31,8 @@ public:
     // Colour of the lit (on) face; the accent by default, red for mute buttons.
     void SetLitColour(const QColor& colour);
     void SetIcon(skin::Icon icon);
+    // Room left and right of the caption (6 pixels unless set); narrow buttons use less.
+    void SetTextPadding(int pixels);
     // Draws the disabled look for the current on state and disables the button.
     void SetDisabledLook(bool disabled);
     void EnableAutoRepeat(bool enable) { m_autoRepeat = enable; }
@@ -67,6 +69,7 @@ private:
     bool m_renameEnabled = false;
     bool m_hoverSound = false;
     int m_tickCount = 0;
+    int m_textPadding = 6;
     QColor m_textNormal;
     QColor m_textHover;
     QColor m_lit;

@@ -45,7 +45,7 @@ void XPButton::paintEvent(QPaintEvent*) {
         ink = skin::TextDisabled();
     }
     const qreal shift = isDown() ? 1.0 : 0.0;
-    QRectF content = box.adjusted(6, 2 + shift, -6, -2 + shift);
+    QRectF content = box.adjusted(m_textPadding, 2 + shift, -m_textPadding, -2 + shift);
     if (m_icon != skin::Icon::None) {
         const qreal side = std::min<qreal>(16.0, content.height() - 4);
         QRectF iconBox(0, 0, side, side);
@@ -61,7 +61,7 @@ void XPButton::paintEvent(QPaintEvent*) {
         painter.setFont(font());
         painter.setPen(ink);
         const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight,
-                                                              static_cast<int>(content.width()));
+                                                               static_cast<int>(content.width()));
         painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
     if (hasFocus() && isEnabled()) {

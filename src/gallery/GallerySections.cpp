@@ -5,6 +5,7 @@
 
 #include "controls/BitmapSlider.h"
 #include "controls/ComBoxBtn.h"
+#include "controls/CrosspointCell.h"
 #include "controls/CustomCheckBox.h"
 #include "controls/DropBtn.h"
 #include "controls/EditEx.h"
@@ -271,6 +272,21 @@ QWidget* GalleryWindow::BuildButtons() {
         check->addWidget(box);
     }
     second->addLayout(check);
+    second->addSpacing(12);
+    // Crosspoint cells: routed, open, routed under the pointer, held, disabled.
+    const char* levels[] = {"-6", "-85", "0", "-100", "-20"};
+    for (int i = 0; i < 5; ++i) {
+        auto* cell = new CrosspointCell(this);
+        cell->SetCaption(QString::fromLatin1(levels[i]));
+        cell->SetOn(i != 1);
+        cell->setFixedSize(46, 26);
+        if (i == 2) {
+            m_hover << cell;
+        }
+        cell->setDown(i == 3);
+        cell->setEnabled(i != 4);
+        second->addWidget(cell);
+    }
     second->addStretch(1);
     content->addLayout(second);
     return Section(text::kTextGalleryButtons, content);

@@ -229,4 +229,29 @@ std::vector<std::uint8_t> ParamModel::RegisterPayload(int id) const {
     return {};
 }
 
+bool ParamModel::ApplyRegisterPayload(int id, std::span<const std::uint8_t> payload) {
+    const RegisterSourceEntry* source = FindRegisterSource(id);
+    if (source == nullptr || payload.size() != source->length) {
+        return false;
+    }
+    switch (source->source) {
+        case RegisterSource::System:
+            std::ranges::copy(payload, m_system.begin() + source->offset);
+            return true;
+        case RegisterSource::InputLinks:
+        case RegisterSource::OutputLinks: {
+            auto& links =
+                source->source == RegisterSource::InputLinks ? m_inputLinks : m_outputLinks;
+            for (std::size_t i = 0; i < links.size() && i < payload.size(); ++i) {
+                links[i] = payload[i];
+            }
+            return true;
+        }
+        case RegisterSource::SysExtra:
+            std::ranges::copy(payload, m_sysExtra.begin());
+            return true;
+    }
+    return false;
+}
+
 }  // namespace korvo::model

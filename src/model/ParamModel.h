@@ -109,6 +109,9 @@ public:
 
     // The bytes a register write (0xA1/6) carries for id; empty for ids without a length.
     std::vector<std::uint8_t> RegisterPayload(int id) const;
+    // The inverse: writes a register's bytes back where RegisterPayload takes them from. False
+    // for an unknown id or a payload of the wrong length (nothing written).
+    bool ApplyRegisterPayload(int id, std::span<const std::uint8_t> payload);
 
 private:
     static std::size_t Index(int channel) { return static_cast<std::size_t>(channel); }

@@ -104,7 +104,9 @@ void M_Mix_Dlg::SetupConnections() {
 
 void M_Mix_Dlg::LoadFromModel() {
     for (int column = 0; column < kColumns; ++column) {
-        const int level = mixer::Level(mixer::Crosspoint(Context().Model(), m_output, column));
+        // A device byte may carry a level above 100; the controls show it limited.
+        const int level = std::min(
+            mixer::Level(mixer::Crosspoint(Context().Model(), m_output, column)), mixer::kLevelMax);
         Arrows(column)->SetPos(level);
         Knob(column)->SetInvertPos(level);
     }
@@ -129,7 +131,11 @@ void M_Mix_Dlg::Apply(int column, int level) {
 
 void M_Mix_Dlg::Relabel() {
     setWindowTitle(Context().Text(text::kTextLevelEditorTitle).arg(m_output + 1));
-    m_hint->SetText(Context().Text(text::kTextLevelEditorHint));
+    // The title bar may be hidden (full-screen kiosks), so the output is named inside too.
+    const QString output =
+        QString::fromStdString(Context().Model().ChannelName(model::Side::Output, m_output));
+    m_hint->SetText(QStringLiteral("%1  %2  ·  %3")
+                        .arg(windowTitle(), output, Context().Text(text::kTextLevelEditorHint)));
     for (int column = 0; column < kColumns; ++column) {
         const QString name = SourceColumnName(Context(), column);
         m_captions.at(Index(column))->SetText(name);

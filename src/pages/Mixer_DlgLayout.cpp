@@ -80,6 +80,7 @@ void Mixer_Dlg::BuildGrid() {
     for (int column = 0; column < kColumns; ++column) {
         auto* header = new controls::XPButton(this);
         header->setFont(skin::UiFont(10));
+        header->SetTextPadding(1);
         header->setFixedHeight(kHeaderHeight);
         header->setMinimumWidth(30);
         header->SetCaption(column < mixer::kInputColumns ? QStringLiteral("IN%1").arg(column + 1)

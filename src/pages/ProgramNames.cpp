@@ -22,6 +22,9 @@ QString ProgramNameText(const model::ParamModel& model, int program, int length)
 }
 
 void StoreProgramName(model::ParamModel& model, int program, const QString& name) {
+    if (!model::IsProgramEntry(program)) {
+        return;
+    }
     QByteArray bytes = name.left(kProgramStoredLength - 1).toLatin1();
     bytes = bytes.leftJustified(kProgramStoredLength, ' ', true);
     auto& system = model.System();

@@ -32,7 +32,7 @@ void Save_PGName_Dlg::SetupControls() {
     m_name = new controls::EditEx(this);
     m_name->setObjectName("programName");
     m_name->setFixedSize(110, 26);
-    m_name->setText(CurrentName(Context().Model(), m_program));
+    m_name->SetName(CurrentName(Context().Model(), m_program));
     m_ok = MakeButton("ok");
     m_cancel = MakeButton("cancel");
 
@@ -68,6 +68,9 @@ void Save_PGName_Dlg::Relabel() {
 }
 
 void Save_PGName_Dlg::OnOk() {
+    if (!m_name->CommitName()) {
+        return;  // the field shows the last good name again; nothing is stored
+    }
     emit NameConfirmed(Name());
     accept();
 }

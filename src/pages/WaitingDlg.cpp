@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/Skin.h"
 #include "text/TextIds.h"
@@ -40,9 +42,19 @@ void WaitingDlg::SetupControls() {
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setFont(controls::skin::UiFont(16, true));
     m_text->setMinimumWidth(240);
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName("progress");
+    m_bar->setTextVisible(false);
+    m_bar->hide();  // shown once a long transfer reports
+    m_progress = new QLabel(this);
+    m_progress->setObjectName("progressText");
+    m_progress->setAlignment(Qt::AlignCenter);
+    m_progress->hide();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 22, 28, 22);
     column->addWidget(m_text);
+    column->addWidget(m_bar);
+    column->addWidget(m_progress);
     column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -52,6 +64,36 @@ QString WaitingDlg::Message() const {
 
 void WaitingDlg::Relabel() {
     m_text->setText(Context().Text(m_mode == kDownloadMode ? kDownloadingText : kWaitingText));
+    if (m_retrying) {
+        m_progress->setText(Context().Text(text::kTextProgressRetrying));
+    } else if (m_total > 0) {
+        const int id = m_reports ? text::kTextProgressReports : text::kTextProgressBytes;
+        m_progress->setText(Context().Text(id).arg(m_done).arg(m_total));
+    }
+}
+
+void WaitingDlg::SetProgress(int done, int total, bool reports, bool retrying) {
+    m_done = done;
+    m_total = total;
+    m_reports = reports;
+    m_retrying = retrying;
+    m_bar->setRange(0, std::max(total, 0));  // 0..0: busy until the size is known
+    m_bar->setValue(std::clamp(done, 0, std::max(total, 0)));
+    m_bar->show();
+    m_progress->setVisible(retrying || total > 0);
+    Relabel();
+}
+
+int WaitingDlg::ProgressValue() const {
+    return m_bar->value();
+}
+
+int WaitingDlg::ProgressMaximum() const {
+    return m_bar->maximum();
+}
+
+QString WaitingDlg::ProgressText() const {
+    return m_progress->isVisible() ? m_progress->text() : QString();
 }
 
 void WaitingDlg::showEvent(QShowEvent* event) {

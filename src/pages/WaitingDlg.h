@@ -5,6 +5,7 @@
 #include "pages/SkinnedDialog.h"
 
 class QLabel;
+class QProgressBar;
 
 namespace korvo::pages {
 
@@ -21,6 +22,12 @@ public:
 
     int Mode() const { return m_mode; }
     QString Message() const;
+    // A long transfer moves on: the bar shows `done` of `total` (reports or bytes; total 0 while
+    // unknown) and the line below says so, or that a wait expired and the frame is retried.
+    void SetProgress(int done, int total, bool reports, bool retrying);
+    int ProgressValue() const;
+    int ProgressMaximum() const;
+    QString ProgressText() const;
 
 protected:
     void Relabel() override;
@@ -33,6 +40,12 @@ private:
 
     int m_mode;
     QLabel* m_text = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QLabel* m_progress = nullptr;
+    int m_done = 0;
+    int m_total = 0;
+    bool m_reports = false;
+    bool m_retrying = false;
     QTimer m_closeTimer;
 };
 

@@ -151,6 +151,7 @@ void Command::OnSendTimer() {
 
 void Command::FailLink() {
     const LinkKind kind = m_kind;
+    m_listener->LinkFailing(kind);
     Detach();
     m_listener->LinkFailed(kind);
 }

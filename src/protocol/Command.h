@@ -84,6 +84,7 @@ public:
     // --- state --------------------------------------------------------------------------
     const SendDataQueue& Queue() const { return m_queue; }
     FrameBuffer& SendBuffer(LinkKind kind) { return m_send.at(Index(kind)); }
+    const FrameBuffer& SendBuffer(LinkKind kind) const { return m_send.at(Index(kind)); }
     FrameBuffer& ReceiveBuffer(LinkKind kind) { return m_receive.at(Index(kind)); }
     int RejectedFrames() const { return m_rejected; }
     model::ParamModel& Model() { return m_model; }

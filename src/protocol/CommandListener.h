@@ -25,6 +25,9 @@ public:
     // A reply was accepted for the frame that was awaiting one: the heads of both frames.
     virtual void FrameAnswered(LinkKind /*kind*/, const FrameHead& /*sent*/,
                                const FrameHead& /*reply*/) {}
+    // The reply wait ran out of retries; called while the frame in flight and the queue are
+    // still there to be looked at.
+    virtual void LinkFailing(LinkKind /*kind*/) {}
     // The reply wait ran out of retries; the Command has already dropped its queue and buffers.
     virtual void LinkFailed(LinkKind /*kind*/) {}
 };

@@ -1,6 +1,7 @@
 #include "session/Session.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace korvo::session {
@@ -36,7 +37,7 @@ private:
 class Session::Listener : public protocol::CommandListener {
 public:
     explicit Listener(Session& session) : m_session(session) {}
-    void ImageLoaded(protocol::LinkKind, int program) override { emit m_session.ImageLoaded(program); }
+    void ImageLoaded(protocol::LinkKind, int program) override { m_session.OnImageLoaded(program); }
     void LevelsUpdated(protocol::LinkKind) override { emit m_session.LevelsUpdated(); }
     void SystemBlockLoaded() override { emit m_session.SystemBlockLoaded(); }
     void DeviceChanged(int kind, int channel) override { m_session.OnDeviceChanged(kind, channel); }
@@ -45,6 +46,7 @@ public:
                        const protocol::FrameHead& reply) override {
         emit m_session.FrameAnswered(sent, reply);
     }
+    void LinkFailing(protocol::LinkKind) override { m_session.NoteLinkLost(); }
     void LinkFailed(protocol::LinkKind kind) override { m_session.OnLinkFailed(kind); }
 
 private:
@@ -59,6 +61,8 @@ Session::Session(QObject* parent, protocol::Clock clock)
                                                     m_listener.get())) {
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &Session::Tick);
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &Session::AttemptReconnect);
     connect(&m_links, &links::LinkManager::LinkOpened, this, &Session::OnLinkOpened);
     connect(&m_links, &links::LinkManager::LinkFailed, this,
             [this](links::LinkKind kind, const QString&, const QString& detail) { OnLinkEnded(kind, detail); });
@@ -76,15 +80,19 @@ links::LinkKind Session::ActiveKind() const { return m_command->ActiveLink(); }
 
 void Session::Connect(const links::LinkUrl& url) {
     Disconnect();
+    m_lastUrl = url;
+    m_haveUrl = true;
     m_links.OpenUrl(url);
 }
 
 void Session::Connect(std::unique_ptr<links::Transport> transport) {
     Disconnect();
+    m_haveUrl = false;  // a transport made elsewhere cannot be made again
     m_links.OpenTransport(std::move(transport));
 }
 
 void Session::Disconnect() {
+    CancelReconnect();
     const bool wasConnected = IsConnected();
     StopProtocol();
     m_links.CloseLink();
@@ -100,6 +108,12 @@ void Session::StopProtocol() {
 }
 
 void Session::OnLinkOpened(links::LinkKind kind) {
+    m_reconnectAttempt = 0;
+    if (m_unsent.Tracking()) {
+        // Before the connect sequence makes the shadows equal to the live records.
+        m_unsent.TakeOperatorValues(*m_model);
+        m_resyncPending = true;
+    }
     m_port = std::make_unique<TransportPort>(*m_links.ActiveTransport());
     m_command->Attach(kind, *m_port);
     m_command->StartConnectSequence();
@@ -110,9 +124,18 @@ void Session::OnLinkOpened(links::LinkKind kind) {
 // The link could not be opened, or an open link ended on its own (peer closed, device removed).
 void Session::OnLinkEnded(links::LinkKind kind, const QString& detail) {
     const bool wasConnected = IsConnected();
+    if (wasConnected) {
+        NoteLinkLost();
+    }
     StopProtocol();
     if (wasConnected) {
         emit LinkFailed(static_cast<int>(kind), detail);
+        ScheduleReconnect();
+    } else if (IsReconnecting()) {
+        ScheduleReconnect();
+        if (!IsReconnecting()) {  // attempts used up
+            emit ConnectFailed(static_cast<int>(kind), detail);
+        }
     } else {
         emit ConnectFailed(static_cast<int>(kind), detail);
     }
@@ -129,6 +152,37 @@ void Session::OnBytes(const QByteArray& bytes) {
 void Session::Tick() {
     if (IsConnected()) {
         m_command->OnSendTimer();
+        ReportProgress();
+    }
+}
+
+void Session::ReportProgress() {
+    const auto kind = m_command->ActiveLink();
+    if (kind == protocol::LinkKind::None) {
+        return;
+    }
+    const auto& send = m_command->SendBuffer(kind);
+    const bool inFlight = send.readyToSend != 0 || send.awaitingReply != 0;
+    if (!inFlight || (send.bulkRead == 0 && send.bulkWrite == 0)) {
+        return;
+    }
+    const bool retrying = send.retries > 0;
+    const auto size = static_cast<int>(protocol::FrameSize(send));
+    if (send.bulkWrite != 0 && kind == protocol::LinkKind::Usb) {
+        const int chunk = static_cast<int>(protocol::kUsbChunkSize);
+        const int total = (size + chunk - 1) / chunk;
+        const int done = send.lastChunk != 0 ? total : send.chunkOffset / chunk;
+        emit TransferProgress(done, total, true, retrying);
+    } else if (send.bulkWrite != 0) {
+        emit TransferProgress(send.awaitingReply != 0 ? size : 0, size, false, retrying);
+    } else {
+        // A read: the reply's bytes as they arrive, against the length its head announces.
+        const auto& receive = m_command->ReceiveBuffer(kind);
+        const int got = receive.rxCount;
+        const int total = got >= static_cast<int>(protocol::frame::kHeadSize)
+                              ? static_cast<int>(protocol::FrameSize(receive))
+                              : 0;
+        emit TransferProgress(got, total, false, retrying);
     }
 }
 
@@ -170,7 +224,76 @@ void Session::OnLinkFailed(protocol::LinkKind kind) {
         StopProtocol();
         m_links.CloseLink();
         emit LinkFailed(static_cast<int>(kind), QString());
+        ScheduleReconnect();
     });
+}
+
+void Session::NoteLinkLost() {
+    m_unsent.NoteLinkLost(*m_command, *m_model);
+    m_resyncPending = false;
+}
+
+void Session::OnImageLoaded(int program) {
+    emit ImageLoaded(program);
+    if (!m_resyncPending || program != 0) {
+        return;
+    }
+    m_resyncPending = false;
+    m_unsentList = m_unsent.Settle(*m_model);
+    if (!m_unsentList.empty()) {
+        emit UnsentEditsFound();
+    }
+}
+
+void Session::SendUnsentEditsAgain() {
+    UnsentEdits::Apply(m_unsentList, *m_model, *m_command);
+    m_unsentList.clear();
+}
+
+int Session::ReconnectDelay(int attempt, int firstMs, int maxMs) {
+    int delay = firstMs;
+    for (int i = 1; i < attempt && delay < maxMs; ++i) {
+        delay *= 2;
+    }
+    return std::min(delay, maxMs);
+}
+
+void Session::SetAutoReconnect(bool on, int maxAttempts) {
+    m_autoReconnect = on;
+    m_maxAttempts = std::max(0, maxAttempts);
+    if (!on) {
+        CancelReconnect();
+    }
+}
+
+void Session::SetReconnectDelays(int firstMs, int maxMs) {
+    m_firstReconnectMs = std::max(1, firstMs);
+    m_maxReconnectMs = std::max(m_firstReconnectMs, maxMs);
+}
+
+// After a lost link or a failed attempt: the next attempt, unless reconnecting is off, the
+// link cannot be made again or the attempts are used up.
+void Session::ScheduleReconnect() {
+    if (!m_autoReconnect || !m_haveUrl ||
+        (m_maxAttempts > 0 && m_reconnectAttempt >= m_maxAttempts)) {
+        m_reconnectAttempt = 0;
+        return;
+    }
+    ++m_reconnectAttempt;
+    const int delay = ReconnectDelay(m_reconnectAttempt, m_firstReconnectMs, m_maxReconnectMs);
+    m_reconnectTimer.start(delay);
+    emit Reconnecting(m_reconnectAttempt, delay);
+}
+
+void Session::AttemptReconnect() {
+    if (IsReconnecting()) {
+        m_links.OpenUrl(m_lastUrl);
+    }
+}
+
+void Session::CancelReconnect() {
+    m_reconnectTimer.stop();
+    m_reconnectAttempt = 0;
 }
 
 }  // namespace korvo::session

@@ -13,6 +13,7 @@
 #include "model/ParamModel.h"
 #include "protocol/Command.h"
 #include "protocol/CommandListener.h"
+#include "session/UnsentEdits.h"
 
 namespace korvo::session {
 
@@ -23,6 +24,12 @@ class Session : public QObject {
     Q_OBJECT
 public:
     static constexpr int kTickMs = 100;
+    // Pauses before the reconnect attempts: 1 s, doubling, at most 10 s.
+    static constexpr int kFirstReconnectMs = 1000;
+    static constexpr int kMaxReconnectMs = 10000;
+    // The pause before attempt n (1-based) with the given first and longest pause.
+    static int ReconnectDelay(int attempt, int firstMs = kFirstReconnectMs,
+                              int maxMs = kMaxReconnectMs);
 
     // clock: milliseconds for the send engine's time-outs (steady clock when empty).
     explicit Session(QObject* parent = nullptr, protocol::Clock clock = {});
@@ -38,10 +45,26 @@ public:
     // Starts opening a link; Connected() or ConnectFailed() follows from the event loop.
     void Connect(const links::LinkUrl& url);
     void Connect(std::unique_ptr<links::Transport> transport);
-    // Closes the link at once: queue dropped, tick stopped; the device is not told.
+    // Closes the link at once: queue dropped, tick stopped, reconnect attempts cancelled; the
+    // device is not told.
     void Disconnect();
     bool IsConnected() const { return m_command->LinkActive(); }
     bool IsConnecting() const { return m_links.IsOpening(); }
+
+    // Automatic reconnect: a link opened by URL that ends on its own (not by Disconnect) is
+    // opened again with a growing pause. Off by default. maxAttempts 0 tries until cancelled.
+    void SetAutoReconnect(bool on, int maxAttempts = 0);
+    bool AutoReconnect() const { return m_autoReconnect; }
+    // Shorter pauses (tests).
+    void SetReconnectDelays(int firstMs, int maxMs);
+    bool IsReconnecting() const { return m_reconnectAttempt > 0; }
+    int ReconnectAttempt() const { return m_reconnectAttempt; }
+
+    // Edits the device did not hold after the last resync (see UnsentEditsFound), and applying
+    // them over the device's image: the change scanner sends them on its next ticks.
+    const std::vector<UnsentEdit>& UnsentEditList() const { return m_unsentList; }
+    void SendUnsentEditsAgain();
+    void DiscardUnsentEdits() { m_unsentList.clear(); }
     links::LinkKind ActiveKind() const;
 
     // Program commands (false without a link).
@@ -61,6 +84,15 @@ signals:
     // The link ended on its own: retries exhausted, device removed, port lost.
     void LinkFailed(int kind, const QString& reason);
     void Disconnected();
+    // Attempt `attempt` to open the lost link again starts in delayMs.
+    void Reconnecting(int attempt, int delayMs);
+    // A program store, image read or image write is under way: `done` of `total` reports (USB
+    // image write) or bytes (total 0 while a reply's length is not yet known); `retrying` once a
+    // wait for the reply expired. Emitted on every tick while such a frame is in flight.
+    void TransferProgress(int done, int total, bool reports, bool retrying);
+    // After a resync: edits that were in flight, queued or made while the link was down and
+    // that the device does not hold (UnsentEditList()).
+    void UnsentEditsFound();
     void ImageLoaded(int program);
     void LevelsUpdated();
     void SystemBlockLoaded();
@@ -75,6 +107,12 @@ private:
 
     void OnDeviceChanged(int kind, int channel);
     void OnLinkFailed(protocol::LinkKind kind);
+    void OnImageLoaded(int program);
+    void ReportProgress();
+    void NoteLinkLost();
+    void ScheduleReconnect();
+    void AttemptReconnect();
+    void CancelReconnect();
 
     void OnLinkOpened(links::LinkKind kind);
     void OnLinkEnded(links::LinkKind kind, const QString& detail);
@@ -87,7 +125,18 @@ private:
     links::LinkManager m_links;
     std::unique_ptr<TransportPort> m_port;
     QTimer m_tick;
+    QTimer m_reconnectTimer;
+    links::LinkUrl m_lastUrl;
+    bool m_haveUrl = false;
     bool m_linkFailing = false;
+    bool m_autoReconnect = false;
+    int m_maxAttempts = 0;
+    int m_reconnectAttempt = 0;
+    int m_firstReconnectMs = kFirstReconnectMs;
+    int m_maxReconnectMs = kMaxReconnectMs;
+    bool m_resyncPending = false;
+    UnsentEdits m_unsent;
+    std::vector<UnsentEdit> m_unsentList;
 };
 
 }  // namespace korvo::session

@@ -26,11 +26,14 @@ SimServer::SimServer(VirtualDevice& device, QObject* parent) : QObject(parent), 
 SimServer::~SimServer() = default;
 
 bool SimServer::ListenTcp(const QHostAddress& address, quint16 port) {
+    delete m_tcp;
     m_tcp = new QTcpServer(this);
     if (!m_tcp->listen(address, port)) {
         m_error = m_tcp->errorString();
         return false;
     }
+    m_tcpAddress = address;
+    m_tcpPort = m_tcp->serverPort();
     connect(m_tcp, &QTcpServer::newConnection, this, &SimServer::OnNewTcpConnection);
     return true;
 }
@@ -91,7 +94,16 @@ void SimServer::OnDiscoveryDatagram() {
 }
 
 void SimServer::Handle(SimConnection& connection, const protocol::FrameView& frame) {
+    if (m_rebooting) {
+        return;
+    }
     emit FrameHandled(frame.head.code);
+    if (m_faults.restartAfter > 0 && ++m_frameCount == m_faults.restartAfter) {
+        Restart(m_faults.restartPauseMs);
+    }
+    if (m_rebooting) {
+        return;  // rebooted while handling it (a FrameHandled listener may reboot it too)
+    }
     for (auto& reply : m_device.HandleFrame(frame)) {
         Deliver(connection, std::move(reply));
     }
@@ -110,6 +122,11 @@ void SimServer::Deliver(SimConnection& connection, std::vector<std::uint8_t> rep
             const auto extra = VirtualDevice::ChangeFrame(*change);
             reply.insert(reply.end(), extra.begin(), extra.end());
         }
+    }
+    if (m_faults.closeMidFrameEvery > 0 && m_replyCount % m_faults.closeMidFrameEvery == 0) {
+        connection.Write(std::span<const std::uint8_t>(reply).first(reply.size() / 2));
+        connection.Drop();
+        return;
     }
     if (m_faults.splitBytes <= 0) {
         connection.Write(reply);
@@ -140,6 +157,24 @@ void SimServer::DropClients() {
     for (auto& connection : m_connections) {
         connection->Drop();
     }
+}
+
+void SimServer::Restart(int pauseMs) {
+    ++m_restarts;
+    m_rebooting = true;
+    DropClients();
+    if (m_tcp != nullptr) {
+        m_tcp->close();
+    }
+    while (m_device.TakePendingChange()) {
+    }
+    QTimer::singleShot(std::max(0, pauseMs), this, [this] {
+        m_rebooting = false;
+        if (m_tcp != nullptr && !m_tcp->isListening()) {
+            m_tcp->listen(m_tcpAddress, m_tcpPort);
+        }
+        emit Restarted();
+    });
 }
 
 void SimServer::Remove(SimConnection* connection) {

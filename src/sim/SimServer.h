@@ -22,6 +22,9 @@ struct DeliveryFaults {
     int corruptEvery = 0;  // spoil the checksum of every Nth reply (0: never)
     int splitBytes = 0;    // write replies in pieces of this many bytes (0: whole)
     bool coalesce = false; // send a queued change notification right behind the next reply
+    int closeMidFrameEvery = 0;  // write half of every Nth reply, then close the connection
+    int restartAfter = 0;        // reboot once, at the Nth command frame (left unanswered)
+    int restartPauseMs = 500;    // how long the reboot takes: TCP refused, terminal silent
 };
 
 // Serves a VirtualDevice over TCP, answers the discovery datagram over UDP and can serve a
@@ -45,6 +48,11 @@ public:
     QString ErrorText() const { return m_error; }
 
     void SetFaults(const DeliveryFaults& faults) { m_faults = faults; }
+    // Reboots now: clients cut off, the frame being handled and the queued change notices lost,
+    // nothing answered and no TCP connection taken for the pause. The settings stay, as the
+    // device's flash keeps them.
+    void Restart(int pauseMs);
+    int Restarts() const { return m_restarts; }
     const DeliveryFaults& Faults() const { return m_faults; }
     // Sends a change notification on its own to every connected client.
     void SendUnsolicited(const DeviceChange& change);
@@ -56,6 +64,7 @@ public:
 
 signals:
     void FrameHandled(int code);
+    void Restarted();
     void DiscoveryAnswered(const QString& sender);
     void ClientConnected();
     void ClientDisconnected();
@@ -76,6 +85,12 @@ private:
     QString m_ptyPath;
     QString m_error;
     int m_replyCount = 0;
+    int m_frameCount = 0;
+    int m_restarts = 0;
+    QHostAddress m_tcpAddress;
+    quint16 m_tcpPort = 0;
+    bool m_rebooting = false;
+
 };
 
 }  // namespace korvo::sim

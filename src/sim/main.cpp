@@ -23,6 +23,8 @@ constexpr int kDefaultUdpPort = 6000;
 constexpr int kMaxEvery = 1000000;
 constexpr int kMaxDigits = 9;
 constexpr int kExitUsage = 2;
+constexpr int kDefaultRestartPauseMs = 500;
+constexpr int kMaxRestartPauseMs = 600000;
 
 void AddOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(
@@ -48,6 +50,9 @@ void AddOptions(QCommandLineParser& parser) {
         {"corrupt", "Spoil the checksum of every Nth reply (N 1 or more).", "n"},
         {"split", "Write replies in pieces of N bytes (N 1 or more).", "n"},
         {"coalesce", "Send queued change notifications right behind the next reply."},
+        {"close-mid-frame", "Write half of every Nth reply, then close the connection (N 1 or more).", "n"},
+        {"restart-after", "Reboot once, at the Nth command frame (unanswered): clients cut off, settings kept.", "n"},
+        {"restart-pause", "How long a reboot takes in ms (default 500).", "ms"},
     });
 }
 
@@ -100,10 +105,17 @@ std::optional<NumberOptions> ReadNumbers(const QCommandLineParser& parser) {
     const auto drop = NumberOption(parser, "drop", 1, kMaxEvery, 0);
     const auto corrupt = NumberOption(parser, "corrupt", 1, kMaxEvery, 0);
     const auto split = NumberOption(parser, "split", 1, kMaxEvery, 0);
-    if (!port || !discovery || !drop || !corrupt || !split) {
+    const auto closeMid = NumberOption(parser, "close-mid-frame", 1, kMaxEvery, 0);
+    const auto restartAfter = NumberOption(parser, "restart-after", 1, kMaxEvery, 0);
+    const auto restartPause = NumberOption(parser, "restart-pause", 0, kMaxRestartPauseMs, kDefaultRestartPauseMs);
+    if (!port || !discovery || !drop || !corrupt || !split || !closeMid || !restartAfter || !restartPause) {
         return std::nullopt;
     }
-    return NumberOptions{*port, *discovery, {*drop, *corrupt, *split, parser.isSet("coalesce")}};
+    NumberOptions numbers{*port, *discovery, {*drop, *corrupt, *split, parser.isSet("coalesce")}};
+    numbers.faults.closeMidFrameEvery = *closeMid;
+    numbers.faults.restartAfter = *restartAfter;
+    numbers.faults.restartPauseMs = *restartPause;
+    return numbers;
 }
 
 }  // namespace

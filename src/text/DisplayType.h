@@ -47,6 +47,12 @@ std::string FormatValue(const FieldSpec& spec, int value);
 // text that is not a number reads as 0. The result is always within min..max.
 int CommitText(const FieldSpec& spec, std::string_view text);
 
+// True when the whole text reads as a value of the field: blanks around it, the field's own
+// decorations (the suffix, "dB" of type 27, the "1:" of a ratio and its "∞") and one plain number
+// (an optional minus, digits with at most one decimal point). Anything else in the text (letters,
+// signs, a second number) makes it unreadable, however it got into the field.
+bool ReadsAsValue(const FieldSpec& spec, std::string_view text);
+
 // The raw value read from a typed text that was not committed yet (the operator typed, then
 // clicked an arrow). A number outside the type's span gives no value: the field keeps its value.
 std::optional<int> PendingRead(const FieldSpec& spec, std::string_view text);

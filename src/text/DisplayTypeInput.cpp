@@ -112,11 +112,66 @@ double ToRaw(const FieldSpec& spec, double x, Mode mode) {
     }
 }
 
+std::string_view Trimmed(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t";
+    const std::size_t start = text.find_first_not_of(kBlanks);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t end = text.find_last_not_of(kBlanks);
+    return text.substr(start, end - start + 1);
+}
+
+void DropEnding(std::string_view& text, std::string_view ending) {
+    if (!ending.empty() && text.ends_with(ending)) {
+        text.remove_suffix(ending.size());
+        text = Trimmed(text);
+    }
+}
+
+// An optional minus, then digits with at most one decimal point; at least one digit.
+bool IsPlainNumber(std::string_view text) {
+    if (text.starts_with('-')) {
+        text.remove_prefix(1);
+    }
+    int digits = 0;
+    int points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.') {
+            ++points;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0 && points <= 1;
+}
+
+bool IsRatio(int type) {
+    return type == display::kRatio || type == display::kCompRatio;
+}
+
 int Limit(const FieldSpec& spec, double raw) {
     return ClampToInt(raw, spec.min, std::max(spec.min, spec.max));
 }
 
 }  // namespace
+
+bool ReadsAsValue(const FieldSpec& spec, std::string_view text) {
+    std::string_view rest = Trimmed(text);
+    if (IsRatio(spec.type) && rest.starts_with("1:")) {
+        rest = Trimmed(rest.substr(2));
+        if (rest.empty() || rest == "∞") {
+            return true;  // the ratio's top position
+        }
+    }
+    DropEnding(rest, spec.suffix);
+    if (spec.type == display::kGainDb) {
+        DropEnding(rest, "dB");
+    }
+    return IsPlainNumber(rest);
+}
 
 int CommitText(const FieldSpec& spec, std::string_view text) {
     const double x = ReadNumber(spec, text);

@@ -158,5 +158,43 @@ inline constexpr int kTextAutoMixAuto = 20815;
 inline constexpr int kTextAutoMixSwitch = 20816;
 inline constexpr int kTextAutoMixOutput = 20817;
 // end of matrix and automatic mixer
+// Reconnect, edits not applied, transfer progress.
+inline constexpr int kTextReconnecting = 21100;
+inline constexpr int kTextAutoReconnectMenu = 21101;
+inline constexpr int kTextUnsentTitle = 21102;
+inline constexpr int kTextUnsentIntro = 21103;
+inline constexpr int kTextSendAgain = 21104;
+inline constexpr int kTextDiscard = 21105;
+inline constexpr int kTextInputNumber = 21106;
+inline constexpr int kTextOutputNumber = 21107;
+inline constexpr int kTextFieldName = 21108;
+inline constexpr int kTextFieldLevel = 21109;
+inline constexpr int kTextFieldOther = 21110;
+inline constexpr int kTextFieldCompressor = 21111;
+inline constexpr int kTextFieldGate = 21112;
+inline constexpr int kTextFieldCrossover = 21113;
+inline constexpr int kTextFieldEqBand = 21114;
+inline constexpr int kTextFieldAgc = 21115;
+inline constexpr int kTextFieldSource = 21116;
+inline constexpr int kTextFieldLimiter = 21117;
+inline constexpr int kTextFieldRouting = 21118;
+inline constexpr int kTextRegisterGeneric = 21119;
+inline constexpr int kTextRegisterLanguage = 21120;
+inline constexpr int kTextRegisterGlobalOutput = 21121;
+inline constexpr int kTextRegisterTracking = 21122;
+inline constexpr int kTextRegisterInputLinks = 21123;
+inline constexpr int kTextRegisterOutputLinks = 21124;
+inline constexpr int kTextRegisterMeeting = 21125;
+inline constexpr int kTextRegisterWallPanel = 21126;
+inline constexpr int kTextRegisterInputSettings = 21127;
+inline constexpr int kTextRegisterAutoMix = 21128;
+inline constexpr int kTextRegisterEcho = 21129;
+inline constexpr int kTextRegisterGpio = 21130;
+inline constexpr int kTextEditPlace = 21131;
+inline constexpr int kTextProgressReports = 21132;
+inline constexpr int kTextProgressBytes = 21133;
+inline constexpr int kTextProgressRetrying = 21134;
+inline constexpr int kTextProgressCancel = 21135;
+// end of reconnect texts
 
 }  // namespace korvo::text

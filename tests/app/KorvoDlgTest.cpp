@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app/KorvoDlg.h"
@@ -15,6 +17,7 @@
 #include "files/PresetFile.h"
 #include "links/LinkUrl.h"
 #include "model/ByteOrder.h"
+#include "pages/ConnectDlg.h"
 #include "pages/MainDlg.h"
 #include "protocol/Frame.h"
 #include "sim/SimServer.h"
@@ -185,6 +188,7 @@ TEST_F(KorvoDlgTest, ExportAppendsTheExtensionAndReportsWriteErrors) {
 }
 
 TEST_F(KorvoDlgTest, LinkFailureClosesTheLinkAndNamesTheKind) {
+    window->Session().SetAutoReconnect(false);  // the link stays closed
     ConnectToSimulator();
     QSignalSpy shown(window.get(), &KorvoDlg::LinkFailureShown);
     // The device goes away: the link closes and the operator is told which link failed.
@@ -194,6 +198,91 @@ TEST_F(KorvoDlgTest, LinkFailureClosesTheLinkAndNamesTheKind) {
     EXPECT_EQ(messages.back().text, QStringLiteral("不能打开网络"));
     EXPECT_FALSE(window->Session().IsConnected());
     EXPECT_EQ(window->Bar().LinkStateText(), QStringLiteral("设备：未连接"));
+}
+
+// Pressing Connect while a link is open closes it: no connect dialog, no message, the bar says
+// disconnected and the device hears nothing more.
+TEST_F(KorvoDlgTest, ConnectWhileConnectedDisconnects) {
+    ConnectToSimulator();
+    window->Bar().ButtonAt(TopBar::Connect)->click();
+    EXPECT_FALSE(window->Session().IsConnected());
+    EXPECT_EQ(window->Bar().LinkStateText(), QStringLiteral("设备：未连接"));
+    EXPECT_TRUE(window->findChildren<pages::ConnectDlg*>().isEmpty());
+    device.ClearReceived();
+    korvo::testing::Spin(100);
+    EXPECT_TRUE(Received(0xA9, 8).empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+// When a link fails the window already shows it disconnected when the message comes up, for a
+// connection that was refused and for one that dropped.
+TEST_F(KorvoDlgTest, LinkFailureShowsDisconnectedBeforeTheMessage) {
+    struct StateAtMessage {
+        bool connected = true;
+        QString linkState;
+    };
+    std::vector<StateAtMessage> seen;
+    window->Context().SetMessageSink([&](QWidget*, const QString&, const QString&) {
+        seen.push_back({window->Session().IsConnected(), window->Bar().LinkStateText()});
+    });
+    QSignalSpy shown(window.get(), &KorvoDlg::LinkFailureShown);
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    links::LinkUrl refused;
+    refused.host = QStringLiteral("127.0.0.1");
+    refused.port = closed.serverPort();
+    closed.close();
+    window->ConnectTo(refused);
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() == 1; }, 15000));
+
+    ConnectToSimulator();
+    server.DropClients();
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() == 2; }, 15000));
+
+    ASSERT_EQ(seen.size(), 2u);
+    for (const StateAtMessage& state : seen) {
+        EXPECT_FALSE(state.connected);
+        EXPECT_EQ(state.linkState, QStringLiteral("设备：未连接"));
+    }
+}
+
+// Only an arrived image, a finished operation or the end of the link end the wait. A language
+// switch (which relabels the program label) and the device's other reports leave it open.
+TEST_F(KorvoDlgTest, OnlyImageOperationOrLinkEndCloseTheWaitingDialog) {
+    auto& session = window->Session();
+    struct Case {
+        const char* name;
+        std::function<void()> event;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"language switch", [&] { window->SwitchLanguage(); }, false},
+        {"system block in the other language",
+         [&] {
+             auto& language = session.Model().System()[model::sys::kLanguage];
+             language = window->Context().English() ? 0 : 1;
+             emit session.SystemBlockLoaded();
+         },
+         false},
+        {"levels", [&] { emit session.LevelsUpdated(); }, false},
+        {"device change", [&] { emit session.DeviceChanged(4, 2); }, false},
+        {"image", [&] { emit session.ImageLoaded(3); }, true},
+        {"operation done", [&] { emit session.OperationDone(); }, true},
+        {"link closed", [&] { window->CloseLink(); }, true},
+    };
+    auto waitingOpen = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window->WaitingDialogOpen();
+    };
+    for (const Case& c : cases) {
+        window->OpenWaitingDialog(0);
+        ASSERT_TRUE(waitingOpen()) << c.name;
+        c.event();
+        EXPECT_EQ(waitingOpen(), !c.closes) << c.name;
+        window->CloseWaitingDialog();
+        ASSERT_FALSE(waitingOpen()) << c.name;
+    }
 }
 
 // The event loop keeps turning while the device says nothing: a 10 ms timer never stops for

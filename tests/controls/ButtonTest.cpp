@@ -8,6 +8,7 @@
 #include "controls/GdipButton.h"
 #include "controls/ImageEffects.h"
 #include "controls/XPButton.h"
+#include "support/TextEntry.h"
 
 namespace korvo::controls {
 namespace {
@@ -58,6 +59,26 @@ TEST_F(RenameTest, EmptyNameKeepsTheCaption) {
     EXPECT_FALSE(m_button->RenameField()->isVisible());
     EXPECT_EQ(m_button->Caption(), "IN1");
     EXPECT_EQ(spy.count(), 0);
+}
+
+// A name that came in past the key filter is checked whole when the rename ends: "ab c" is no
+// name, so the caption stays and nothing is reported; a proper name still renames.
+TEST_F(RenameTest, NameFromOutsideTheKeyFilterIsCheckedWhole) {
+    QSignalSpy spy(m_button, &XPButton::CaptionEdited);
+    for (korvo::testing::TextPath path :
+         {korvo::testing::TextPath::SelectionPaste, korvo::testing::TextPath::InputMethod}) {
+        m_button->StartRename();
+        korvo::testing::BringText(m_button->RenameField(), "ab c", path);
+        m_other->setFocus();
+        EXPECT_EQ(m_button->Caption(), "IN1") << korvo::testing::Name(path);
+    }
+    EXPECT_EQ(spy.count(), 0);
+    m_button->StartRename();
+    korvo::testing::BringText(m_button->RenameField(), "Lectern",
+                              korvo::testing::TextPath::SelectionPaste);
+    m_other->setFocus();
+    EXPECT_EQ(m_button->Caption(), "Lectern");
+    EXPECT_EQ(spy.count(), 1);
 }
 
 TEST(XPButton, AutoRepeatTicksEvery80MsWhileHeld) {

@@ -8,6 +8,7 @@
 #include "WidgetTestUtil.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
+#include "support/TextEntry.h"
 
 namespace korvo::controls {
 namespace {
@@ -71,6 +72,42 @@ TEST_F(NumFieldTest, FocusLossCommitsTypedTextAndReports) {
 TEST_F(NumFieldTest, OnlyNumberCharactersAreAccepted) {
     Type("a1x-.b");
     EXPECT_EQ(m_field->text(), "1-.");
+}
+
+// Text that bypasses the key filter is checked whole at commit: what is no value restores the
+// shown value and reports nothing; a number still commits.
+TEST_F(NumFieldTest, TextFromOutsideTheKeyFilterIsCheckedWholeAtCommit) {
+    struct Case {
+        const char* text;
+        int stored;  // -1: refused, the field keeps showing -16
+    };
+    const Case cases[] = {{"ab c?!", -1}, {"", -1}, {"1-2", -1}, {"5", 41}, {" -20 ", 16}};
+    for (korvo::testing::TextPath path :
+         {korvo::testing::TextPath::SelectionPaste, korvo::testing::TextPath::InputMethod}) {
+        for (const Case& c : cases) {
+            if (path == korvo::testing::TextPath::InputMethod && *c.text == '\0') {
+                continue;  // an empty commit string leaves the text alone
+            }
+            m_spin->SetPos(20);
+            ASSERT_EQ(m_field->text(), "-16");
+            QSignalSpy spy(m_field, &NumEdit::ValueChanged);
+            m_field->setFocus();
+            korvo::testing::BringText(m_field, c.text, path);
+            ASSERT_EQ(m_field->text(), c.text) << korvo::testing::Name(path);
+            m_other->setFocus();
+            const bool refused = c.stored < 0;
+            EXPECT_EQ(m_field->StoredValue(), refused ? 20 : c.stored)
+                << korvo::testing::Name(path) << " '" << c.text << "'";
+            EXPECT_EQ(m_field->text(), refused ? QString("-16") : QString::number(c.stored - 36));
+            EXPECT_EQ(spy.count(), refused ? 0 : 1);
+        }
+    }
+    // An arrow click reads the pending text first: unreadable text is no value either.
+    m_spin->SetPos(20);
+    m_field->setFocus();
+    korvo::testing::BringText(m_field, "x9", korvo::testing::TextPath::SelectionPaste);
+    EXPECT_EQ(m_spin->GetPos(), 20);
+    EXPECT_EQ(m_field->text(), "-16");
 }
 
 TEST_F(NumFieldTest, FocusLossWithoutEditSendsNothing) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "dsp/CFilter.h"
@@ -37,6 +38,31 @@ Point Graph(int plotX, int plotY) {
     return {plotX + kPlotOrigin, plotY + kPlotOrigin};
 }
 
+// After a drag the graph must draw what the bytes say (they are what the device gets): a filter
+// freshly bound to a copy of them draws the same curve and puts its marker in the same place.
+template <std::size_t N>
+::testing::AssertionResult DrawsItsBytes(const CFilter& dragged,
+                                         std::array<std::uint8_t, N> bytes) {
+    CFilter fresh(dragged.Kind());
+    if constexpr (N == band_slot::kSize) {
+        fresh.BindBand(BandSlot(bytes), 1);
+    } else {
+        fresh.BindCrossover(CrossoverSlot(bytes));
+    }
+    fresh.SetPlotSize(kW, kH);
+    for (std::size_t i = 0; i < fresh.Response().size(); ++i) {
+        if (std::abs(fresh.Response()[i] - dragged.Response()[i]) > 1e-9) {
+            return ::testing::AssertionFailure()
+                   << "grid point " << i << ": drawn " << dragged.Response()[i]
+                   << " dB, bytes give " << fresh.Response()[i] << " dB";
+        }
+    }
+    if (!(fresh.MarkerRect().Center() == dragged.MarkerRect().Center())) {
+        return ::testing::AssertionFailure() << "the marker is not where the bytes put it";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(MoveMarkerTo, SetsFrequencyAndWholeDbGain) {
     DragBand b(1000, 200, 25, kPeaking);
     b.filter.MoveMarkerTo(Graph(400, 160 - 4 * 6));
@@ -46,11 +72,14 @@ TEST(MoveMarkerTo, SetsFrequencyAndWholeDbGain) {
     EXPECT_EQ(b.filter.CachedFrequency(), 2000);
     EXPECT_FALSE(b.filter.IsNeutral());
     EXPECT_EQ(b.filter.MarkerRect().Center(), Graph(400, 136));
+    EXPECT_GT(*std::max_element(b.filter.Response().begin(), b.filter.Response().end()), 5.9);
+    EXPECT_TRUE(DrawsItsBytes(b.filter, b.bytes));
 
     b.filter.MoveMarkerTo(Graph(200, 161));  // -0.25 dB rounds to 0
     EXPECT_EQ(b.Hz(), 200);
     EXPECT_EQ(b.GainRaw(), 200);
     EXPECT_TRUE(b.filter.IsNeutral());
+    EXPECT_TRUE(DrawsItsBytes(b.filter, b.bytes));
 }
 
 TEST(MoveMarkerTo, GainIsLimitedAtThePlotEdges) {
@@ -63,6 +92,7 @@ TEST(MoveMarkerTo, GainIsLimitedAtThePlotEdges) {
         b.filter.MoveMarkerTo(Graph(300, row.plotY));
         EXPECT_EQ(b.GainRaw(), row.raw) << "plot y " << row.plotY;
         EXPECT_EQ(b.faderRaw, row.raw);
+        EXPECT_TRUE(DrawsItsBytes(b.filter, b.bytes)) << "plot y " << row.plotY;
     }
 }
 
@@ -76,6 +106,8 @@ TEST(MoveMarkerTo, UsesDragOffsetAndKeepsShelvesOnTheirSide) {
     EXPECT_EQ(high.Hz(), 2000);
     high.filter.MoveMarkerTo(Graph(900, 160));
     EXPECT_EQ(high.Hz(), 20000);
+    EXPECT_TRUE(DrawsItsBytes(low.filter, low.bytes));
+    EXPECT_TRUE(DrawsItsBytes(high.filter, high.bytes));
 }
 
 TEST(MoveHandleTo, BandwidthFromHandlePositionWithinLimits) {
@@ -94,13 +126,17 @@ TEST(MoveHandleTo, BandwidthFromHandlePositionWithinLimits) {
         b.filter.MoveHandleTo(row.plotX + kPlotOrigin);
         EXPECT_EQ(b.QIndex(), row.qIndex) << (row.lowHandle ? "low" : "high") << " " << row.plotX;
         EXPECT_EQ(b.GainRaw(), 260);
+        EXPECT_TRUE(DrawsItsBytes(b.filter, b.bytes)) << row.plotX;
     }
 }
 
 TEST(MoveHandleTo, NothingWithoutAHandleDrag) {
     DragBand b(200, 260, 25, kPeaking);
+    const auto drawn = b.filter.Response();
     b.filter.MoveHandleTo(600);
     EXPECT_EQ(b.QIndex(), 25);
+    EXPECT_EQ(b.filter.Response(), drawn);
+    EXPECT_NEAR(b.filter.Bandwidth(), 0.26, 1e-9);  // the handles stay where they were
 }
 
 struct Crossovers {
@@ -120,6 +156,8 @@ TEST(MoveCrossoverTo, HighPassStopsAtLowPassAndSwitchesOffAtLeftEdge) {
     Crossovers c;
     c.hp.MoveCrossoverTo(Graph(200, 0), 2000);
     EXPECT_EQ(U16At(c.hpBytes.data()), 200);
+    EXPECT_LT(c.hp.Response().front(), -20.0);  // at 200 Hz it cuts 20 Hz hard
+    EXPECT_TRUE(DrawsItsBytes(c.hp, c.hpBytes));
     c.hp.MoveCrossoverTo(Graph(550, 0), 2000);
     EXPECT_EQ(U16At(c.hpBytes.data()), 2000);
     c.hp.MoveCrossoverTo(Graph(0, 0), 2000);
@@ -127,6 +165,7 @@ TEST(MoveCrossoverTo, HighPassStopsAtLowPassAndSwitchesOffAtLeftEdge) {
     EXPECT_TRUE(std::all_of(c.hp.Response().begin(), c.hp.Response().end(),
                             [](double v) { return v == 0.0; }));
     EXPECT_EQ(c.hp.MarkerRect().left, kPlotOrigin - 8);
+    EXPECT_TRUE(DrawsItsBytes(c.hp, c.hpBytes));
 }
 
 TEST(MoveCrossoverTo, LowPassStopsAtHighPass) {
@@ -134,6 +173,8 @@ TEST(MoveCrossoverTo, LowPassStopsAtHighPass) {
     c.lp.mouse.dragOffset = {4, 0};
     c.lp.MoveCrossoverTo({Graph(50, 0).x + 4, 0}, 100);
     EXPECT_EQ(U16At(c.lpBytes.data()), 100);
+    EXPECT_LT(c.lp.Response().back(), -20.0);  // at 100 Hz it cuts the top hard
+    EXPECT_TRUE(DrawsItsBytes(c.lp, c.lpBytes));
     c.lp.MoveCrossoverTo(Graph(900, 0), 100);
     EXPECT_EQ(U16At(c.lpBytes.data()), 20000);
     EXPECT_EQ(c.lp.Response().back(), 0.0);

@@ -32,6 +32,7 @@ protected:
 TEST_F(LevelEditorTest, OpensWithoutBlockingAndKeepsItsOutputLitUntilClosed) {
     Byte(0, 16) = 0x80 | 100;
     Byte(0, 17) = 0x00;
+    Byte(0, 5) = 0xFF;  // a device byte with a level beyond 100
     M_Mix_Dlg& editor = Open(0);
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.windowTitle(), "Out1");
@@ -41,6 +42,8 @@ TEST_F(LevelEditorTest, OpensWithoutBlockingAndKeepsItsOutputLitUntilClosed) {
     EXPECT_EQ(editor.Field(17)->text(), "-100");
     EXPECT_EQ(editor.Knob(16)->GetInvertPos(), 100);
     EXPECT_EQ(editor.Field(0)->text(), "-85");
+    EXPECT_EQ(editor.Field(5)->text(), "0") << "shown limited to the top of the range";
+    EXPECT_EQ(editor.Knob(5)->GetInvertPos(), 100);
 
     for (auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QTest::keyClick(&editor, key);

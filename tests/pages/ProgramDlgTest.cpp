@@ -12,6 +12,7 @@
 #include "pages/DialogFixture.h"
 #include "pages/Program_Dlg.h"
 #include "pages/Save_PGName_Dlg.h"
+#include "support/TextEntry.h"
 
 namespace korvo::pages {
 namespace {
@@ -182,6 +183,20 @@ TEST_F(ProgramSaveTest, ShortNameIsPaddedWithSpaces) {
     Field()->setText("AB");
     Click(*name, "ok");
     EXPECT_EQ(Entry(session.Model(), 4).substr(0, 8), "AB      ");
+}
+
+// A pasted "ab c" is no name: OK restores the current name and stores nothing; the unchanged
+// current name is then stored as it stands.
+TEST_F(ProgramSaveTest, PastedTextThatIsNoNameIsRefusedAtOk) {
+    korvo::testing::BringText(Field(), "ab c", korvo::testing::TextPath::SelectionPaste);
+    Click(*name, "ok");
+    EXPECT_TRUE(saves.isEmpty());
+    EXPECT_EQ(Entry(session.Model(), 4), before);
+    EXPECT_EQ(Field()->text(), QStringLiteral("Mic 4"));
+    EXPECT_TRUE(name->isVisible());
+    Click(*name, "ok");
+    EXPECT_EQ(saves, QList<int>{4});
+    EXPECT_EQ(Entry(session.Model(), 4).substr(0, 8), "Mic 4   ");
 }
 
 TEST_F(ProgramSaveTest, CancelledNameKeepsTheListOpen) {

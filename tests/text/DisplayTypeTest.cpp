@@ -141,6 +141,44 @@ TEST(TypedText, ShownTextReadsBackToItsValue) {
     }
 }
 
+// Whatever path text came in by, only a plain number with the field's own decorations reads
+// as a value; everything else is refused whole rather than read as its leading number or 0.
+TEST(TypedText, OnlyANumberWithTheFieldsDecorationsReadsAsAValue) {
+    FieldSpec gainDb = FieldOf(27, 0, 84, 1, 72);
+    gainDb.suffix = "%";
+    FieldSpec fdb = FieldOf(10, 0, 400, 0.1, 20);
+    fdb.suffix = "dB";
+    const FieldSpec gainOff = FieldOf(42, 0, 48, 1, 36);
+    const FieldSpec ratio = FieldOf(41, 0, 127);
+    struct Case {
+        const FieldSpec& spec;
+        const char* text;
+        bool reads;
+    };
+    const Case cases[] = {
+        {gainOff, "-16", true},   {gainOff, " 7 ", true},     {gainOff, "-.5", true},
+        {gainOff, "12.", true},   {gainOff, "ab c?!", false}, {gainOff, "", false},
+        {gainOff, "-", false},    {gainOff, ".", false},      {gainOff, "1-2", false},
+        {gainOff, "3..5", false}, {gainOff, "5 5", false},    {gainOff, "OFF", false},
+        {gainOff, "+5", false},   {gainOff, "5dB", false},    {gainDb, "-3dB%", true},
+        {gainDb, "-3%", true},    {gainDb, "-3dB", true},     {gainDb, "dB%", false},
+        {fdb, "-19.9dB", true},   {fdb, "-19.9 dB", true},    {fdb, "-19.9dBx", false},
+        {ratio, "1:8", true},     {ratio, "1:∞", true},       {ratio, "5", true},
+        {ratio, "1:8x", false},   {ratio, "1:2:3", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadsAsValue(c.spec, c.text), c.reads) << c.spec.type << " '" << c.text << "'";
+    }
+    // The text a field shows always reads back, so returning to it is never refused.
+    const FieldSpec* shown[] = {&gainDb, &fdb, &ratio};
+    for (const FieldSpec* spec : shown) {
+        for (int value = spec->min; value <= spec->max; ++value) {
+            EXPECT_TRUE(ReadsAsValue(*spec, FormatValue(*spec, value)))
+                << spec->type << " " << FormatValue(*spec, value);
+        }
+    }
+}
+
 struct PendingCase {
     const char* name;
     FieldSpec spec;

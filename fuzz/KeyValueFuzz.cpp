@@ -1,0 +1,47 @@
+// Feeds arbitrary "key=value" arguments to korvoctl's key table and value parser, then applies
+// what they accept to a model, as `korvoctl set` and `korvoctl preset set` do. Byte 0 picks shown
+// or raw values, device or preset-file rules, and whether bytes 1..2 choose a key of the table
+// (the rest is then the value) or the rest is a whole "key=value" argument.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "cli/KeyEdit.h"
+#include "cli/KeyTable.h"
+#include "cli/KeyValue.h"
+#include "model/ParamModel.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    static auto model = std::make_unique<korvo::model::ParamModel>();
+    const bool raw = (data[0] & 1) != 0;
+    const bool presetFile = (data[0] & 2) != 0;
+    const bool pickKey = (data[0] & 4) != 0 && size >= 3;
+    const std::string_view argument(reinterpret_cast<const char*>(data + 1), size - 1);
+    const auto equals = argument.find('=');
+    std::string name(argument.substr(0, equals));
+    std::string_view text = equals == std::string_view::npos ? std::string_view{} : argument.substr(equals + 1);
+    if (pickKey) {
+        const auto& keys = korvo::cli::AllKeys();
+        name = keys[(data[1] | (data[2] << 8)) % keys.size()].name;
+        text = argument.substr(2);
+    }
+
+    int marks = 0;
+    const korvo::cli::EditHooks hooks{[&marks](int, std::uint8_t) { ++marks; }, {}};
+    for (const auto* key : korvo::cli::MatchKeys(name)) {
+        if (!korvo::cli::CheckSettable(*key, presetFile).empty()) {
+            continue;
+        }
+        const auto parsed =
+            raw ? korvo::cli::ParseRaw(*model, *key, text) : korvo::cli::ParseShown(*model, *key, text);
+        if (parsed.ok()) {
+            korvo::cli::ApplyValue(*model, *key, parsed.value, hooks);
+        }
+        (void)korvo::cli::FormatShown(*model, *key);
+        (void)korvo::cli::FormatRaw(*model, *key);
+    }
+    return 0;
+}
