@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -173,7 +174,17 @@ bool KorvoApp::SaveScreenshot() {
 QPixmap KorvoApp::GrabWindowAndDialogs() const {
     QPixmap picture = m_window->grab();
     QPainter painter(&picture);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
+    // A dialog opened over another dialog is drawn after it.
+    auto depth = [](const QWidget* widget) {
+        int levels = 0;
+        for (; widget->parentWidget() != nullptr; widget = widget->parentWidget()) {
+            ++levels;
+        }
+        return levels;
+    };
+    QWidgetList tops = QApplication::topLevelWidgets();
+    std::ranges::stable_sort(tops, {}, depth);
+    for (QWidget* top : tops) {
         if (top == m_window.get() || !top->isVisible() || top->parentWidget() == nullptr) {
             continue;
         }

@@ -4,25 +4,82 @@
 #include <cstring>
 
 #include "app/KorvoDlg.h"
+#include "pages/ChannelOperatorDlg.h"
+#include "pages/InputSrcDlg.h"
+#include "pages/MeetingSetDlg.h"
+#include "pages/SYSDlg.h"
+#include "pages/ScenePaneDlg.h"
+#include "text/TextIds.h"
 
 namespace korvo::app {
 
 namespace {
 
+// Creates a dialog over the window, to be deleted when it closes, and opens it without blocking.
+template <typename Dialog>
+Dialog* OpenOver(KorvoDlg& window) {
+    auto* dialog = new Dialog(window.Context(), &window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+QWidget* OpenSystem(KorvoDlg& window) {
+    return OpenOver<pages::SYSDlg>(window);
+}
+
+QWidget* OpenGenerator(KorvoDlg& window) {
+    return OpenOver<pages::InputSrcDlg>(window);
+}
+
+QWidget* OpenChannelCopy(KorvoDlg& window) {
+    auto* dialog = OpenOver<pages::ChannelOperatorDlg>(window);
+    QObject::connect(dialog, &pages::ChannelOperatorDlg::ChannelsCopied, &window,
+                     [&window] { window.ShowPage(window.CurrentPage(), false); });
+    return dialog;
+}
+
+QWidget* OpenMeeting(KorvoDlg& window) {
+    return OpenOver<pages::MeetingSetDlg>(window);
+}
+
+pages::ScenePaneDlg* OpenWallPanelDialog(KorvoDlg& window) {
+    auto* dialog = OpenOver<pages::ScenePaneDlg>(window);
+    QObject::connect(dialog, &pages::ScenePaneDlg::Written, &window,
+                     [&window] { window.OpenWaitingDialog(1); });
+    return dialog;
+}
+
+QWidget* OpenWallPanel(KorvoDlg& window) {
+    return OpenWallPanelDialog(window);
+}
+
+// The icon picker of the first key, over the wall panel.
+QWidget* OpenIconPicker(KorvoDlg& window) {
+    auto* panel = OpenWallPanelDialog(window);
+    panel->PressKey(0);
+    return panel->Picker();
+}
+
 // Menu order: System, GPIO, Signal Generator, Channel Copy, Meeting Mode, Wall Panel, Camera
 // Tracking, Help. Dialogs that are not menu items (the icon picker) carry text id 0.
 constexpr std::array kDialogs = std::to_array<SettingDialogEntry>({
-    {"system", 202, nullptr},
+    {"system", 202, OpenSystem},
     {"gpio", 204, nullptr},
-    {"generator", 203, nullptr},
-    {"copy", 205, nullptr},
+    {"generator", 203, OpenGenerator},
+    {"copy", 205, OpenChannelCopy},
+    {"meeting", text::kTextMenuMeeting, OpenMeeting},
+    {"wallpanel", text::kTextMenuWallPanel, OpenWallPanel},
+    {"icons", 0, OpenIconPicker},
     {"camera", 206, nullptr},
     {"central", 207, nullptr},
 });
 
 }  // namespace
 
-std::span<const SettingDialogEntry> SettingDialogs() { return kDialogs; }
+std::span<const SettingDialogEntry> SettingDialogs() {
+    return kDialogs;
+}
 
 const SettingDialogEntry* FindSettingDialog(const char* name) {
     for (const auto& entry : kDialogs) {

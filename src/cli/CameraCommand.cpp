@@ -116,11 +116,8 @@ Outcome RunCamera(const CommandContext& context, CommandArgs& args) {
         return Outcome::Success();
     }
     DeviceLink link(context.options);
-    if (Outcome opened = link.Open(); !opened.Ok()) {
+    if (Outcome opened = OpenUnlocked(context, link); !opened.Ok()) {
         return opened;
-    }
-    if (link.PanelLocked()) {
-        return Outcome::Failure(CliTextFor(CliText::Locked, context.options.language));
     }
     link.Session().Commands().Append(protocol::BuildCameraCommandFrame(bytes));
     return link.AwaitSettled();

@@ -28,6 +28,7 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"central-commands", RunCentralCommands},
     {"preset", RunPreset},
     {"camera", RunCamera},
+    {"gpio", RunGpio},
 });
 
 Outcome Dispatch(const Invocation& invocation, QTextStream& out, QTextStream& err) {

@@ -21,6 +21,7 @@ Outcome RunImport(const CommandContext& context, CommandArgs& args);
 Outcome RunCentralCommands(const CommandContext& context, CommandArgs& args);
 Outcome RunPreset(const CommandContext& context, CommandArgs& args);
 Outcome RunCamera(const CommandContext& context, CommandArgs& args);
+Outcome RunGpio(const CommandContext& context, CommandArgs& args);
 
 // The text of korvoctl --help.
 QString HelpText();

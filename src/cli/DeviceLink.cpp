@@ -255,4 +255,14 @@ void DeviceLink::Close() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+Outcome OpenUnlocked(const CommandContext& context, DeviceLink& link) {
+    if (Outcome opened = link.Open(); !opened.Ok()) {
+        return opened;
+    }
+    if (link.PanelLocked()) {
+        return Outcome::Failure(CliTextFor(CliText::Locked, context.options.language));
+    }
+    return Outcome::Success();
+}
+
 }  // namespace korvo::cli

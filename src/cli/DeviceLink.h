@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/CliOptions.h"
+#include "cli/CommandContext.h"
 #include "cli/Outcome.h"
 #include "protocol/Frame.h"
 #include "session/Session.h"
@@ -80,5 +81,8 @@ private:
     int m_operations = 0;
     int m_openRetries = 0;
 };
+
+// Opens the device and refuses, as the window does, when its panel is locked.
+Outcome OpenUnlocked(const CommandContext& context, DeviceLink& link);
 
 }  // namespace korvo::cli

@@ -66,6 +66,10 @@ Commands:
         up-right, down-left, down-right, stop, tele, wide, focus-near, focus-far, iris-open,
         iris-close, zoom-stop, focus-stop (VISCA only); --preset 1..64, --speed 1..20 VISCA,
         1..63 others, 20 by default); --print prints the bytes and sends nothing
+  gpio export FILE      write the device's six GPIO pins as a .gpio file (.gpio is appended
+                        when the name holds no .gpio)
+  gpio import FILE      write a .gpio file's pins to the device (register 192)
+  gpio show FILE        print the pins of a .gpio file in words
   preset show FILE [--json] [--raw]     print every field of a preset file
   preset set FILE [--raw] [--strict] KEY=VALUE...
                                         edit a preset file in place (same keys and rules as set)
@@ -84,6 +88,9 @@ Keys (channels, bands and columns count from 1):
   automix.input.N.mode|priority|gain  automix.slope|on|output|response|master
   system.language|lock|mute  system.phantom.N  system.sensitivity.N  system.aec.N (17 = automixer)
   system.program.N.name (N 0..12; 0 = current settings; changed by store)
+  system.wall.N.icon (N 1..12: LECTERN PROJECTOR VIDEO-CALL MICROPHONE LIGHT SCREEN SPEAKER
+        MUSIC TV LAPTOP MEETING PRESENTER CURTAIN CAMERA PHONE POWER DAY NIGHT FILM CLOCK)
+  meeting.mode|participants  meeting.input.N.mode|level.a|level.b (CHAIRMAN, FREE; 0 .. -72)
   link.input.N  link.output.N (link group 1..16; get and dump show the groups the device
         reports. A group set here lasts for one connection: it acts on the other keys of the
         same command, and as in the window every channel starts alone with each connection)

@@ -5,6 +5,7 @@
 #include "dsp/CFilter.h"
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
+#include "model/SettingEdits.h"
 
 namespace korvo::cli {
 
@@ -23,12 +24,6 @@ void Mark(const EditHooks& hooks, int id, int channel) {
     }
 }
 
-void SetBit(std::span<std::uint8_t> bytes, std::size_t at, int bit, bool on) {
-    const auto mask = static_cast<std::uint32_t>(1U << bit);
-    const std::uint32_t word = model::ReadU32(bytes, at);
-    model::WriteU32(bytes, at, on ? (word | mask) : (word & ~mask));
-}
-
 // Stores a raw value in the bytes of its field.
 void WriteField(std::span<std::uint8_t> bytes, const Key& key, int raw) {
     const auto at = static_cast<std::size_t>(key.offset);
@@ -40,31 +35,11 @@ void WriteField(std::span<std::uint8_t> bytes, const Key& key, int raw) {
         case Access::U16:
             model::WriteU16(bytes, at, static_cast<std::uint16_t>(raw));
             break;
-        case Access::Bit16: {
-            const auto mask = static_cast<std::uint16_t>(1U << key.first);
-            const std::uint16_t word = model::ReadU16(bytes, at);
-            model::WriteU16(bytes, at,
-                            static_cast<std::uint16_t>(raw != 0 ? (word | mask) : (word & ~mask)));
-            break;
-        }
-        case Access::Nibble: {
-            auto& target = bytes[at + static_cast<std::size_t>(key.first / 2)];
-            const int shift = 4 * (key.first % 2);
-            target = static_cast<std::uint8_t>((target & ~(0xF << shift)) | ((raw & 0xF) << shift));
-            break;
-        }
         case Access::Route:
             bytes[at] = static_cast<std::uint8_t>((bytes[at] & 0x7F) | (raw != 0 ? 0x80 : 0));
             break;
         case Access::Level:
             bytes[at] = static_cast<std::uint8_t>((bytes[at] & 0x80) | (raw & 0x7F));
-            break;
-        case Access::EchoRole:
-            // An input is local or remote or neither, never both.
-            SetBit(bytes, model::sysextra::kEchoLocalMask, key.first, raw == 1);
-            if (key.first < model::kChannels) {
-                SetBit(bytes, model::sysextra::kEchoRemoteMask, key.first, raw == 2);
-            }
             break;
         default:
             break;
@@ -152,18 +127,49 @@ void ApplyBand(model::ParamModel& model, const Key& key, int raw) {
     filter.Recompute(true);
 }
 
-// Input source and waveform buttons: a waveform means the generator, "NONE" the analog input.
-void ApplySource(std::span<std::uint8_t> record, Rule rule, int raw) {
-    int source = raw;
-    int wave = 0;
-    if (rule == Rule::Source) {
-        wave = raw == 2 ? 1 : 0;
-    } else {
-        source = raw == 0 ? 1 : 2;
-        wave = raw;
+// The setting dialogs' fields go through the model's setting edits, as the dialogs do.
+bool ApplyInputSetting(model::ParamModel& model, const Key& key, int raw) {
+    auto& record = model.Input(key.first);
+    switch (key.def->rule) {
+        case Rule::Source:
+            model::SetInputSource(record, raw);
+            return true;
+        case Rule::GenWave:
+            model::SetGeneratorWave(record, raw);
+            return true;
+        case Rule::Feedback:
+            model::SetFeedbackSuppressor(model, key.first, raw);
+            return true;
+        default:
+            return false;
     }
-    record[in::kSource] = static_cast<std::uint8_t>(source);
-    record[in::kGenWave] = static_cast<std::uint8_t>(wave);
+}
+
+bool ApplySystemSetting(model::ParamModel& model, const Key& key, int raw) {
+    switch (key.def->access) {
+        case Access::Bit16:
+            model::SetPhantom(model.System(), key.first, raw != 0);
+            return true;
+        case Access::Nibble:
+            model::SetSensitivity(model.System(), key.first, raw);
+            return true;
+        case Access::EchoRole:
+            // Refused values (remote for the automixer output) are caught by the range check.
+            model::SetEchoRole(model.SysExtra(), key.first, static_cast<model::EchoRole>(raw));
+            return true;
+        default:
+            break;
+    }
+    if (key.def->rule == Rule::Meeting) {
+        model::SetMeetingChoice(model.System(), key.offset - model::sys::kMeeting, raw);
+        return true;
+    }
+    if (key.def->rule == Rule::WallIcon) {
+        model::SetWallIcon(std::span(model.System()).subspan(model::sys::kWallIcons), key.first,
+                           raw);
+        return true;
+    }
+    return false;
 }
 
 void ApplyChannel(model::ParamModel& model, const Key& key, const Value& value) {
@@ -197,7 +203,8 @@ void ApplyChannel(model::ParamModel& model, const Key& key, const Value& value) 
             break;
         case Rule::Source:
         case Rule::GenWave:
-            ApplySource(record, key.def->rule, raw);
+        case Rule::Feedback:
+            ApplyInputSetting(model, key, raw);
             break;
         case Rule::OutputOn:
             WriteField(record, key, raw);
@@ -295,7 +302,9 @@ void ApplyValue(model::ParamModel& model, const Key& key, const Value& value,
         ApplyGlobalMute(model, value.raw, hooks);
         return;
     }
-    WriteField(AreaBytes(model, key), key, value.raw);
+    if (!ApplySystemSetting(model, key, value.raw)) {
+        WriteField(AreaBytes(model, key), key, value.raw);
+    }
     if (def.registerId != 0) {
         Mark(hooks, def.registerId, def.perChannelMark ? key.first : 0);
     }

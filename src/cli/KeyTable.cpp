@@ -8,6 +8,7 @@
 
 #include "dsp/CFilter.h"
 #include "model/Layout.h"
+#include "model/SettingEdits.h"
 
 namespace korvo::cli {
 
@@ -34,6 +35,12 @@ constexpr std::array kWave =
     std::to_array<Choice>({{0, "NONE"}, {1, "SINE"}, {2, "WHITE"}, {3, "PINK"}});
 constexpr std::array kSensitivity =
     std::to_array<Choice>({{0, "0dB"}, {1, "-10dB"}, {2, "-20dB"}, {3, "-30dB"}, {4, "-40dB"}});
+constexpr std::array kWallIcon = std::to_array<Choice>(
+    {{0, "LECTERN"},  {1, "PROJECTOR"},  {2, "VIDEO-CALL"}, {3, "MICROPHONE"}, {4, "LIGHT"},
+     {5, "SCREEN"},   {6, "SPEAKER"},    {7, "MUSIC"},      {8, "TV"},         {9, "LAPTOP"},
+     {10, "MEETING"}, {11, "PRESENTER"}, {12, "CURTAIN"},   {13, "CAMERA"},    {14, "PHONE"},
+     {15, "POWER"},   {16, "DAY"},       {17, "NIGHT"},     {18, "FILM"},      {19, "CLOCK"}});
+constexpr std::array kMeetingMode = std::to_array<Choice>({{0, "CHAIRMAN"}, {1, "FREE"}});
 constexpr std::array kLanguage = std::to_array<Choice>({{0, "zh"}, {1, "en"}});
 // Register 4: 0 = every output muted, anything else = outputs on (255 as the window writes it).
 constexpr std::array kGlobalMute = std::to_array<Choice>({{0, "ON"}, {255, "OFF"}});
@@ -163,7 +170,8 @@ void AddInputRows(std::vector<FieldDef>& rows) {
         rows,
         {"input.{}.name", "input.{}.on", "input.{}.polarity", "input.{}.gain", "input.{}.delay"},
         a);
-    rows.push_back(Listed("input.{}.fbx", a, in::kFeedback, kFeedback));
+    rows.push_back(
+        Unlinked(WithRule(Listed("input.{}.fbx", a, in::kFeedback, kFeedback), Rule::Feedback)));
     AddCrossover(rows, {"input.{}.hpf.freq", "input.{}.hpf.type", "input.{}.hpf.slope"}, a,
                  in::kHighPass, true);
     AddCrossover(rows, {"input.{}.lpf.freq", "input.{}.lpf.type", "input.{}.lpf.slope"}, a,
@@ -273,6 +281,46 @@ FieldDef DeviceOnly(FieldDef def) {
     return def;
 }
 
+// Meeting levels "0", "-1" .. "-72" are stored as their list index 0..72.
+std::span<const Choice> MeetingLevels() {
+    static const auto texts = [] {
+        std::array<std::string, model::meeting::kLevels> t;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            t[i] = std::to_string(-static_cast<int>(i));
+        }
+        return t;
+    }();
+    static const auto choices = [] {
+        std::array<Choice, model::meeting::kLevels> c;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            c[i] = {static_cast<int>(i), texts[i]};
+        }
+        return c;
+    }();
+    return choices;
+}
+
+void AddMeetingRows(std::vector<FieldDef>& rows) {
+    namespace sys = model::sys;
+    namespace mt = model::meeting;
+    const Area s = Area::System;
+    auto meeting = [&](FieldDef def, int count, int stride) {
+        rows.push_back(DeviceOnly(
+            Block(WithRule(def, Rule::Meeting), s, model::kMeetingRegister, count, stride, false)));
+    };
+    meeting(Listed("meeting.mode", s, sys::kMeeting + mt::kMode, kMeetingMode), 0, 0);
+    meeting(Plain("meeting.participants", s, Access::U8, sys::kMeeting + mt::kCount,
+                  FieldOf(d::kNumGain, 0, model::kChannels - 1, 1, -1)),
+            0, 0);
+    const int first = sys::kMeeting + mt::kInputs;
+    meeting(Listed("meeting.input.{}.mode", s, first + mt::kSeatMode, kMeetingMode), 16,
+            mt::kInputStride);
+    meeting(Listed("meeting.input.{}.level.a", s, first + mt::kLevelA, MeetingLevels()), 16,
+            mt::kInputStride);
+    meeting(Listed("meeting.input.{}.level.b", s, first + mt::kLevelB, MeetingLevels()), 16,
+            mt::kInputStride);
+}
+
 void AddSystemRows(std::vector<FieldDef>& rows) {
     namespace sys = model::sys;
     const Area s = Area::System;
@@ -293,6 +341,9 @@ void AddSystemRows(std::vector<FieldDef>& rows) {
     echo.access = Access::EchoRole;
     echo.max = 2;
     rows.push_back(Block(echo, Area::SysExtra, 176, model::kChannels + 1, 0, false));
+    FieldDef icon =
+        WithRule(Listed("system.wall.{}.icon", s, sys::kWallIcons, kWallIcon), Rule::WallIcon);
+    rows.push_back(DeviceOnly(Block(icon, s, 112, 12, 1, false)));
     FieldDef name{.pattern = "system.program.{}.name",
                   .area = Area::ProgramName,
                   .access = Access::Text,
@@ -324,6 +375,7 @@ const std::vector<FieldDef>& Rows() {
         AddOutputRows(r);
         AddAutoMixRows(r);
         AddSystemRows(r);
+        AddMeetingRows(r);
         AddLinkRows(r);
         return r;
     }();

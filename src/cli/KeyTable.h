@@ -59,6 +59,9 @@ enum class Rule {
     AgcTarget,
     Source,       // input source buttons
     GenWave,      // waveform buttons
+    Feedback,     // suppressor choice, copied to the input's link group
+    WallIcon,     // icon 0..19 of a wall-panel key
+    Meeting,      // meeting block choice, limited to its list
     OutputOn,     // unmuting an output turns the global output switch on
     GlobalMute,   // register 4 and every output's on flag
     ChannelName,  // piece 0, never copied to linked channels

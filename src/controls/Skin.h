@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRectF>
 #include <QStringList>
 
@@ -48,6 +49,14 @@ QFont NamedFont(const QString& face, int pixelSize, bool bold = false, bool ital
 // Painted icons (no bitmaps).
 enum class Icon { None, Mute, Polarity, Link, Close, Plus, Minus, Power, ArrowUp, ArrowDown, Check };
 void PaintIcon(QPainter& painter, const QRectF& box, Icon icon, const QColor& colour);
+
+// The twenty wall-panel pictograms, index 0..19: lectern, projector, video call, microphone,
+// light, projection screen, loudspeaker, music, television, laptop, meeting, presenter, curtain,
+// camera, telephone, power, day, night, film, clock. Drawn in `colour` into a square in box.
+inline constexpr int kPictogramCount = 20;
+void PaintPictogram(QPainter& painter, const QRectF& box, int index, const QColor& colour);
+// A wall-panel icon tile: the pictogram on a raised face, or on a lit face when highlighted.
+QImage PictogramImage(int index, bool highlighted, const QSize& size, qreal pixelRatio = 1.0);
 
 // A raised face with a soft vertical gradient and a one-pixel outline.
 void PaintFace(QPainter& painter, const QRectF& box, const QColor& face, const QColor& border,

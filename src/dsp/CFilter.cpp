@@ -401,6 +401,12 @@ void CFilter::MoveCrossoverTo(Point p, int otherFrequency) {
     Recompute(true);
 }
 
+void CFilter::NotifyGainFader() const {
+    if (m_gainFaderHook) {
+        m_gainFaderHook(SlotGainRaw());
+    }
+}
+
 // --- info text ---------------------------------------------------------------------------
 
 std::array<std::string, 2> CFilter::InfoLines() const {

@@ -100,6 +100,8 @@ public:
 
     // Called with the new slot gain raw when a marker drag changes the gain (band panel fader).
     void SetGainFaderHook(std::function<void(int)> hook) { m_gainFaderHook = std::move(hook); }
+    // Tells the registered gain fader the slot gain (after a gain change outside a marker drag).
+    void NotifyGainFader() const;
 
     int Kind() const { return m_kind; }
     int CachedFrequency() const { return m_frequency; }

@@ -8,6 +8,8 @@
 #include "controls/CustomCheckBox.h"
 #include "controls/FontStatic.h"
 #include "controls/Skin.h"
+#include "pages/AppContext.h"
+#include "session/Session.h"
 #include "text/StringTable.h"
 #include "text/TextIds.h"
 
@@ -15,7 +17,19 @@ namespace korvo::gallery {
 
 using namespace korvo::controls;
 
-GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) { SetupControls(); }
+GalleryWindow::GalleryWindow(const Options& options, QWidget* parent)
+    : QWidget(parent),
+      m_options(options),
+      m_session(std::make_unique<session::Session>()),
+      m_context(std::make_unique<pages::AppContext>(*m_session)) {
+    m_context->SetLanguage(options.language);
+    SetupControls();
+}
+
+GalleryWindow::~GalleryWindow() {
+    // The graph and panels use the session's model: they go before it does.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 QString GalleryWindow::Both(int textId) {
     return QString::fromUtf8(text::Text(textId, text::Language::Chinese)) + "  ·  " +
@@ -51,6 +65,7 @@ void GalleryWindow::SetupControls() {
     grid->addWidget(BuildFields(), 2, 1, 1, 2);
     grid->addWidget(BuildButtons(), 3, 0, 1, 2);
     grid->addWidget(BuildLabels(), 3, 2);
+    grid->addWidget(BuildGraph(), 4, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
 }
@@ -64,6 +79,7 @@ void GalleryWindow::ApplyStates() {
     for (QWidget* widget : m_focus) {
         widget->setFocus(Qt::OtherFocusReason);
     }
+    ApplyGraphState();
 }
 
 }  // namespace korvo::gallery

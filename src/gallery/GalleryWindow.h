@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "text/Language.h"
 
@@ -9,6 +10,13 @@ class QBoxLayout;
 namespace korvo::controls {
 class CXPGroupBox;
 }
+namespace korvo::session {
+class Session;
+}
+namespace korvo::pages {
+class AppContext;
+class CFStatic;
+}  // namespace korvo::pages
 
 namespace korvo::gallery {
 
@@ -18,7 +26,14 @@ class GalleryWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit GalleryWindow(QWidget* parent = nullptr);
+    struct Options {
+        text::Language language = text::Language::Chinese;  // of the graph and band panels
+        int hoverBand = 2;                                  // element the pointer rests on
+        int graphSelection = -1;  // element shown as selected, -1 for none
+    };
+
+    explicit GalleryWindow(const Options& options, QWidget* parent = nullptr);
+    ~GalleryWindow() override;
 
     // Puts the controls into the states the gallery shows (hover, pressed, focus, levels).
     void ApplyStates();
@@ -31,9 +46,15 @@ private:
     QWidget* BuildButtons();
     QWidget* BuildSelectors();
     QWidget* BuildLabels();
+    QWidget* BuildGraph();
+    void ApplyGraphState();
     controls::CXPGroupBox* Section(int textId, QBoxLayout* content);
     static QString Both(int textId);
 
+    Options m_options;
+    std::unique_ptr<session::Session> m_session;
+    std::unique_ptr<pages::AppContext> m_context;
+    pages::CFStatic* m_graph = nullptr;
     QList<QWidget*> m_hover;
     QList<QWidget*> m_focus;
 };

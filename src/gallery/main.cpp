@@ -28,9 +28,18 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     parser.addOption({"screenshot", "Save the gallery as PNG to <file> and exit.", "file"});
     parser.addOption({"dpr", "Device pixel ratio of the screenshot.", "ratio", "1"});
+    parser.addOption({"lang", "Language of the graph and band panels: zh or en.", "lang", "zh"});
+    parser.addOption({"hover", "Graph element (0..10) under the pointer.", "index", "2"});
+    parser.addOption({"select", "Graph element (0..10) shown as selected.", "index", "-1"});
     parser.process(app);
 
-    korvo::gallery::GalleryWindow window;
+    korvo::gallery::GalleryWindow::Options options;
+    if (parser.value("lang") == "en") {
+        options.language = korvo::text::Language::English;
+    }
+    options.hoverBand = std::clamp(parser.value("hover").toInt(), 0, 10);
+    options.graphSelection = std::clamp(parser.value("select").toInt(), -1, 10);
+    korvo::gallery::GalleryWindow window(options);
     window.resize(std::max(1180, window.sizeHint().width()), window.sizeHint().height());
     window.show();
     window.activateWindow();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 
 #include "session/Session.h"
@@ -34,6 +35,11 @@ public:
     // One of two literal texts by the interface language.
     QString Pick(const char* chinese, const char* english) const;
 
+    // Which channels' summed curves the response graphs draw for comparison: flags 0..15 for
+    // the inputs, 16..31 for the outputs. Kept for the run and shared by both graphs.
+    using ComparisonFlags = std::array<bool, 32>;
+    ComparisonFlags& Comparisons() { return m_comparisons; }
+
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text);
     void SetMessageSink(MessageSink sink) { m_sink = std::move(sink); }
 
@@ -49,6 +55,7 @@ private:
     session::Session& m_session;
     text::Language m_language = text::Language::Chinese;
     MessageSink m_sink;
+    ComparisonFlags m_comparisons{};
 };
 
 }  // namespace korvo::pages

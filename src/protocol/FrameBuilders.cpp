@@ -106,6 +106,13 @@ void BuildRegisterFrame(FrameBuffer& send, const model::ParamModel& model, int i
     send.notFromQueue = 1;
 }
 
+SendData BuildRegisterWriteFrame(const model::ParamModel& model, int id) {
+    SendData data;
+    BuildRegisterFrame(data.buffer, model, id);
+    data.buffer.notFromQueue = 0;
+    return data;
+}
+
 void BuildLevelPoll(FrameBuffer& send) {
     SetZeroFrame(send, FrameHead{code::kLevels, sub::kLevelPoll, 0, 0, 0}, kShortPayload);
     FinishFrame(send);

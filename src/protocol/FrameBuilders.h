@@ -15,6 +15,8 @@ SendData BuildNameFrame(const model::ParamModel& model, int program);
 // 0xA1/7: a raw block for the camera page; item 1 one MicEntry, 2 camera command bytes,
 // 3 clear all.
 SendData BuildRawFrame(std::uint8_t item, std::span<const std::uint8_t> bytes);
+// 0xA1/6: register `id` as a queued frame, so that its sender can hear when the device answered.
+SendData BuildRegisterWriteFrame(const model::ParamModel& model, int id);
 // 0xA2/6: read the system block.
 SendData BuildSystemReadFrame();
 // 0xA3: the whole live record of `channel` (0..15).

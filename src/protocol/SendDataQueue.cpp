@@ -17,14 +17,26 @@ bool SendDataQueue::CopyHeadInto(FrameBuffer& send) const {
     return true;
 }
 
+// Callbacks run after the queue changed, so one that queues a new frame finds a consistent queue.
 void SendDataQueue::PopHead() {
-    if (!m_entries.empty()) {
-        m_entries.pop_front();
+    if (m_entries.empty()) {
+        return;
+    }
+    FrameDone done = std::move(m_entries.front().done);
+    m_entries.pop_front();
+    if (done) {
+        done(FrameOutcome::Answered);
     }
 }
 
 void SendDataQueue::Clear() {
-    m_entries.clear();
+    std::deque<SendData> dropped;
+    dropped.swap(m_entries);
+    for (SendData& data : dropped) {
+        if (data.done) {
+            data.done(FrameOutcome::Dropped);
+        }
+    }
 }
 
 }  // namespace korvo::protocol

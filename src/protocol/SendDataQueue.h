@@ -2,14 +2,22 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 
 #include "protocol/FrameBuffer.h"
 
 namespace korvo::protocol {
 
-// One queued command frame with its own send flags (bulkRead, bulkWrite ...).
+// How a queued frame left the queue: the device answered it, or it was dropped unanswered (the
+// queue cleared, the link closed or failed).
+enum class FrameOutcome { Answered, Dropped };
+using FrameDone = std::function<void(FrameOutcome)>;
+
+// One queued command frame with its own send flags (bulkRead, bulkWrite ...), and an optional
+// callback told once how the frame left the queue.
 struct SendData {
     FrameBuffer buffer;
+    FrameDone done;
 };
 
 // FIFO of command frames. The head is copied into the link's send buffer and stays queued until
@@ -19,7 +27,9 @@ public:
     void Append(SendData data);
     // False when empty; else the head's whole buffer goes to `send` with readyToSend set.
     bool CopyHeadInto(FrameBuffer& send) const;
+    // The head was answered: it leaves the queue, then its callback hears Answered.
     void PopHead();
+    // Every frame leaves the queue, then each callback hears Dropped, oldest first.
     void Clear();
 
     bool Empty() const { return m_entries.empty(); }

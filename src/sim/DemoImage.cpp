@@ -1,6 +1,6 @@
 // The demo room the simulator starts with, and its moving meters.
-#include <array>
 #include <algorithm>
+#include <array>
 
 #include "model/ByteOrder.h"
 #include "sim/VirtualDevice.h"
@@ -12,13 +12,13 @@ namespace {
 using model::WriteU16;
 
 constexpr std::array<const char*, model::kChannels> kInputNames = {
-    "LECTERN", "CHAIR",  "DELEG1", "DELEG2", "DELEG3", "DELEG4", "DELEG5", "DELEG6",
-    "WLESS1",  "WLESS2", "CEILMIC", "AUDIENC", "PC-L",  "PC-R",  "VC-RX",  "MUSIC"};
+    "LECTERN", "CHAIR",  "DELEG1",  "DELEG2",  "DELEG3", "DELEG4", "DELEG5", "DELEG6",
+    "WLESS1",  "WLESS2", "CEILMIC", "AUDIENC", "PC-L",   "PC-R",   "VC-RX",  "MUSIC"};
 constexpr std::array<const char*, model::kChannels> kOutputNames = {
-    "MAIN-L", "MAIN-R", "CEIL-1", "CEIL-2", "CEIL-3", "CEIL-4", "DELAY",  "FOLDBK",
-    "REC-L",  "REC-R",  "VC-TX",  "HEARING", "STREAM", "LOBBY", "SPARE1", "SPARE2"};
+    "MAIN-L", "MAIN-R", "CEIL-1", "CEIL-2",  "CEIL-3", "CEIL-4", "DELAY",  "FOLDBK",
+    "REC-L",  "REC-R",  "VC-TX",  "HEARING", "STREAM", "LOBBY",  "SPARE1", "SPARE2"};
 constexpr std::array<const char*, model::kPrograms> kProgramNames = {
-    "Meeting", "Lecture", "Video", "Panel", "Train", "Dinner",
+    "Meeting", "Lecture", "Video", "Panel", "Train",   "Dinner",
     "Hybrid",  "Music",   "Quiet", "Press", "Service", "Night"};
 
 constexpr int kMicInputs = 12;  // inputs 1..12 are microphones, 13..16 line sources
@@ -26,11 +26,11 @@ constexpr int kMicInputs = 12;  // inputs 1..12 are microphones, 13..16 line sou
 void ShapeMicrophone(model::ParamModel& m, int ch) {
     auto& in = m.Input(ch);
     WriteU16(in, model::in::kHighPass, 80);
-    in[model::in::kHighPass + 3] = 1;                                      // 24 dB/oct
-    WriteU16(in, model::in::kBands + 2 * 8 + 2, 170);                      // band 3 at 97 Hz: -3 dB
-    WriteU16(in, model::in::kBands + 7 * 8 + 2, 225);                      // band 8 at 3110 Hz: +2.5 dB
-    in[model::in::kCompThreshold] = 40;                                    // -20 dB
-    in[model::in::kCompRatio] = 2;                                         // 1:3
+    in[model::in::kHighPass + 3] = 1;                  // 24 dB/oct
+    WriteU16(in, model::in::kBands + 2 * 8 + 2, 170);  // band 3 at 97 Hz: -3 dB
+    WriteU16(in, model::in::kBands + 7 * 8 + 2, 225);  // band 8 at 3110 Hz: +2.5 dB
+    in[model::in::kCompThreshold] = 40;                // -20 dB
+    in[model::in::kCompRatio] = 2;                     // 1:3
     m.System()[model::sys::kAutoMix + model::automix::kInputFlags + ch] = 3;  // on, automixing
 }
 
@@ -43,9 +43,9 @@ void ShapeOutput(model::ParamModel& m, int ch) {
         out[model::out::kCrosspoints + 16] = 0x80 | 100;  // automixer bus at 0 dB
     }
     if (ch < 2 || ch >= 8) {
-        out[model::out::kCrosspoints + 12] = 0x80 | 94;  // PC-L
-        out[model::out::kCrosspoints + 13] = 0x80 | 94;  // PC-R
-        out[model::out::kCrosspoints + 14] = 0x80 | 100; // far end
+        out[model::out::kCrosspoints + 12] = 0x80 | 94;   // PC-L
+        out[model::out::kCrosspoints + 13] = 0x80 | 94;   // PC-R
+        out[model::out::kCrosspoints + 14] = 0x80 | 100;  // far end
     }
     if (ch >= 2 && ch <= 5) {
         WriteU16(out, model::out::kLowPass, 16000);
@@ -81,6 +81,10 @@ void VirtualDevice::LoadDemoImage() {
     m.System()[model::sys::kAutoMix + model::automix::kOn] = 1;
     model::WriteU16(m.System(), model::sys::kPhantom, 0x0FFF);
     m.SetProgramName(0, "Meeting");
+    // Wall-panel keys carry icons that suit the program names below.
+    constexpr std::array<std::uint8_t, model::kPrograms> kWallIcons = {10, 0, 2,  3,  11, 4,
+                                                                       9,  7, 15, 13, 14, 17};
+    std::ranges::copy(kWallIcons, m.System().begin() + model::sys::kWallIcons);
     m.CopyAutoMixToImage();
     m.CopyLiveToShadow();
     m.LoadShadowIntoLive();

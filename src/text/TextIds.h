@@ -38,6 +38,25 @@ inline constexpr int kTextMatrixMixer = 20105;
 inline constexpr int kTextAutoMixer = 20106;
 // end of overview page
 
+// response graph and EQ band panels
+// Band kinds of the type drop-down: peaking, low shelf, high shelf.
+inline constexpr int kTextEqPeaking = 20600;
+inline constexpr int kTextEqLowShelf = 20601;
+inline constexpr int kTextEqHighShelf = 20602;
+// Shelf slopes: 6 dB/oct, 12 dB/oct.
+inline constexpr int kTextEqSlope6 = 20603;
+inline constexpr int kTextEqSlope12 = 20604;
+// Captions over the panel's fields.
+inline constexpr int kTextEqFrequency = 20605;
+inline constexpr int kTextEqQ = 20606;
+inline constexpr int kTextEqSlope = 20607;
+inline constexpr int kTextEqGain = 20608;
+// Band box caption, followed by the band number.
+inline constexpr int kTextEqBand = 20609;
+// Gallery section of the graph and panels.
+inline constexpr int kTextGalleryGraph = 20610;
+// end of response graph and EQ band panels
+
 // main window
 // Top bar buttons.
 inline constexpr int kTextTopOverview = 20300;
@@ -196,5 +215,37 @@ inline constexpr int kTextProgressBytes = 21133;
 inline constexpr int kTextProgressRetrying = 21134;
 inline constexpr int kTextProgressCancel = 21135;
 // end of reconnect texts
+
+// setting dialogs
+inline constexpr int kTextMenuMeeting = 20900;
+inline constexpr int kTextMenuWallPanel = 20901;
+// System settings dialog: window text, page title, row and section titles.
+inline constexpr int kTextSystemWindow = 20910;
+inline constexpr int kTextSystemTitle = 20911;
+inline constexpr int kTextFbxRow = 20912;
+inline constexpr int kTextPhantomRow = 20913;
+inline constexpr int kTextSensitivityRow = 20914;
+inline constexpr int kTextAecSection = 20915;
+inline constexpr int kTextAecLocal = 20916;
+inline constexpr int kTextAecRemote = 20917;
+inline constexpr int kTextAecAutoMixer = 20918;
+// Column head; %1 is the input number 1..16.
+inline constexpr int kTextInputColumn = 20919;
+inline constexpr int kTextOff = 20920;
+inline constexpr int kTextOn = 20921;
+// %1 is the suppressor 1..4.
+inline constexpr int kTextFbxEntry = 20922;
+// %1 is 0, -10 .. -40.
+inline constexpr int kTextDbEntry = 20923;
+// Meeting mode page (Chinese in both languages).
+inline constexpr int kTextMeetingMode = 20930;
+inline constexpr int kTextMeetingCount = 20931;
+inline constexpr int kTextChairmanMode = 20932;
+inline constexpr int kTextFreeMode = 20933;
+inline constexpr int kTextMeetingInput = 20934;
+inline constexpr int kTextMeetingSeat = 20935;
+inline constexpr int kTextMeetingLevelA = 20936;
+inline constexpr int kTextMeetingLevelB = 20937;
+// end of setting dialogs
 
 }  // namespace korvo::text

@@ -24,54 +24,12 @@
 #include "sim/VirtualDevice.h"
 #include "support/EventLoop.h"
 
+#include "WindowFixture.h"
+
 namespace korvo::app {
 namespace {
 
 using korvo::testing::WaitUntil;
-
-struct Message {
-    QString caption;
-    QString text;
-};
-
-class KorvoDlgTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_oldDir = QDir::currentPath();
-        ASSERT_TRUE(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        device.LoadDemoImage();
-        ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0));
-        window = std::make_unique<KorvoDlg>();
-        window->Context().SetMessageSink(
-            [this](QWidget*, const QString& caption, const QString& text) { messages.push_back({caption, text}); });
-        window->Session().SetTickInterval(5);
-    }
-    void TearDown() override {
-        window.reset();
-        QDir::setCurrent(m_oldDir);
-    }
-
-    void ConnectToSimulator() {
-        links::LinkUrl url;
-        url.host = QStringLiteral("127.0.0.1");
-        url.port = server.TcpPort();
-        QSignalSpy loaded(&window->Session(), &session::Session::ImageLoaded);
-        window->ConnectTo(url);
-        ASSERT_TRUE(WaitUntil([&] { return loaded.count() > 0; })) << "no image";
-    }
-
-    std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
-        return device.ReceivedFrames(code, sub);
-    }
-
-    QTemporaryDir m_dir;
-    QString m_oldDir;
-    sim::VirtualDevice device;
-    sim::SimServer server{device};
-    std::unique_ptr<KorvoDlg> window;
-    std::vector<Message> messages;
-};
 
 TEST_F(KorvoDlgTest, PageButtonsSwitchPagesWhenThePanelIsFree) {
     window->Bar().ButtonAt(TopBar::InputPage)->click();
@@ -141,7 +99,9 @@ TEST_F(KorvoDlgTest, LoadOfProgramTwelveReadsItsImageAndShowsItsName) {
     device.ClearReceived();
     window->Programs().Recall(12);
     EXPECT_TRUE(window->WaitingDialogOpen());
-    ASSERT_TRUE(WaitUntil([&] { return window->Session().Model().ProgramNumber() == 12 && !window->WaitingDialogOpen(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return window->Session().Model().ProgramNumber() == 12 && !window->WaitingDialogOpen();
+    }));
     const auto reads = Received(0xA6, 0);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].head.slot, 12);
@@ -153,12 +113,14 @@ TEST_F(KorvoDlgTest, SaveOfProgramFourStoresUnderItsName) {
     window->Session().Model().SetProgramName(4, "Seminar ");  // as the name dialog stores it
     window->Programs().Store(4);
     EXPECT_EQ(window->Bar().ProgramText(), QStringLiteral("当前程序:Seminar"));
-    ASSERT_TRUE(WaitUntil([&] { return !Received(0xA5, 0).empty() && !window->WaitingDialogOpen(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !Received(0xA5, 0).empty() && !window->WaitingDialogOpen(); }));
     EXPECT_EQ(device.Image().ProgramName(4), "Seminar");
     const auto names = Received(0xA1, 5);
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(std::vector<std::uint8_t>(names[0].payload.begin(), names[0].payload.end()),
-              (std::vector<std::uint8_t>{'S', 'e', 'm', 'i', 'n', 'a', 'r', 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(names[0].payload.begin(), names[0].payload.end()),
+        (std::vector<std::uint8_t>{'S', 'e', 'm', 'i', 'n', 'a', 'r', 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(KorvoDlgTest, ImportWithoutALinkUpdatesModelAndLabelOnly) {
@@ -182,7 +144,8 @@ TEST_F(KorvoDlgTest, ImportWithoutALinkUpdatesModelAndLabelOnly) {
 TEST_F(KorvoDlgTest, ExportAppendsTheExtensionAndReportsWriteErrors) {
     EXPECT_TRUE(window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("File/board"))));
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("File/board.qv"))));
-    EXPECT_FALSE(window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("no/such/folder/x.qv"))));
+    EXPECT_FALSE(
+        window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("no/such/folder/x.qv"))));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("音乐文件写错误"));
 }

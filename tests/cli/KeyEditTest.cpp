@@ -125,6 +125,44 @@ TEST_F(KeyEditTest, SourceAndWaveformFollowTheButtons) {
     EXPECT_EQ(Get("input.1.gen.wave"), "SINE");
 }
 
+TEST_F(KeyEditTest, GeneratorFrequencyRangeAndSuppressorFollowTheDialogs) {
+    EXPECT_FALSE(ParseShown(m(), *FindKey("input.2.gen.freq"), "5").ok());
+    Set("input.2.gen.freq", "440Hz");
+    EXPECT_EQ(Get("input.2.gen.freq"), "440");
+    Link(Side::Input, {3, 5}, 3);
+    Set("input.4.fbx", "FBX3");
+    EXPECT_EQ(m().Input(5)[15], 3);
+    EXPECT_EQ(m().InputShadow(5)[15], 3);  // the linked copy counts as sent
+    EXPECT_EQ(m().InputShadow(3)[15], 0);  // the edited input is sent
+}
+
+TEST_F(KeyEditTest, WallPanelIconKeysWriteRegister112) {
+    Set("system.wall.4.icon", "CAMERA");
+    Set("system.wall.12.icon", "CLOCK");
+    EXPECT_EQ(m().System()[112 + 3], 13);
+    EXPECT_EQ(m().System()[112 + 11], 19);
+    EXPECT_EQ(Get("system.wall.4.icon"), "CAMERA");
+    EXPECT_EQ(marks, (std::vector<std::pair<int, int>>{{112, 0}, {112, 0}}));
+    EXPECT_EQ(FindKey("system.wall.13.icon"), nullptr);
+    EXPECT_FALSE(ParseShown(m(), *FindKey("system.wall.1.icon"), "20").ok());
+}
+
+TEST_F(KeyEditTest, MeetingKeysStoreListIndexesInRegister70) {
+    Set("meeting.input.6.level.a", "-72");
+    Set("meeting.input.16.level.b", "0");
+    Set("meeting.input.1.mode", "FREE");
+    Set("meeting.participants", "16");
+    EXPECT_EQ(m().System()[552 + 10 + 4 * 5], 72);
+    EXPECT_EQ(m().System()[552 + 11 + 4 * 15], 0);
+    EXPECT_EQ(m().System()[552 + 9], 1);
+    EXPECT_EQ(m().System()[552 + 1], 15);
+    EXPECT_EQ(Get("meeting.participants"), "16");
+    EXPECT_EQ(Get("meeting.input.6.level.a"), "-72");
+    EXPECT_EQ(marks.size(), 4u);
+    EXPECT_EQ(marks.back(), (std::pair<int, int>{70, 0}));
+    EXPECT_FALSE(ParseShown(m(), *FindKey("meeting.participants"), "17").ok());
+}
+
 TEST_F(KeyEditTest, UnmutingAnOutputTurnsTheGlobalSwitchOnWithoutMarking) {
     Set("system.mute", "ON");
     EXPECT_EQ(marks, (std::vector<std::pair<int, int>>{{4, 0}}));

@@ -1,0 +1,169 @@
+// gpio export|import|show: the six GPIO pins as a ".gpio" file, to and from the device.
+#include "cli/CliTexts.h"
+#include "cli/Commands.h"
+#include "cli/DeviceLink.h"
+#include "files/GpioFile.h"
+#include "files/GpioLayout.h"
+#include "text/StringTable.h"
+
+namespace korvo::cli {
+
+namespace {
+
+using files::GpioBlock;
+using files::GpioParam;
+using files::GpioSecond;
+namespace gpio = files::gpio;
+
+constexpr const char* kUsage = "usage: korvoctl gpio export|import|show FILE";
+constexpr int kNibble = 4;
+constexpr int kLowNibble = 0x0F;
+
+// One pin described in words with the texts of the given language.
+class PinWords {
+public:
+    PinWords(QTextStream& out, text::Language language) : m_out(out), m_language(language) {}
+
+    void Print(files::ConstGpioRecord record, int pin) {
+        const files::GpioLayout layout = files::LayoutOf(record);
+        m_out << "Pin " << pin + 1 << u'\n';
+        Line(gpio::kTextDirection, Option(gpio::DirectionOptions(), record[gpio::kDirection]));
+        Line(layout.controlLabel, Option(layout.controlOptions, record[gpio::kControlType]));
+        Line(gpio::kTextActive,
+             record[gpio::kActive] != 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        Line(layout.triggerLabel, Option(layout.triggerOptions, record[gpio::kTriggerType]));
+        if (layout.param != GpioParam::None) {
+            Line(layout.paramLabel, Param(record, layout.param));
+        }
+        if (layout.second != GpioSecond::None) {
+            Line(layout.secondLabel, Second(record, layout.second));
+        }
+    }
+
+private:
+    QString Text(int id) const { return QString::fromUtf8(text::Text(id, m_language)); }
+    // The option's text, or the value itself when no option has that index.
+    QString Option(std::span<const int> options, int index) const {
+        return index < static_cast<int>(options.size())
+                   ? Text(options[static_cast<std::size_t>(index)])
+                   : QString::number(index);
+    }
+    QString Channel(int index) const {
+        return QStringLiteral("%1 %2").arg(Text(gpio::kTextChannel)).arg(index + 1);
+    }
+    QString Param(files::ConstGpioRecord record, GpioParam param) const {
+        const int high = record[gpio::kChannelSel] >> kNibble;
+        const int low = record[gpio::kChannelSel] & kLowNibble;
+        switch (param) {
+            case GpioParam::Scene:
+                return QString::asprintf(gpio::kSceneFormat, record[gpio::kSceneOrCount]);
+            case GpioParam::RouteSource:
+                return Channel(high);
+            case GpioParam::SideChannel:
+                return Option(gpio::DirectionOptions(), high) + u' ' + Channel(low);
+            case GpioParam::Command:
+                return QString::fromStdString(files::GpioCommandText(record)).replace(u'\n', u' ');
+            case GpioParam::None:
+                break;
+        }
+        return {};
+    }
+    QString Second(files::ConstGpioRecord record, GpioSecond second) const {
+        switch (second) {
+            case GpioSecond::RouteDestination:
+                return Channel(record[gpio::kChannelSel] & kLowNibble);
+            case GpioSecond::GainStep:
+                return QString::number(record[gpio::kStepLevel] - gpio::kGainStepZero);
+            case GpioSecond::Level:
+                return QString::number(record[gpio::kStepLevel] - gpio::kLevelZero);
+            case GpioSecond::None:
+                break;
+        }
+        return {};
+    }
+    void Line(int label, const QString& value) {
+        m_out << "  " << Text(label) << ": " << value << u'\n';
+    }
+
+    QTextStream& m_out;
+    text::Language m_language;
+};
+
+text::Language LanguageOf(const CommandContext& context) {
+    return static_cast<text::Language>(static_cast<int>(context.options.language));
+}
+
+Outcome FileFailure(const CommandContext& context, files::GpioFileStatus status) {
+    int id = gpio::kTextReadError;
+    if (status == files::GpioFileStatus::TooShort) {
+        id = gpio::kTextShortFile;
+    } else if (status == files::GpioFileStatus::WriteFailed) {
+        id = gpio::kTextWriteError;
+    }
+    return Outcome::Failure(QString::fromUtf8(text::Text(id, LanguageOf(context))));
+}
+
+Outcome Export(const CommandContext& context, const std::string& chosen) {
+    DeviceLink link(context.options);
+    if (Outcome opened = link.Open(); !opened.Ok()) {
+        return opened;
+    }
+    const std::string path = files::GpioSavePath(chosen);
+    const auto status = files::WriteGpioFile(path, files::ModelGpioPageForm(link.Model()));
+    if (status != files::GpioFileStatus::Ok) {
+        return FileFailure(context, status);
+    }
+    context.out << QString::fromStdString(path) << u'\n';
+    return Outcome::Success();
+}
+
+Outcome Import(const CommandContext& context, const std::string& path) {
+    GpioBlock page{};
+    if (const auto status = files::ReadGpioFile(path, page); status != files::GpioFileStatus::Ok) {
+        return FileFailure(context, status);
+    }
+    DeviceLink link(context.options);
+    if (Outcome opened = OpenUnlocked(context, link); !opened.Ok()) {
+        return opened;
+    }
+    files::StoreGpioPageForm(link.Model(), page);
+    link.Session().MarkRegister(files::kGpioRegister, 0);
+    return link.AwaitSettled();
+}
+
+Outcome Show(const CommandContext& context, const std::string& path) {
+    GpioBlock page{};
+    if (const auto status = files::ReadGpioFile(path, page); status != files::GpioFileStatus::Ok) {
+        return FileFailure(context, status);
+    }
+    PinWords words(context.out, LanguageOf(context));
+    for (int pin = 0; pin < gpio::kPins; ++pin) {
+        words.Print(files::PinRecord(page, pin), pin);
+    }
+    return Outcome::Success();
+}
+
+}  // namespace
+
+Outcome RunGpio(const CommandContext& context, CommandArgs& args) {
+    QStringList words;
+    if (Outcome usage = args.Positional(words); !usage.Ok()) {
+        return usage;
+    }
+    if (words.size() != 2) {
+        return Outcome::Usage(QString::fromLatin1(kUsage));
+    }
+    const std::string path = words[1].toStdString();
+    if (words[0] == u"export") {
+        return Export(context, path);
+    }
+    if (words[0] == u"import") {
+        return Import(context, path);
+    }
+    if (words[0] == u"show") {
+        return Show(context, path);
+    }
+    return Outcome::Usage(QString::fromLatin1(kUsage));
+}
+
+}  // namespace korvo::cli

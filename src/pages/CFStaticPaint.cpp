@@ -1,0 +1,273 @@
+// Painting of the response graph. Two cached layers keep a drag cheap: the base (labels, plot
+// background and outline) and the overlay (grid and comparison curves, transparent elsewhere).
+// A repaint blits them around the selected area and draws the current curve, the markers, the
+// handles and the info text on top.
+#include <QPainter>
+#include <QPainterPath>
+
+#include "controls/Skin.h"
+#include "dsp/GridTables.h"
+#include "pages/CFStatic.h"
+#include "pages/GraphPalette.h"
+
+namespace korvo::pages {
+
+namespace {
+
+constexpr int kLabelPixels = 11;
+constexpr int kMarkerPixels = 10;
+constexpr int kInfoPixels = 12;
+constexpr int kLabelGap = 4;    // between a level label and the plot's left edge
+constexpr int kLabelBelow = 3;  // between the plot's bottom edge and a frequency label
+constexpr qreal kCurveWidth = 2.0;
+constexpr qreal kInfoPadding = 5.0;
+constexpr qreal kInfoRadius = 4.0;
+
+QRect ToQRect(const dsp::Rect& r) {
+    return {r.left, r.top, r.Width(), r.Height()};
+}
+
+QPixmap NewLayer(const QSize& size, qreal dpr, const QColor& fill) {
+    QPixmap pixmap(size * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(fill);
+    return pixmap;
+}
+
+Qt::Alignment ToAlignment(dsp::MarkerAlign align) {
+    switch (align) {
+        case dsp::MarkerAlign::Left:
+            return Qt::AlignLeft | Qt::AlignVCenter;
+        case dsp::MarkerAlign::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case dsp::MarkerAlign::Centre:
+            break;
+    }
+    return Qt::AlignCenter;
+}
+
+// A filter that leaves the sound untouched: a band at 0 dB, a crossover that is off.
+bool IsIdle(const dsp::CFilter& f) {
+    if (f.IsBand()) {
+        return f.IsNeutral();
+    }
+    const int hz = f.SlotFrequency();
+    return f.Kind() == dsp::kHighPass ? hz <= dsp::kMinFrequency : hz >= dsp::kMaxFrequency;
+}
+
+}  // namespace
+
+void CFStatic::PaintGraph(QPainter& painter, const QRect& area, qreal dpr) {
+    if (!m_baseValid || m_base.devicePixelRatio() != dpr) {
+        BuildBase(dpr);
+    }
+    if (!m_overlayValid || m_overlay.devicePixelRatio() != dpr) {
+        BuildOverlay(dpr);
+    }
+    painter.save();
+    painter.setClipRect(area);
+    painter.drawPixmap(0, 0, m_base);
+    const QRect plot = ToQRect(m_layout.plot);
+    const dsp::CFilter* shown = ShownFilter();
+    if (shown != nullptr) {
+        PaintSelectedArea(painter, *shown);
+    }
+    painter.drawPixmap(plot.topLeft(), m_overlay);
+    if (const dsp::CKTVEQ* set = CurrentSet()) {
+        PaintCurve(painter, *set, Colour(m_channel));
+        PaintMarkers(painter);
+        const int hovered = m_pointer.Hovered();
+        if (hovered != dsp::GraphPointer::kNone && set->Filter(hovered).Kind() == dsp::kPeaking) {
+            PaintHandles(painter, set->Filter(hovered));
+        }
+        if (shown != nullptr) {
+            PaintInfo(painter, *shown);
+        }
+    }
+    painter.restore();
+}
+
+const dsp::CFilter* CFStatic::ShownFilter() const {
+    const dsp::CKTVEQ* set = CurrentSet();
+    if (set == nullptr) {
+        return nullptr;
+    }
+    const int index = m_selected >= 0 ? m_selected : m_pointer.Hovered();
+    return index >= 0 ? &set->Filter(index) : nullptr;
+}
+
+// --- cached layers -----------------------------------------------------------------------
+
+void CFStatic::BuildBase(qreal dpr) {
+    m_base = NewLayer(size(), dpr, QColor(0, 0, 0));
+    QPainter painter(&m_base);
+    PaintLabels(painter);
+    const QRect plot = ToQRect(m_layout.plot);
+    painter.fillRect(plot, QColor(0, 0, 0));
+    m_baseValid = true;
+}
+
+void CFStatic::BuildOverlay(qreal dpr) {
+    const QRect plot = ToQRect(m_layout.plot);
+    m_overlay = NewLayer(plot.size().expandedTo(QSize(1, 1)), dpr, Qt::transparent);
+    QPainter painter(&m_overlay);
+    painter.translate(-plot.topLeft());
+    PaintGrid(painter);
+    const auto& flags = m_context.Comparisons();
+    auto& model = m_context.Model();
+    for (int k = 0; k < static_cast<int>(m_buttons.size()); ++k) {
+        if (k == m_channel || !flags[static_cast<std::size_t>(FlagIndex(k))]) {
+            continue;
+        }
+        dsp::CKTVEQ& set = model.FilterSet(m_mode, k);
+        set.SumCurve();
+        PaintCurve(painter, set, Colour(k));
+    }
+    // The outline sits on top of grid and curves, like the frame of a scope screen.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(graph::PlotOutline(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    m_overlayValid = true;
+}
+
+void CFStatic::PaintLabels(QPainter& painter) const {
+    painter.setPen(QPen(graph::LabelOutline(), 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(controls::skin::UiFont(kLabelPixels));
+    painter.setPen(graph::LabelText());
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int lineHeight = metrics.height();
+    const QRect& plot = ToQRect(m_layout.plot);
+    for (const auto& label : m_layout.LevelLabels()) {
+        const QRect box(0, label.at - lineHeight / 2, plot.left() - kLabelGap, lineHeight);
+        painter.drawText(
+            box, Qt::AlignRight | Qt::AlignVCenter,
+            QString::fromLatin1(label.text.data(), static_cast<int>(label.text.size())));
+    }
+    for (const auto& label : m_layout.FrequencyLabels()) {
+        const QString text =
+            QString::fromLatin1(label.text.data(), static_cast<int>(label.text.size()));
+        const int w = metrics.horizontalAdvance(text);
+        // Centred under its grid line, kept inside the graph at both ends.
+        const int left = std::clamp(label.at - w / 2, 1, width() - w - 2);
+        painter.drawText(QRect(left, plot.bottom() + kLabelBelow, w + 1, lineHeight),
+                         Qt::AlignLeft | Qt::AlignTop, text);
+    }
+}
+
+void CFStatic::PaintGrid(QPainter& painter) const {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(graph::GridLine(), 1));
+    const dsp::Rect& plot = m_layout.plot;
+    for (std::size_t i = 1; i < m_layout.gridX.size(); ++i) {
+        painter.drawLine(m_layout.gridX[i], plot.top, m_layout.gridX[i], plot.bottom - 1);
+    }
+    for (int i = 1; i < dsp::GraphLayout::kLevelLines; ++i) {
+        const int y = m_layout.LevelLineY(i);
+        painter.drawLine(plot.left, y, plot.right - 1, y);
+    }
+}
+
+void CFStatic::PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColor& colour) const {
+    // The summed points at sub-pixel precision, so the line stays smooth at any pixel ratio.
+    const auto& terms = dsp::GridTerms();
+    const auto& db = set.SumDb();
+    const dsp::Rect& plot = m_layout.plot;
+    const double w3 = m_layout.Mapping().W3();
+    const double perDb = plot.Height() / 80.0;
+    std::array<QPointF, dsp::kGridPoints> points;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double y = std::clamp(perDb * (40.0 - db[i]), -1000.0, 1000.0 + plot.Height());
+        points[i] = QPointF(plot.left + terms[i].log10Rel * w3, plot.top + y);
+    }
+    painter.save();
+    painter.setClipRect(ToQRect(plot), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, kCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    painter.restore();
+}
+
+void CFStatic::PaintSelectedArea(QPainter& painter, const dsp::CFilter& filter) const {
+    const auto& area = filter.AreaPoints();
+    std::array<QPoint, dsp::kAreaPoints> points;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i] = QPoint(area[i].x, area[i].y);
+    }
+    painter.save();
+    painter.setClipRect(ToQRect(m_layout.plot), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(graph::SelectedArea());
+    painter.setBrush(graph::SelectedArea());
+    painter.drawPolygon(points.data(), static_cast<int>(points.size()));
+    painter.restore();
+}
+
+// Markers from element 10 down to 0, so band 1 ends up on top.
+void CFStatic::PaintMarkers(QPainter& painter) const {
+    const dsp::CKTVEQ& set = *CurrentSet();
+    const QColor colour = Colour(m_channel);
+    const dsp::CFilter* shown = ShownFilter();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(controls::skin::UiFont(kMarkerPixels, true));
+    for (int i = dsp::CKTVEQ::kFilterCount - 1; i >= 0; --i) {
+        const dsp::CFilter& f = set.Filter(i);
+        const QRectF box = QRectF(ToQRect(f.MarkerRect())).adjusted(0.75, 0.75, -0.75, -0.75);
+        const bool lit = &f == shown || i == m_pointer.Hovered();
+        const QColor ring = IsIdle(f) ? graph::MarkerIdle() : colour;
+        QColor fill = lit ? ring : QColor(0, 0, 0, 170);
+        if (lit) {
+            fill.setAlpha(120);
+        }
+        painter.setPen(QPen(lit ? QColor(255, 255, 255) : ring, 1.5));
+        painter.setBrush(fill);
+        if (f.IsBand()) {
+            painter.drawEllipse(box);
+        } else {
+            painter.drawRoundedRect(box, 4, 4);
+        }
+        const QString caption = i == dsp::CKTVEQ::kHighPassIndex  ? QStringLiteral("HP")
+                                : i == dsp::CKTVEQ::kLowPassIndex ? QStringLiteral("LP")
+                                                                  : QString::number(f.BandNumber());
+        const auto align =
+            dsp::MarkerTextAlign(f.MarkerRect(), m_layout.plot.right, f.SlotFrequency());
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(QRectF(ToQRect(f.MarkerRect())).adjusted(2, 0, -2, 0), ToAlignment(align),
+                         caption);
+    }
+}
+
+void CFStatic::PaintHandles(QPainter& painter, const dsp::CFilter& filter) const {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(graph::HandleOutline(m_mode, m_channel), 1));
+    for (const dsp::Rect& r : {filter.LowHandleRect(), filter.HighHandleRect()}) {
+        painter.setBrush(graph::HandleFill());
+        painter.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+    }
+}
+
+// Info text centred across its rect and hanging from its top, on a dark plate.
+void CFStatic::PaintInfo(QPainter& painter, const dsp::CFilter& filter) const {
+    const auto lines = filter.InfoLines();
+    QString text = QString::fromStdString(lines[0]);
+    if (!lines[1].empty()) {
+        text += QLatin1Char('\n') + QString::fromStdString(lines[1]);
+    }
+    painter.setFont(controls::skin::UiFont(kInfoPixels));
+    const QRect info = ToQRect(filter.InfoRect());
+    QRectF used = painter.boundingRect(QRectF(info), Qt::AlignHCenter | Qt::AlignTop, text);
+    painter.save();
+    painter.setClipRect(ToQRect(m_layout.plot), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(graph::InfoBackdrop());
+    painter.drawRoundedRect(used.adjusted(-kInfoPadding, -2, kInfoPadding, 2), kInfoRadius,
+                            kInfoRadius);
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawText(QRectF(info), Qt::AlignHCenter | Qt::AlignTop, text);
+    painter.restore();
+}
+
+}  // namespace korvo::pages

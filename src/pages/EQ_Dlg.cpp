@@ -1,0 +1,388 @@
+#include "pages/EQ_Dlg.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "controls/BitmapSlider.h"
+#include "controls/ComBoxBtn.h"
+#include "controls/FontStatic.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+#include "controls/Skin.h"
+#include "controls/XPButton.h"
+#include "dsp/QTable.h"
+#include "pages/CFStatic.h"
+#include "text/DisplayType.h"
+#include "text/TextIds.h"
+
+namespace korvo::pages {
+
+using controls::BitmapSlider;
+using controls::ComBoxBtn;
+using controls::CTransparentStatic;
+using controls::NumEdit;
+using controls::NumSpin;
+using controls::XPButton;
+namespace slot = dsp::band_slot;
+
+namespace {
+
+// Panel layout (pixels inside the panel).
+constexpr QRect kBoxRect(14, 8, 76, 24);
+constexpr QRect kTypeRect(10, 38, 84, 24);
+constexpr int kFieldLeft = 10;
+constexpr int kFieldWidth = 66;
+constexpr int kSpinWidth = 18;
+constexpr int kRowHeight = 24;
+constexpr int kCaptionHeight = 15;
+constexpr int kFreqTop = 68;
+constexpr int kQTop = 110;
+constexpr int kGainTop = 152;
+constexpr QRect kFaderRect(44, 196, 40, 126);
+constexpr int kScaleRight = 42;  // right edge of the fader's dB scale
+constexpr int kFaderInset = 8;   // track ends inside the fader's rect
+constexpr int kCaptionPixels = 11;
+constexpr qreal kPanelRadius = 5.0;
+
+constexpr double kGainScale = 0.1;
+constexpr double kGainOffset = 20.0;
+constexpr int kQMax = dsp::kQIndexCount - 1;
+
+struct Range {
+    int min;
+    int max;
+};
+
+Range FrequencyRange(int kind) {
+    switch (kind) {
+        case dsp::kLowShelf:
+            return {dsp::kMinFrequency, dsp::kShelfSplitFrequency};
+        case dsp::kHighShelf:
+            return {dsp::kShelfSplitFrequency, dsp::kMaxFrequency};
+        default:
+            return {dsp::kMinFrequency, dsp::kMaxFrequency};
+    }
+}
+
+constexpr model::SlotBytes kFrequencyBytes{slot::kFrequency, 2};
+constexpr model::SlotBytes kGainBytes{slot::kGain, 2};
+constexpr model::SlotBytes kQBytes{slot::kQIndex, 2};
+constexpr model::SlotBytes kSlopeBytes{slot::kSlope, 1};
+constexpr model::SlotBytes kKindBytes{slot::kKind, 1};
+
+// A field with its arrows, placed in one row.
+void PlaceField(NumEdit* field, NumSpin* spin, int top) {
+    field->setGeometry(kFieldLeft, top, kFieldWidth, kRowHeight);
+    spin->setGeometry(kFieldLeft + kFieldWidth, top, kSpinWidth, kRowHeight);
+    spin->SetBuddy(field);
+}
+
+}  // namespace
+
+EQ_Dlg::EQ_Dlg(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+    setFixedSize(kWidth, kHeight);
+    SetupControls();
+    SetupConnections();
+}
+
+EQ_Dlg::~EQ_Dlg() {
+    // The filter outlives the panel: it must not call into a destroyed fader.
+    if (dsp::CFilter* filter = Filter()) {
+        filter->SetGainFaderHook({});
+    }
+}
+
+void EQ_Dlg::SetupControls() {
+    m_box = new XPButton(this);
+    m_box->setGeometry(kBoxRect);
+    m_box->SetLitColour(controls::skin::Pressed());
+    m_box->SetTextColours(controls::skin::Accent(), controls::skin::Accent().lighter(120));
+    m_type = new ComBoxBtn(this);
+    m_type->setGeometry(kTypeRect);
+    const auto caption = [this](int top) {
+        auto* label = new CTransparentStatic(this);
+        label->setGeometry(0, top - kCaptionHeight - 1, kWidth, kCaptionHeight);
+        label->SetAlignment(Qt::AlignCenter);
+        label->SetTextColour(controls::skin::TextDim());
+        label->setFont(controls::skin::UiFont(kCaptionPixels));
+        return label;
+    };
+    m_freqCaption = caption(kFreqTop + kCaptionHeight);
+    m_qCaption = caption(kQTop + kCaptionHeight);
+    m_gainCaption = caption(kGainTop + kCaptionHeight);
+    m_freq = new NumEdit(this);
+    m_freqSpin = new NumSpin(this);
+    m_freq->SetType(text::display::kFreq);
+    PlaceField(m_freq, m_freqSpin, kFreqTop + kCaptionHeight);
+    m_q = new NumEdit(this);
+    m_qSpin = new NumSpin(this);
+    m_q->SetType(text::display::kQ);
+    PlaceField(m_q, m_qSpin, kQTop + kCaptionHeight);
+    m_qSpin->SetRange(0, kQMax);
+    m_slope = new ComBoxBtn(this);
+    m_slope->setGeometry(kFieldLeft, kQTop + kCaptionHeight, kFieldWidth + kSpinWidth, kRowHeight);
+    m_gain = new NumEdit(this);
+    m_gainSpin = new NumSpin(this);
+    m_gain->SetType(text::display::kFdbPlain);
+    m_gain->SetScale(kGainScale);
+    m_gain->SetOffset(kGainOffset);
+    PlaceField(m_gain, m_gainSpin, kGainTop + kCaptionHeight);
+    m_gainSpin->SetRange(0, dsp::kGainRawMax);
+    m_fader = new BitmapSlider(this);
+    m_fader->SetVertical(true);
+    m_fader->setGeometry(kFaderRect);
+    m_fader->SetMargin(0, kFaderInset, 0, kFaderInset);
+    m_fader->SetThumbSize(18, 30);
+    m_fader->SetTickCount(8);
+    m_fader->SetRangeMax(dsp::kGainRawMax);
+    m_fader->SetInvertPos(dsp::kGainRawNeutral);
+    for (NumSpin* spin : {m_freqSpin, m_qSpin, m_gainSpin}) {
+        spin->SetMessageHook([this](QWidget* parent, const QString& text) {
+            m_context.ShowMessage(parent, m_context.Text(text::kTextEqBand), text);
+        });
+    }
+    ShowKind(dsp::kPeaking);
+    ApplyTexts();
+}
+
+void EQ_Dlg::SetupConnections() {
+    connect(m_gain, &NumEdit::ValueChanged, this, [this](int, int raw) { OnGainEdited(raw); });
+    connect(m_gainSpin, &NumSpin::ValueChanged, this, [this](int, int raw) { OnGainEdited(raw); });
+    const auto fader = [this](int, int) { OnGainEdited(m_fader->GetInvertPos()); };
+    connect(m_fader, &BitmapSlider::PositionChanging, this, fader);
+    connect(m_fader, &BitmapSlider::PositionChanged, this, fader);
+    connect(m_q, &NumEdit::ValueChanged, this, [this](int, int i) { OnQEdited(i); });
+    connect(m_qSpin, &NumSpin::ValueChanged, this, [this](int, int i) { OnQEdited(i); });
+    connect(m_freq, &NumEdit::ValueChanged, this, [this](int, int hz) { OnFrequencyEdited(hz); });
+    connect(m_freqSpin, &NumSpin::ValueChanged, this,
+            [this](int, int hz) { OnFrequencyEdited(hz); });
+    connect(m_type, &ComBoxBtn::SelectionChosen, this, [this](int, int k) { OnTypeChosen(k); });
+    connect(m_slope, &ComBoxBtn::SelectionChosen, this, [this](int, int s) { OnSlopeChosen(s); });
+    connect(m_box, &QAbstractButton::clicked, this, [this] { OnBandBoxClicked(); });
+}
+
+void EQ_Dlg::Setup(int band, model::Side side, CFStatic* graph) {
+    m_band = std::clamp(band, 0, dsp::CKTVEQ::kBandFilters - 1);
+    m_side = side;
+    m_graph = graph;
+    ApplyTexts();
+}
+
+dsp::CFilter* EQ_Dlg::Filter() const {
+    if (m_channel < 0) {
+        return nullptr;
+    }
+    return &m_context.Model().FilterSet(m_side, m_channel).Filter(m_band);
+}
+
+void EQ_Dlg::Bind(int channel) {
+    if (channel < 0 || channel >= model::kChannels) {
+        return;
+    }
+    if (dsp::CFilter* old = Filter()) {
+        old->SetGainFaderHook({});
+    }
+    m_channel = channel;
+    // Graph drags move the fader at once; the fields follow with RefreshAfterDrag.
+    Filter()->SetGainFaderHook([this](int raw) { m_fader->SetPos(m_fader->RangeMax() - raw); });
+}
+
+// --- showing -------------------------------------------------------------------------------
+
+void EQ_Dlg::ShowKind(int kind) {
+    const Range range = FrequencyRange(kind);
+    m_freqSpin->SetRange(range.min, range.max);
+    const bool peaking = kind == dsp::kPeaking;
+    m_q->setVisible(peaking);
+    m_qSpin->setVisible(peaking);
+    m_slope->setVisible(!peaking);
+    m_qCaption->SetText(m_context.Text(peaking ? text::kTextEqQ : text::kTextEqSlope));
+}
+
+void EQ_Dlg::ShowGain(int raw) {
+    raw = std::clamp(raw, 0, dsp::kGainRawMax);
+    m_gainSpin->SetPos(raw);
+    m_fader->SetPos(m_fader->RangeMax() - raw);
+}
+
+void EQ_Dlg::ShowBandBox() {
+    const dsp::CFilter* filter = Filter();
+    m_box->SetOn(filter == nullptr || filter->IsNeutral());
+}
+
+void EQ_Dlg::Refresh() {
+    const dsp::CFilter* filter = Filter();
+    if (filter == nullptr) {
+        return;
+    }
+    const int kind = filter->Kind();
+    m_type->SetCurrentIndex(kind);
+    ShowKind(kind);
+    m_slope->SetCurrentIndex(filter->SlotSlope());
+    RefreshAfterDrag();
+}
+
+void EQ_Dlg::RefreshAfterDrag() {
+    const dsp::CFilter* filter = Filter();
+    if (filter == nullptr) {
+        return;
+    }
+    const Range range = FrequencyRange(filter->Kind());
+    m_freqSpin->SetPos(std::clamp(filter->SlotFrequency(), range.min, range.max));
+    m_qSpin->SetPos(dsp::ClampQIndex(filter->SlotQIndex()));
+    ShowGain(filter->SlotGainRaw());
+    ShowBandBox();
+}
+
+void EQ_Dlg::ApplyTexts() {
+    const int kind = m_type->CurrentIndex();
+    m_type->ClearItems();
+    for (int id : {text::kTextEqPeaking, text::kTextEqLowShelf, text::kTextEqHighShelf}) {
+        m_type->AddItem(m_context.Text(id));
+    }
+    const int slope = m_slope->CurrentIndex();
+    m_slope->ClearItems();
+    m_slope->AddItem(m_context.Text(text::kTextEqSlope6));
+    m_slope->AddItem(m_context.Text(text::kTextEqSlope12));
+    m_type->SetCurrentIndex(std::max(kind, 0));
+    m_slope->SetCurrentIndex(std::max(slope, 0));
+    m_box->SetCaption(m_context.Text(text::kTextEqBand) + QString::number(m_band + 1));
+    m_freqCaption->SetText(m_context.Text(text::kTextEqFrequency));
+    m_gainCaption->SetText(m_context.Text(text::kTextEqGain));
+    m_qCaption->SetText(m_context.Text(
+        m_type->CurrentIndex() == dsp::kPeaking ? text::kTextEqQ : text::kTextEqSlope));
+    for (NumSpin* spin : {m_freqSpin, m_qSpin, m_gainSpin}) {
+        spin->SetLanguage(m_context.Language());
+    }
+}
+
+void EQ_Dlg::OnLanguageChanged() {
+    ApplyTexts();
+    if (const dsp::CFilter* filter = Filter()) {
+        m_type->SetCurrentIndex(filter->Kind());
+        m_slope->SetCurrentIndex(filter->SlotSlope());
+    }
+}
+
+// --- edits ---------------------------------------------------------------------------------
+
+void EQ_Dlg::Edited() {
+    if (m_graph != nullptr) {
+        m_graph->Redraw(m_band);
+    }
+}
+
+void EQ_Dlg::CopyToLinked(std::initializer_list<model::SlotBytes> bytes,
+                          const std::function<void(dsp::CFilter&)>& apply) {
+    model::CopyBandEditToLinked(m_context.Model(), m_side, m_channel, m_band, bytes, apply);
+}
+
+void EQ_Dlg::OnGainEdited(int raw) {
+    dsp::CFilter* filter = Filter();
+    if (filter == nullptr) {
+        return;
+    }
+    raw = std::clamp(raw, 0, dsp::kGainRawMax);
+    filter->SetGainRaw(raw);
+    ShowGain(raw);
+    ShowBandBox();
+    filter->Recompute(false);
+    CopyToLinked({kGainBytes}, [raw](dsp::CFilter& f) { f.SetGainRaw(raw); });
+    Edited();
+}
+
+void EQ_Dlg::OnQEdited(int index) {
+    dsp::CFilter* filter = Filter();
+    if (filter == nullptr) {
+        return;
+    }
+    index = dsp::ClampQIndex(index);
+    filter->SetQIndex(index);
+    filter->Recompute(true);
+    CopyToLinked({kQBytes}, [index](dsp::CFilter& f) { f.SetQIndex(index); });
+    Edited();
+}
+
+void EQ_Dlg::OnFrequencyEdited(int hz) {
+    dsp::CFilter* filter = Filter();
+    if (filter == nullptr) {
+        return;
+    }
+    const Range range = FrequencyRange(filter->Kind());
+    hz = std::clamp(hz, range.min, range.max);
+    filter->SetFrequency(hz);
+    filter->Recompute(true);
+    CopyToLinked({kFrequencyBytes}, [hz](dsp::CFilter& f) { f.SetFrequency(hz); });
+    Edited();
+}
+
+void EQ_Dlg::OnTypeChosen(int kind) {
+    dsp::CFilter* filter = Filter();
+    if (filter == nullptr || kind == filter->Kind() || kind < dsp::kPeaking ||
+        kind > dsp::kHighShelf) {
+        return;
+    }
+    ShowKind(kind);
+    // A shelf keeps to its side of 2000 Hz: SetKind moves the frequency there.
+    filter->SetKind(kind);
+    // The kind may have moved the frequency too, so both go into the linked last-sent images.
+    CopyToLinked({kKindBytes, kFrequencyBytes}, [kind](dsp::CFilter& f) { f.SetKind(kind); });
+    filter->Recompute(true);
+    m_freqSpin->SetPos(
+        std::clamp(filter->SlotFrequency(), FrequencyRange(kind).min, FrequencyRange(kind).max));
+    m_slope->SetCurrentIndex(filter->SlotSlope());
+    Edited();
+}
+
+void EQ_Dlg::OnSlopeChosen(int slope) {
+    dsp::CFilter* filter = Filter();
+    if (filter == nullptr) {
+        return;
+    }
+    filter->SetSlope(slope);
+    CopyToLinked({kSlopeBytes}, [slope](dsp::CFilter& f) { f.SetSlope(slope); });
+    filter->Recompute(true);
+    Edited();
+}
+
+void EQ_Dlg::OnBandBoxClicked() {
+    const dsp::CFilter* filter = Filter();
+    if (filter != nullptr) {
+        SetBypass(!filter->IsNeutral());
+        Edited();
+    }
+}
+
+void EQ_Dlg::SetBypass(bool on) {
+    dsp::CFilter* filter = Filter();
+    if (filter == nullptr) {
+        return;
+    }
+    filter->SetBypass(on);
+    ShowGain(filter->SlotGainRaw());
+    ShowBandBox();
+    CopyToLinked({kGainBytes}, [on](dsp::CFilter& f) { f.SetBypass(on); });
+}
+
+void EQ_Dlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(controls::skin::Border());
+    painter.setBrush(controls::skin::Panel());
+    painter.drawRoundedRect(box, kPanelRadius, kPanelRadius);
+    // dB scale beside the fader: +20 at the top of the track, 0 in the middle, -20 at the bottom.
+    painter.setFont(controls::skin::UiFont(kCaptionPixels - 1));
+    painter.setPen(controls::skin::TextDim());
+    const int top = kFaderRect.top() + kFaderInset;
+    const int span = kFaderRect.height() - 2 * kFaderInset;
+    const int lineHeight = painter.fontMetrics().height();
+    constexpr std::array<const char*, 5> kScale = {"+20", "+10", "0", "-10", "-20"};
+    for (std::size_t i = 0; i < kScale.size(); ++i) {
+        const int y = top + span * static_cast<int>(i) / static_cast<int>(kScale.size() - 1);
+        painter.drawText(QRect(0, y - lineHeight / 2, kScaleRight - 4, lineHeight),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(kScale[i]));
+    }
+}
+
+}  // namespace korvo::pages

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QWidget>
+
+#include "model/LinkedBandCopy.h"
+#include "model/ParamModel.h"
+#include "pages/AppContext.h"
+
+namespace korvo::controls {
+class BitmapSlider;
+class ComBoxBtn;
+class CTransparentStatic;
+class NumEdit;
+class NumSpin;
+class XPButton;
+}  // namespace korvo::controls
+
+namespace korvo::pages {
+
+class CFStatic;
+
+// The EQ band panel: band box (pressed while the band is neutral; a click bypasses or restores
+// it), type, frequency, Q or shelf slope, gain field and fader of band b of the current
+// channel. Edits go through the band's filter, are copied to the linked channels of the same
+// side (their last-sent image too, so only the edited channel's piece is sent) and redraw the
+// graph with the band selected.
+//
+// How a page embeds it: nine panels side by side under the graph (kWidth x kHeight each);
+// Setup(b, side, graph) once, Bind(channel) and Refresh() on every channel change,
+// RefreshAfterDrag() from the page's OnGraphEdited for band b, SetBypass(on) from the page's
+// EQ bypass button, OnLanguageChanged() from the page's own.
+class EQ_Dlg : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 104;
+    static constexpr int kHeight = 330;
+
+    explicit EQ_Dlg(AppContext& context, QWidget* parent = nullptr);
+    ~EQ_Dlg() override;
+
+    void Setup(int band, model::Side side, CFStatic* graph);
+    // Binds the panel to band b of channel (0..15); the gain fader follows graph drags.
+    void Bind(int channel);
+    void Refresh();
+    void RefreshAfterDrag();
+    void SetBypass(bool on);
+    void OnLanguageChanged();
+
+    int Band() const { return m_band; }
+    int Channel() const { return m_channel; }
+    // The bound filter (null before Bind).
+    dsp::CFilter* Filter() const;
+
+    // The controls, for the page's layout checks and the tests.
+    controls::XPButton* BandBox() const { return m_box; }
+    controls::ComBoxBtn* TypeList() const { return m_type; }
+    controls::NumEdit* FrequencyField() const { return m_freq; }
+    controls::NumSpin* FrequencySpin() const { return m_freqSpin; }
+    controls::NumEdit* QField() const { return m_q; }
+    controls::NumSpin* QSpin() const { return m_qSpin; }
+    controls::ComBoxBtn* SlopeList() const { return m_slope; }
+    controls::NumEdit* GainField() const { return m_gain; }
+    controls::NumSpin* GainSpin() const { return m_gainSpin; }
+    controls::BitmapSlider* GainFader() const { return m_fader; }
+
+    QSize sizeHint() const override { return {kWidth, kHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void SetupControls();
+    void SetupConnections();
+    void ApplyTexts();
+    void ShowKind(int kind);
+    void ShowGain(int raw);
+    void ShowBandBox();
+    void Edited();
+
+    void OnGainEdited(int raw);
+    void OnQEdited(int index);
+    void OnFrequencyEdited(int hz);
+    void OnTypeChosen(int kind);
+    void OnSlopeChosen(int slope);
+    void OnBandBoxClicked();
+    void CopyToLinked(std::initializer_list<model::SlotBytes> bytes,
+                      const std::function<void(dsp::CFilter&)>& apply);
+
+    AppContext& m_context;
+    model::Side m_side = model::Side::Input;
+    int m_band = 0;
+    int m_channel = -1;
+    CFStatic* m_graph = nullptr;
+    controls::XPButton* m_box = nullptr;
+    controls::ComBoxBtn* m_type = nullptr;
+    controls::CTransparentStatic* m_freqCaption = nullptr;
+    controls::NumEdit* m_freq = nullptr;
+    controls::NumSpin* m_freqSpin = nullptr;
+    controls::CTransparentStatic* m_qCaption = nullptr;
+    controls::NumEdit* m_q = nullptr;
+    controls::NumSpin* m_qSpin = nullptr;
+    controls::ComBoxBtn* m_slope = nullptr;
+    controls::CTransparentStatic* m_gainCaption = nullptr;
+    controls::NumEdit* m_gain = nullptr;
+    controls::NumSpin* m_gainSpin = nullptr;
+    controls::BitmapSlider* m_fader = nullptr;
+};
+
+}  // namespace korvo::pages

@@ -1,0 +1,65 @@
+#include "pages/PaneDlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "controls/GdipButton.h"
+#include "controls/Skin.h"
+#include "controls/XPButton.h"
+#include "text/TextIds.h"
+
+namespace korvo::pages {
+
+namespace {
+constexpr int kIconSide = 64;
+}  // namespace
+
+PaneDlg::PaneDlg(AppContext& context, const QString& title, int currentIcon, QWidget* parent)
+    : SettingPanel(context, parent), m_chosen(std::clamp(currentIcon, 0, model::kWallIcons - 1)) {
+    SetupControls(title);
+    FollowLanguage();
+    Choose(m_chosen);
+}
+
+void PaneDlg::SetupControls(const QString& title) {
+    setObjectName("PaneDlg");
+    SetTitle(title);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(10);
+    const qreal ratio = devicePixelRatioF();
+    for (int icon = 0; icon < model::kWallIcons; ++icon) {
+        auto* button = new controls::GdipButton(this, icon);
+        button->setObjectName(QStringLiteral("icon%1").arg(icon));
+        button->LoadStdImage(
+            controls::skin::PictogramImage(icon, false, {kIconSide, kIconSide}, ratio));
+        button->LoadAltImage(
+            controls::skin::PictogramImage(icon, true, {kIconSide, kIconSide}, ratio));
+        button->setFixedSize(kIconSide, kIconSide);
+        connect(button, &QAbstractButton::clicked, this, [this, icon] { Choose(icon); });
+        m_icons[static_cast<std::size_t>(icon)] = button;
+        grid->addWidget(button, icon / kColumns, icon % kColumns);
+    }
+    Body()->addLayout(grid);
+    m_ok = AddOkRow();
+    connect(m_ok, &QAbstractButton::clicked, this, [this] {
+        emit IconChosen(m_chosen);
+        accept();
+    });
+}
+
+void PaneDlg::Choose(int icon) {
+    if (icon < 0 || icon >= model::kWallIcons) {
+        return;
+    }
+    m_chosen = icon;
+    for (int other = 0; other < model::kWallIcons; ++other) {
+        m_icons[static_cast<std::size_t>(other)]->SetSelected(other == icon);
+    }
+}
+
+void PaneDlg::Relabel() {
+    m_ok->SetCaption(Context().Text(text::kTextOk));
+}
+
+}  // namespace korvo::pages

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+
+#include "model/SettingEdits.h"
+#include "pages/SettingPanel.h"
+
+namespace korvo::controls {
+class GdipButton;
+}
+
+namespace korvo::pages {
+
+// The icon picker of a wall-panel key: twenty icons in five columns and four rows, the chosen
+// one highlighted. It opens on the icon the key has now, so OK at once keeps it. OK emits
+// IconChosen and closes; the close button cancels.
+class PaneDlg : public SettingPanel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 5;
+
+    PaneDlg(AppContext& context, const QString& title, int currentIcon, QWidget* parent = nullptr);
+
+    int Chosen() const { return m_chosen; }
+    void Choose(int icon);
+    controls::GdipButton* IconButton(int icon) const {
+        return m_icons.at(static_cast<std::size_t>(icon));
+    }
+    controls::XPButton* OkButton() const { return m_ok; }
+
+signals:
+    void IconChosen(int icon);
+
+protected:
+    void Relabel() override;
+
+private:
+    void SetupControls(const QString& title);
+
+    std::array<controls::GdipButton*, model::kWallIcons> m_icons{};
+    controls::XPButton* m_ok = nullptr;
+    int m_chosen = 0;
+};
+
+}  // namespace korvo::pages

@@ -1,0 +1,103 @@
+#include "pages/ScenePaneDlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "controls/GdipButton.h"
+#include "controls/Skin.h"
+#include "controls/XPButton.h"
+#include "pages/ProgramNames.h"
+#include "text/TextIds.h"
+
+namespace korvo::pages {
+
+namespace {
+constexpr int kTitleText = 211;  // "墙板" / "Pane"
+constexpr int kKeySide = 84;
+constexpr int kLabelWidth = 110;
+
+std::size_t At(int key) {
+    return static_cast<std::size_t>(key);
+}
+}  // namespace
+
+ScenePaneDlg::ScenePaneDlg(AppContext& context, QWidget* parent) : SettingPanel(context, parent) {
+    const auto& system = Context().Model().System();
+    std::copy_n(system.begin() + model::sys::kWallIcons, model::kWallBlockSize, m_working.begin());
+    SetupControls();
+    FollowLanguage();
+}
+
+void ScenePaneDlg::SetupControls() {
+    setObjectName("ScenePaneDlg");
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(6);
+    for (int key = 0; key < model::kWallKeys; ++key) {
+        auto* button = new controls::GdipButton(this, key);
+        button->setObjectName(QStringLiteral("key%1").arg(key + 1));
+        button->setFixedSize(kKeySide, kKeySide);
+        connect(button, &QAbstractButton::clicked, this, [this, key] { PressKey(key); });
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("label%1").arg(key + 1));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setFixedWidth(kLabelWidth);
+        m_keys[At(key)] = button;
+        m_labels[At(key)] = label;
+        const int row = 2 * (key / kColumns);
+        grid->addWidget(button, row, key % kColumns, Qt::AlignHCenter);
+        grid->addWidget(label, row + 1, key % kColumns, Qt::AlignHCenter);
+        ShowKey(key);
+    }
+    Body()->addLayout(grid);
+    m_ok = AddOkRow();
+    connect(m_ok, &QAbstractButton::clicked, this, &ScenePaneDlg::OnOk);
+}
+
+QString ScenePaneDlg::KeyLabel(int key) {
+    return ProgramNameText(Context().Model(), key + 1, kLabelCharacters);
+}
+
+void ScenePaneDlg::ShowKey(int key) {
+    const int icon = WorkingIcon(key);
+    const QSize side(kKeySide, kKeySide);
+    const qreal ratio = devicePixelRatioF();
+    m_keys[At(key)]->LoadStdImage(controls::skin::PictogramImage(icon, false, side, ratio));
+    m_keys[At(key)]->LoadAltImage(controls::skin::PictogramImage(icon, true, side, ratio));
+    m_keys[At(key)]->SetSelected(false);
+}
+
+void ScenePaneDlg::Relabel() {
+    SetTitle(Context().Text(kTitleText));
+    m_ok->SetCaption(Context().Text(text::kTextOk));
+    for (int key = 0; key < model::kWallKeys; ++key) {
+        m_labels[At(key)]->setText(KeyLabel(key));
+    }
+}
+
+void ScenePaneDlg::PressKey(int key) {
+    if (key < 0 || key >= model::kWallKeys || m_picker) {
+        return;
+    }
+    auto* picker = new PaneDlg(Context(), KeyLabel(key), WorkingIcon(key), this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &PaneDlg::IconChosen, this, [this, key](int icon) {
+        model::SetWallIcon(m_working, key, icon);
+        ShowKey(key);
+    });
+    m_picker = picker;
+    picker->open();
+}
+
+void ScenePaneDlg::OnOk() {
+    auto& system = Context().Model().System();
+    std::copy(m_working.begin(), m_working.end(), system.begin() + model::sys::kWallIcons);
+    Context().Session().MarkRegister(model::kWallRegister);
+    accept();
+    emit Written();
+}
+
+}  // namespace korvo::pages

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <array>
+
+#include "model/SettingEdits.h"
+#include "pages/PaneDlg.h"
+#include "pages/SettingPanel.h"
+
+class QLabel;
+
+namespace korvo::pages {
+
+// The wall panel's twelve scene keys, each labelled with the first eight characters of its
+// program's name and showing its icon. Pressing a key opens the icon picker; the choices stay
+// in a working copy until OK writes them to register 112 (emitting Written, after which the
+// window shows the download notice). The close button discards them.
+class ScenePaneDlg : public SettingPanel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 4;
+    static constexpr int kLabelCharacters = 8;
+
+    ScenePaneDlg(AppContext& context, QWidget* parent = nullptr);
+
+    // Opens the picker for key 0..11 (non-blocking); the open picker, if any.
+    void PressKey(int key);
+    PaneDlg* Picker() const { return m_picker; }
+    int WorkingIcon(int key) const { return model::WallIcon(m_working, key); }
+    QString KeyLabel(int key);
+    controls::GdipButton* KeyButton(int key) const {
+        return m_keys.at(static_cast<std::size_t>(key));
+    }
+    controls::XPButton* OkButton() const { return m_ok; }
+
+signals:
+    void Written();
+
+protected:
+    void Relabel() override;
+
+private:
+    void SetupControls();
+    void ShowKey(int key);
+    void OnOk();
+
+    std::array<std::uint8_t, model::kWallBlockSize> m_working{};
+    std::array<controls::GdipButton*, model::kWallKeys> m_keys{};
+    std::array<QLabel*, model::kWallKeys> m_labels{};
+    controls::XPButton* m_ok = nullptr;
+    QPointer<PaneDlg> m_picker;
+};
+
+}  // namespace korvo::pages

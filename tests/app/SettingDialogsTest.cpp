@@ -1,0 +1,127 @@
+// The Setting menu's dialogs opened from the window against the virtual processor: each edit
+// reaches the device's image.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+
+#include "WindowFixture.h"
+#include "app/SettingDialogs.h"
+#include "controls/ComBoxBtn.h"
+#include "controls/DropBtn.h"
+#include "controls/GdipButton.h"
+#include "controls/XPButton.h"
+#include "model/ByteOrder.h"
+#include "pages/ChannelOperatorDlg.h"
+#include "pages/ChannelStrip.h"
+#include "pages/MainDlg.h"
+#include "pages/InputSrcDlg.h"
+#include "pages/MeetingSetDlg.h"
+#include "pages/SYSDlg.h"
+#include "pages/ScenePaneDlg.h"
+
+namespace korvo::app {
+namespace {
+
+using korvo::testing::WaitUntil;
+using model::Side;
+
+class SettingDialogsTest : public KorvoDlgTest {
+protected:
+    template <typename Dialog>
+    Dialog* Open(const char* name) {
+        QWidget* widget = FindSettingDialog(name)->open(*window);
+        return qobject_cast<Dialog*>(widget);
+    }
+    static void Choose(controls::ComBoxBtn* selector, int index) {
+        emit selector->List()->Chosen(index);
+    }
+    const model::ParamModel& Device() const { return device.Image(); }
+    model::ParamModel& Model() { return window->Session().Model(); }
+};
+
+TEST_F(SettingDialogsTest, MenuOrderAndEveryDialogOpensWindowModalWithoutBlocking) {
+    std::vector<std::string> menu;
+    for (const auto& entry : SettingDialogs()) {
+        if (entry.menuTextId != 0) {
+            menu.emplace_back(entry.name);
+        }
+    }
+    EXPECT_EQ(menu, (std::vector<std::string>{"system", "gpio", "generator", "copy", "meeting",
+                                              "wallpanel", "camera", "central"}));
+    for (const char* name : {"system", "generator", "copy", "meeting", "wallpanel", "icons"}) {
+        QWidget* dialog = FindSettingDialog(name)->open(*window);
+        ASSERT_NE(dialog, nullptr) << name;
+        EXPECT_TRUE(dialog->isVisible()) << name;
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal) << name;
+        QPointer<QWidget> gone = name == std::string("icons") ? dialog->parentWidget() : dialog;
+        gone->close();
+        ASSERT_TRUE(WaitUntil([&] { return gone.isNull(); })) << name << " is not deleted on close";
+    }
+}
+
+TEST_F(SettingDialogsTest, GeneratorAndSystemEditsReachTheDevice) {
+    ConnectToSimulator();
+    auto* generator = Open<pages::InputSrcDlg>("generator");
+    ASSERT_NE(generator, nullptr);
+    generator->SelectInput(2);
+    generator->Press(pages::InputSrcDlg::kWhite);
+    ASSERT_TRUE(WaitUntil([&] { return Device().Input(2)[model::in::kGenWave] == 2; }));
+    EXPECT_EQ(Device().Input(2)[model::in::kSource], 2);
+    generator->close();
+
+    auto* system = Open<pages::SYSDlg>("system");
+    ASSERT_NE(system, nullptr);
+    Choose(system->Selector(pages::SYSDlg::kPhantom, 8), 1);
+    Choose(system->Selector(pages::SYSDlg::kSensitivity, 15), 4);
+    QTest::mouseClick(system->RemoteButton(2), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] {
+        return model::ReadU32(Device().SysExtra(), 4) == model::ReadU32(Model().SysExtra(), 4) &&
+               model::ReadU32(Device().System(), 140) >> 28 == 4;
+    }));
+    EXPECT_NE(model::ReadU16(Device().System(), 130) & (1u << 8), 0u);
+    EXPECT_NE(model::ReadU32(Device().SysExtra(), 4) & (1u << 2), 0u);
+}
+
+TEST_F(SettingDialogsTest, ChannelCopyReachesTheDeviceAndTheOverviewShowsIt) {
+    ConnectToSimulator();
+    const std::string name = Model().ChannelName(Side::Input, 4);
+    model::WriteU16(Model().Input(1), model::in::kGain, 45);
+    auto* copy = Open<pages::ChannelOperatorDlg>("copy");
+    ASSERT_NE(copy, nullptr);
+    Choose(copy->SourceSelector(Side::Input), 1);
+    Choose(copy->TargetSelector(Side::Input), 4);
+    QTest::mouseClick(copy->CopyButton(Side::Input), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Device().Input(4) == Model().Input(4); }));
+    EXPECT_EQ(Device().ChannelName(Side::Input, 4), name);
+    EXPECT_EQ(model::ReadU16(Device().Input(4), model::in::kGain), 45);
+    EXPECT_EQ(device.ReceivedFrames(0xA3, 1).size(), 1u);
+    EXPECT_EQ(window->Overview().Strip(4)->FaderGain(), 45);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(copy->isVisible()) << "the dialog stays for the next copy";
+}
+
+TEST_F(SettingDialogsTest, MeetingAndWallPanelReachTheDevice) {
+    ConnectToSimulator();
+    auto* meeting = Open<pages::MeetingSetDlg>("meeting");
+    ASSERT_NE(meeting, nullptr);
+    Choose(meeting->InputSelector(pages::MeetingSetDlg::kLevelB, 6), 72);
+    ASSERT_TRUE(WaitUntil([&] { return Device().System()[552 + 11 + 4 * 6] == 72; }));
+    meeting->close();
+
+    auto* panel = Open<pages::ScenePaneDlg>("wallpanel");
+    ASSERT_NE(panel, nullptr);
+    const int keep = panel->WorkingIcon(0);
+    const int other = (panel->WorkingIcon(3) + 5) % 20;
+    QTest::mouseClick(panel->KeyButton(3), Qt::LeftButton);
+    ASSERT_NE(panel->Picker(), nullptr);
+    QTest::mouseClick(panel->Picker()->IconButton(other), Qt::LeftButton);
+    QTest::mouseClick(panel->Picker()->OkButton(), Qt::LeftButton);
+    QTest::mouseClick(panel->OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->WaitingDialogOpen());
+    ASSERT_TRUE(WaitUntil([&] { return Device().System()[112 + 3] == other; }));
+    EXPECT_EQ(Device().System()[112], keep);
+}
+
+}  // namespace
+}  // namespace korvo::app

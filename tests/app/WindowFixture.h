@@ -1,0 +1,68 @@
+#pragma once
+
+// The main window on the offscreen platform, a virtual processor on loopback TCP with the demo
+// image, a working folder of its own, and a message sink that records instead of opening boxes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "app/KorvoDlg.h"
+#include "links/LinkUrl.h"
+#include "protocol/Frame.h"
+#include "sim/SimServer.h"
+#include "sim/VirtualDevice.h"
+#include "support/EventLoop.h"
+
+namespace korvo::app {
+
+struct Message {
+    QString caption;
+    QString text;
+};
+
+class KorvoDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldDir = QDir::currentPath();
+        ASSERT_TRUE(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        device.LoadDemoImage();
+        ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0));
+        window = std::make_unique<KorvoDlg>();
+        window->Context().SetMessageSink(
+            [this](QWidget*, const QString& caption, const QString& text) {
+                messages.push_back({caption, text});
+            });
+        window->Session().SetTickInterval(5);
+    }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(m_oldDir);
+    }
+
+    void ConnectToSimulator() {
+        links::LinkUrl url;
+        url.host = QStringLiteral("127.0.0.1");
+        url.port = server.TcpPort();
+        QSignalSpy loaded(&window->Session(), &session::Session::ImageLoaded);
+        window->ConnectTo(url);
+        ASSERT_TRUE(korvo::testing::WaitUntil([&] { return loaded.count() > 0; })) << "no image";
+    }
+
+    std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
+        return device.ReceivedFrames(code, sub);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+    sim::VirtualDevice device;
+    sim::SimServer server{device};
+    std::unique_ptr<KorvoDlg> window;
+    std::vector<Message> messages;
+};
+
+}  // namespace korvo::app

@@ -1,0 +1,100 @@
+#pragma once
+
+// A response graph and its nine band panels on input 1 of a fresh model, with every record
+// already "sent" (shadow = live), and the frames the change scanner would send next.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "DialogFixture.h"
+#include "model/Layout.h"
+#include "pages/CFStatic.h"
+#include "pages/EQ_Dlg.h"
+#include "protocol/ChangeScanner.h"
+#include "protocol/Frame.h"
+
+namespace korvo::pages::graph_testing {
+
+struct SentPiece {
+    int code, sub, channel, item;
+    friend bool operator==(const SentPiece&, const SentPiece&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const SentPiece& p) {
+    return os << "{code " << p.code << " sub " << p.sub << " ch " << p.channel << " item " << p.item
+              << "}";
+}
+
+class GraphTest : public dialog_testing::DialogTest {
+protected:
+    static constexpr int kChannel = 0;
+
+    GraphTest() {
+        graph = std::make_unique<CFStatic>(context, model::Side::Input);
+        graph->resize(945, 300);  // plot 900 x 245, W3 = 300
+        graph->SetChannel(kChannel);
+        for (int b = 0; b < dsp::CKTVEQ::kBandFilters; ++b) {
+            panels.push_back(std::make_unique<EQ_Dlg>(context));
+            panels.back()->Setup(b, model::Side::Input, graph.get());
+            panels.back()->Bind(kChannel);
+            panels.back()->Refresh();
+        }
+        Model().CopyLiveToShadow();
+    }
+
+    model::ParamModel& Model() { return session.Model(); }
+    dsp::CFilter& Band(int channel, int b) {
+        return Model().FilterSet(model::Side::Input, channel).Filter(b);
+    }
+    // Puts input channel into the link group of input 1.
+    void Link(int channel) {
+        Model().Links(model::Side::Input)[channel] = Model().Links(model::Side::Input)[kChannel];
+    }
+
+    // What the page does on OnGraphEdited for a band: panel refresh and link copy.
+    void ActLikeThePage() {
+        QObject::connect(graph.get(), &CFStatic::OnGraphEdited, graph.get(), [this](int index) {
+            edited.push_back(index);
+            if (index < dsp::CKTVEQ::kBandFilters) {
+                panels[static_cast<std::size_t>(index)]->RefreshAfterDrag();
+                Model().CopyInputPieceToLinked(kChannel, model::in::kFirstBandPiece + index);
+            }
+            graph->Redraw(index);
+        });
+    }
+
+    QPoint MarkerCentre(int index) {
+        const dsp::Point c = graph->CurrentSet()->Filter(index).MarkerRect().Center();
+        return {c.x, c.y};
+    }
+
+    // Every frame the scanner sends before it falls back to a level poll.
+    std::vector<SentPiece> Sent() {
+        std::vector<SentPiece> sent;
+        for (int guard = 0; guard < 64; ++guard) {
+            protocol::FrameBuffer send;
+            protocol::ScanForChanges(Model(), send);
+            const auto& f = send.frameBytes;
+            if (f[protocol::frame::kCode] != protocol::code::kWrite) {
+                break;
+            }
+            sent.push_back({f[protocol::frame::kCode], f[protocol::frame::kSub],
+                            f[protocol::frame::kChannel], f[protocol::frame::kItem]});
+        }
+        return sent;
+    }
+
+    std::unique_ptr<CFStatic> graph;
+    std::vector<std::unique_ptr<EQ_Dlg>> panels;
+    std::vector<int> edited;
+};
+
+// The piece frame of band b of an input.
+inline SentPiece BandPiece(int channel, int band) {
+    return {protocol::code::kWrite, protocol::sub::kInputPiece, channel,
+            model::in::kFirstBandPiece + band};
+}
+
+}  // namespace korvo::pages::graph_testing
