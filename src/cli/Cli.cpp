@@ -35,6 +35,10 @@ Outcome Dispatch(const Invocation& invocation, QTextStream& out, QTextStream& er
     CommandArgs args(invocation.words);
     const QString name = args.TakeWord();
     if (name.isEmpty()) {
+        QStringList rest;
+        if (Outcome unknown = args.Positional(rest); !unknown.Ok()) {
+            return unknown;  // an unknown option and no command
+        }
         return Outcome::Usage(QStringLiteral("no command given (korvoctl --help lists them)"));
     }
     for (const CommandEntry& command : kCommands) {
@@ -49,16 +53,21 @@ Outcome Dispatch(const Invocation& invocation, QTextStream& out, QTextStream& er
 
 }  // namespace
 
-int RunKorvoctl(const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunKorvoctl(const QStringList& args, QTextStream& out, QTextStream& err, int tickMs) {
     Invocation invocation;
+    invocation.global.tickMs = tickMs;
     Outcome outcome = ParseInvocation(args, invocation);
     if (outcome.Ok() && invocation.global.help) {
         out << HelpText();
+    } else if (outcome.Ok() && invocation.global.version) {
+        out << QStringLiteral("korvoctl %1\n").arg(QStringLiteral(KORVO_VERSION));
     } else if (outcome.Ok()) {
         outcome = Dispatch(invocation, out, err);
     }
     if (!outcome.Ok()) {
-        err << "korvoctl: " << outcome.message << u'\n';
+        for (const QString& line : outcome.message.split(u'\n')) {
+            err << "korvoctl: " << line << u'\n';
+        }
     }
     out.flush();
     err.flush();

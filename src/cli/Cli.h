@@ -3,11 +3,15 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "cli/CliOptions.h"
+
 namespace korvo::cli {
 
 // Runs korvoctl with the arguments after the program name; prints to out and err and returns
 // the exit status (0 success, 1 link/device/file failure, 2 usage error). Needs a
-// QCoreApplication; device commands run the event loop until they are done.
-int RunKorvoctl(const QStringList& args, QTextStream& out, QTextStream& err);
+// QCoreApplication; device commands run the event loop until they are done. tickMs is the send
+// tick (tests shorten it).
+int RunKorvoctl(const QStringList& args, QTextStream& out, QTextStream& err,
+                int tickMs = kDefaultTickMs);
 
 }  // namespace korvo::cli

@@ -1,10 +1,17 @@
 #include "cli/CliOptions.h"
 
+#include <QHostAddress>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace korvo::cli {
 
 namespace {
 
 const QString kEndOfOptions = QStringLiteral("--");
+constexpr int kMaxPort = 65535;
+constexpr int kMaxPortDigits = 10;
 
 // Splits "--name=value" into name and value.
 bool SplitOption(const QString& word, QString& name, std::optional<QString>& inlineValue) {
@@ -17,15 +24,36 @@ bool SplitOption(const QString& word, QString& name, std::optional<QString>& inl
     return true;
 }
 
-Outcome ParseLink(const QString& text, std::optional<links::LinkUrl>& link) {
+Outcome SetLink(const links::LinkUrl& url, std::optional<links::LinkUrl>& link) {
     if (link) {
         return Outcome::Usage(QStringLiteral("give only one of --host, --serial and --usb"));
     }
+    link = url;
+    return Outcome::Success();
+}
+
+Outcome ParseLink(const QString& text, std::optional<links::LinkUrl>& link) {
     const links::LinkUrlResult result = links::ParseLinkUrl(text);
     if (!result.url) {
         return Outcome::Usage(QStringLiteral("bad device: %1").arg(result.error));
     }
-    link = result.url;
+    return SetLink(*result.url, link);
+}
+
+// A port as typed: decimal digits only, 1..65535.
+Outcome ParsePort(const QString& text, quint16& port) {
+    const bool digits = !text.isEmpty() &&
+                        std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits) {
+        return Outcome::Usage(QStringLiteral("--host port '%1' is not a number").arg(text));
+    }
+    bool ok = false;
+    const qulonglong value = text.size() <= kMaxPortDigits ? text.toULongLong(&ok) : 0;
+    if (!ok || value < 1 || value > kMaxPort) {
+        return Outcome::Usage(
+            QStringLiteral("--host port %1 is out of range (1..%2)").arg(text).arg(kMaxPort));
+    }
+    port = static_cast<quint16>(value);
     return Outcome::Success();
 }
 
@@ -33,45 +61,58 @@ struct GlobalParser {
     GlobalOptions& options;
     std::optional<int> baud;
 
-    Outcome Apply(const QString& name, const QString& value) {
-        if (name == u"--host") {
-            return value.isEmpty() ? Outcome::Usage(QStringLiteral("--host needs an address"))
-                                   : ParseLink(QStringLiteral("tcp://") + value, options.link);
+    Outcome Serial(const QString& value) {
+        return ParseLink(
+            QStringLiteral("serial://") + (value.startsWith(u'/') ? value : u'/' + value),
+            options.link);
+    }
+
+    Outcome Baud(const QString& value) {
+        bool ok = false;
+        baud = value.toInt(&ok);
+        return ok && *baud > 0 ? Outcome::Success()
+                               : Outcome::Usage(QStringLiteral("--baud needs a positive number"));
+    }
+
+    Outcome Retry(const QString& value) {
+        bool ok = false;
+        options.retries = value.toInt(&ok);
+        return ok && options.retries >= 0 && options.retries <= kMaxRetries
+                   ? Outcome::Success()
+                   : Outcome::Usage(QStringLiteral("--retry needs a number from 0 to %1").arg(kMaxRetries));
+    }
+
+    Outcome Language(const QString& value) {
+        if (value != u"en" && value != u"zh") {
+            return Outcome::Usage(QStringLiteral("--lang takes en or zh"));
         }
-        if (name == u"--serial") {
-            return ParseLink(
-                QStringLiteral("serial://") + (value.startsWith(u'/') ? value : u'/' + value),
-                options.link);
-        }
-        if (name == u"--baud") {
-            bool ok = false;
-            baud = value.toInt(&ok);
-            return ok && *baud > 0
-                       ? Outcome::Success()
-                       : Outcome::Usage(QStringLiteral("--baud needs a positive number"));
-        }
-        if (name == u"--retry") {
-            bool ok = false;
-            options.retries = value.toInt(&ok);
-            return ok && options.retries >= 0 && options.retries <= kMaxRetries
-                       ? Outcome::Success()
-                       : Outcome::Usage(QStringLiteral("--retry needs a number from 0 to %1").arg(kMaxRetries));
-        }
-        if (name == u"--lang") {
-            if (value != u"en" && value != u"zh") {
-                return Outcome::Usage(QStringLiteral("--lang takes en or zh"));
-            }
-            options.language =
-                value == u"en" ? links::TextLanguage::English : links::TextLanguage::Chinese;
-            return Outcome::Success();
-        }
+        options.language =
+            value == u"en" ? links::TextLanguage::English : links::TextLanguage::Chinese;
+        return Outcome::Success();
+    }
+
+    Outcome Timeout(const QString& value) {
         bool ok = false;
         const double seconds = value.toDouble(&ok);
-        if (!ok || seconds <= 0 || seconds > 3600) {
-            return Outcome::Usage(QStringLiteral("--timeout needs seconds between 0 and 3600"));
+        // Written so that NaN fails too.
+        if (!ok || !(seconds >= kMinTimeoutSec && seconds <= kMaxTimeoutSec)) {
+            return Outcome::Usage(QStringLiteral("--timeout takes seconds from %1 to %2, not '%3'")
+                                      .arg(kMinTimeoutSec)
+                                      .arg(kMaxTimeoutSec)
+                                      .arg(value));
         }
-        options.timeoutMs = static_cast<int>(seconds * 1000);
+        options.timeoutMs = static_cast<int>(std::lround(seconds * 1000));
         options.timeoutGiven = true;
+        return Outcome::Success();
+    }
+
+    Outcome Flag(const QString& name) {
+        if (name == u"--usb") {
+            return ParseLink(QStringLiteral("usb://"), options.link);
+        }
+        options.trace = options.trace || name == u"--trace";
+        options.help = options.help || name == u"--help";
+        options.version = options.version || name == u"--version";
         return Outcome::Success();
     }
 
@@ -87,12 +128,75 @@ struct GlobalParser {
     }
 };
 
-bool TakesValue(const QString& name) {
-    return name == u"--host" || name == u"--serial" || name == u"--baud" || name == u"--lang" ||
-           name == u"--timeout" || name == u"--retry";
+// The global options. A new one is one row here (and one line in the help text).
+struct GlobalOption {
+    const char* name;
+    Outcome (*apply)(GlobalParser& parser, const QString& value);  // nullptr: a flag
+};
+
+constexpr std::array kGlobalOptions = std::to_array<GlobalOption>({
+    {"--baud", [](GlobalParser& p, const QString& v) { return p.Baud(v); }},
+    {"--help", nullptr},
+    {"--host",
+     [](GlobalParser& p, const QString& v) { return ParseHostOption(v, p.options.link); }},
+    {"--lang", [](GlobalParser& p, const QString& v) { return p.Language(v); }},
+    {"--retry", [](GlobalParser& p, const QString& v) { return p.Retry(v); }},
+    {"--serial", [](GlobalParser& p, const QString& v) { return p.Serial(v); }},
+    {"--timeout", [](GlobalParser& p, const QString& v) { return p.Timeout(v); }},
+    {"--trace", nullptr},
+    {"--usb", nullptr},
+    {"--version", nullptr},
+});
+
+const GlobalOption* FindGlobalOption(const QString& name) {
+    for (const GlobalOption& option : kGlobalOptions) {
+        if (name == QLatin1StringView(option.name)) {
+            return &option;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
+
+Outcome ParseHostOption(const QString& text, std::optional<links::LinkUrl>& link) {
+    QString rest = text.trimmed();
+    const QString tcp = QStringLiteral("tcp://");
+    if (rest.startsWith(tcp, Qt::CaseInsensitive)) {
+        rest = rest.mid(tcp.size());
+        if (rest.endsWith(u'/')) {
+            rest.chop(1);
+        }
+    } else if (rest.contains(QStringLiteral("://"))) {
+        return Outcome::Usage(
+            QStringLiteral("--host takes ADDR[:PORT] or tcp://ADDR[:PORT], not '%1'").arg(text));
+    }
+    links::LinkUrl url;
+    url.scheme = links::LinkScheme::Tcp;
+    std::optional<QString> portText;
+    if (rest.startsWith(u'[')) {  // [IPv6] or [IPv6]:PORT
+        const qsizetype close = rest.indexOf(u']');
+        const QString tail = close < 0 ? QStringLiteral("?") : rest.mid(close + 1);
+        url.host = tail.isEmpty() || tail.startsWith(u':') ? rest.mid(1, close - 1) : QString();
+        portText = tail.isEmpty() ? std::nullopt : std::optional(tail.mid(1));
+    } else if (rest.count(u':') == 1) {
+        url.host = rest.section(u':', 0, 0);
+        portText = rest.section(u':', 1);
+    } else {
+        url.host = rest;  // a name or an address; a bare IPv6 address takes no port
+    }
+    const bool badIpv6 = url.host.contains(u':') &&
+                         QHostAddress(url.host).protocol() != QAbstractSocket::IPv6Protocol;
+    if (url.host.isEmpty() || badIpv6 || url.host.contains(u'/') || url.host.contains(u' ')) {
+        return Outcome::Usage(QStringLiteral("--host needs an address, not '%1'").arg(text));
+    }
+    if (portText) {
+        if (Outcome port = ParsePort(*portText, url.port); !port.Ok()) {
+            return port;
+        }
+    }
+    return SetLink(url, link);
+}
 
 Outcome ParseInvocation(const QStringList& args, Invocation& invocation) {
     GlobalParser parser{invocation.global, std::nullopt};
@@ -101,36 +205,24 @@ Outcome ParseInvocation(const QStringList& args, Invocation& invocation) {
         const QString& word = args[i];
         QString name;
         std::optional<QString> value;
-        if (optionsEnded || !SplitOption(word, name, value)) {
+        const GlobalOption* option = nullptr;
+        if (!optionsEnded && SplitOption(word, name, value)) {
+            option = FindGlobalOption(name);
+        }
+        if (option == nullptr) {
             optionsEnded = optionsEnded || word == kEndOfOptions;
-            invocation.words.append(word);
+            invocation.words.append(word);  // the command, its words and its options
             continue;
         }
-        if (name == u"--usb" || name == u"--trace" || name == u"--help") {
-            if (value) {
-                return Outcome::Usage(QStringLiteral("%1 takes no value").arg(name));
-            }
-            if (name == u"--usb") {
-                const Outcome outcome = ParseLink(QStringLiteral("usb://"), invocation.global.link);
-                if (!outcome.Ok()) {
-                    return outcome;
-                }
-            }
-            invocation.global.trace = invocation.global.trace || name == u"--trace";
-            invocation.global.help = invocation.global.help || name == u"--help";
-            continue;
+        Outcome outcome;
+        if (option->apply == nullptr) {
+            outcome = value ? Outcome::Usage(QStringLiteral("%1 takes no value").arg(name))
+                            : parser.Flag(name);
+        } else if (!value && i + 1 >= args.size()) {
+            outcome = Outcome::Usage(QStringLiteral("%1 needs a value").arg(name));
+        } else {
+            outcome = option->apply(parser, value ? *value : args[++i]);
         }
-        if (!TakesValue(name)) {
-            invocation.words.append(word);  // a command option
-            continue;
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                return Outcome::Usage(QStringLiteral("%1 needs a value").arg(name));
-            }
-            value = args[++i];
-        }
-        const Outcome outcome = parser.Apply(name, *value);
         if (!outcome.Ok()) {
             return outcome;
         }

@@ -11,17 +11,22 @@
 namespace korvo::cli {
 
 inline constexpr int kDefaultTimeoutSec = 10;
+inline constexpr double kMinTimeoutSec = 0.01;
+inline constexpr double kMaxTimeoutSec = 3600;
+inline constexpr int kDefaultTickMs = 100;
 inline constexpr int kMaxRetries = 100;
 
 // Options that apply to every command.
 struct GlobalOptions {
     std::optional<links::LinkUrl> link;  // --host, --serial [--baud], --usb
     links::TextLanguage language = links::TextLanguage::English;
-    int timeoutMs = kDefaultTimeoutSec * 1000;
+    int timeoutMs = kDefaultTimeoutSec * 1000;  // the longest wait for any one reply
     bool timeoutGiven = false;
     bool trace = false;
     int retries = 0;  // --retry N: open a failed or lost link again up to N times
     bool help = false;
+    bool version = false;
+    int tickMs = kDefaultTickMs;  // the send tick; tests shorten it, no option sets it
 };
 
 // The global options taken out of the argument list, and the rest: the command and its words.
@@ -32,6 +37,9 @@ struct Invocation {
 
 // Takes the global options wherever they stand before a "--". Fails with a usage outcome.
 Outcome ParseInvocation(const QStringList& args, Invocation& invocation);
+
+// The device of "--host": "ADDR", "ADDR:PORT", "[IPV6]:PORT" or "tcp://" followed by one of them.
+Outcome ParseHostOption(const QString& text, std::optional<links::LinkUrl>& link);
 
 // The words after a command name, handed out as the command asks for them.
 class CommandArgs {

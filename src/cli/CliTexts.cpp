@@ -5,19 +5,9 @@
 
 namespace korvo::cli {
 
-QString CliTextFor(CliText id, links::TextLanguage language) {
-    int textId = 0;
-    switch (id) {
-        case CliText::MusicFileReadError: textId = text::kTextMusicFileReadError; break;
-        case CliText::FileReadError: textId = text::kTextFileReadError; break;
-        case CliText::MusicFileWriteError: textId = text::kTextMusicFileWriteError; break;
-        case CliText::Locked: textId = text::kTextLocked; break;
-    }
-    const std::string_view text = text::Text(textId, language);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+namespace {
 
-QString PresetStatusText(files::PresetStatus status, links::TextLanguage language) {
+QString StatusText(files::PresetStatus status, links::TextLanguage language) {
     switch (status) {
         case files::PresetStatus::Ok:
             return {};
@@ -29,6 +19,77 @@ QString PresetStatusText(files::PresetStatus status, links::TextLanguage languag
             return CliTextFor(CliText::MusicFileWriteError, language);
     }
     return {};
+}
+
+// A version text from a file, printable: anything outside ASCII letters and signs as \xNN.
+QString Printable(const std::string& text) {
+    QString shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte >= 0x20 && byte < 0x7F
+                     ? QString(QChar(byte))
+                     : QStringLiteral("\\x%1").arg(byte, 2, 16, QChar(u'0'));
+    }
+    return u'"' + shown + u'"';
+}
+
+QString IssueText(const files::PresetReport& report, links::TextLanguage language) {
+    using files::PresetIssue;
+    switch (report.issue) {
+        case PresetIssue::None:
+            return {};
+        case PresetIssue::CannotOpen:
+        case PresetIssue::CannotWrite:
+            return TableText(text::kTextCannotOpen, language)
+                .arg(QString::fromLocal8Bit(report.error));
+        case PresetIssue::NotRegularFile:
+            return TableText(text::kTextNotRegularFile, language);
+        case PresetIssue::TooShort:
+            return TableText(text::kTextFileTooShort, language).arg(report.bytes);
+        case PresetIssue::TooLong:
+            return TableText(text::kTextFileTooLong, language).arg(report.bytes);
+        case PresetIssue::UnknownVersion:
+            return TableText(text::kTextUnknownVersion, language).arg(Printable(report.version));
+        case PresetIssue::ReadOnly:
+            return TableText(text::kTextFileReadOnly, language);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString TableText(int textId, links::TextLanguage language) {
+    const std::string_view text = text::Text(textId, language);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString CliTextFor(CliText id, links::TextLanguage language) {
+    int textId = 0;
+    switch (id) {
+        case CliText::MusicFileReadError:
+            textId = text::kTextMusicFileReadError;
+            break;
+        case CliText::FileReadError:
+            textId = text::kTextFileReadError;
+            break;
+        case CliText::MusicFileWriteError:
+            textId = text::kTextMusicFileWriteError;
+            break;
+        case CliText::Locked:
+            textId = text::kTextLocked;
+            break;
+    }
+    return TableText(textId, language);
+}
+
+QString PresetReportText(const files::PresetReport& report, const QString& path,
+                         links::TextLanguage language) {
+    if (report.status == files::PresetStatus::Ok) {
+        return {};
+    }
+    QString text = StatusText(report.status, language) + QStringLiteral(": ") + path;
+    const QString issue = IssueText(report, language);
+    return issue.isEmpty() ? text : text + QStringLiteral(": ") + issue;
 }
 
 }  // namespace korvo::cli

@@ -16,8 +16,12 @@ enum class CliText {
 };
 
 QString CliTextFor(CliText id, links::TextLanguage language);
+// Any text of the string table by its id.
+QString TableText(int textId, links::TextLanguage language);
 
-// The window's message for a failed preset read or write; empty for PresetStatus::Ok.
-QString PresetStatusText(files::PresetStatus status, links::TextLanguage language);
+// The window's message for a failed preset read or write, then the file and the cause:
+// "MusicFile read Error: room.qv: too short (12 bytes)". Empty for a report without a failure.
+QString PresetReportText(const files::PresetReport& report, const QString& path,
+                         links::TextLanguage language);
 
 }  // namespace korvo::cli

@@ -1,8 +1,10 @@
 // dump, get, set and levels: reading and editing the settings of a connected device.
 #include <memory>
 
+#include "cli/CommandReport.h"
 #include "cli/Commands.h"
 #include "cli/DeviceLink.h"
+#include "cli/EditLedger.h"
 #include "cli/KeyOutput.h"
 #include "protocol/FrameBuilders.h"
 
@@ -77,6 +79,7 @@ Outcome RunGet(const CommandContext& context, CommandArgs& args) {
 
 Outcome RunSet(const CommandContext& context, CommandArgs& args) {
     const bool raw = args.TakeFlag(QStringLiteral("--raw"));
+    const bool strict = args.TakeFlag(QStringLiteral("--strict"));
     QStringList words;
     std::vector<Assignment> assignments;
     if (Outcome usage = args.Positional(words); !usage.Ok()) {
@@ -93,23 +96,38 @@ Outcome RunSet(const CommandContext& context, CommandArgs& args) {
         return usage;
     }
     DeviceLink link(context.options);
-    if (Outcome opened = link.Open(); !opened.Ok()) {
+    if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
         return opened;
     }
     session::Session& session = link.Session();
-    const EditHooks hooks{
-        [&session](int id, std::uint8_t channel) { session.MarkRegister(id, channel); },
-        [&session](model::Side side, int channel) {
-            session.Commands().Append(protocol::BuildChannelFrame(session.Model(), side, channel));
-        }};
-    // Every value is read and applied before the event loop runs again, so a bad value leaves
-    // nothing on the wire: the link closes with the model changes unsent.
-    if (Outcome usage = ApplyAssignments(link.Model(), assignments, raw, hooks); !usage.Ok()) {
-        link.Close();
-        return usage;
+    EditHooks queue;
+    queue.markRegister = [&session](int id, std::uint8_t channel) {
+        session.MarkRegister(id, channel);
+    };
+    queue.queueChannel = [&session](model::Side side, int channel) {
+        session.Commands().Append(protocol::BuildChannelFrame(session.Model(), side, channel));
+    };
+    EditLedger ledger;
+    for (const Assignment& assignment : assignments) {
+        ledger.AddItem(QString::fromStdString(assignment.key->name));
     }
-    if (Outcome sent = link.AwaitSettled(); !sent.Ok()) {
-        return sent;
+    SetRecorder recorder(ledger, link.Model(), queue);
+    // Every value is read and applied before the event loop runs again, so a refused value
+    // leaves nothing on the wire: the link closes with the model changes unsent.
+    Outcome applied = ApplyAssignments(link.Model(), assignments, raw, recorder.Hooks());
+    if (applied.Ok()) {
+        applied = ReportChanges(context.err, ChangedValues(link.Model(), assignments, raw), strict);
+    }
+    if (!applied.Ok()) {
+        link.Close();
+        return applied;
+    }
+    recorder.ForgetUnchangedPieces();
+    FollowAnswers(link, ledger);
+    const Outcome waited = link.AwaitEdits();
+    if (Outcome done = LedgerOutcome(context, QStringLiteral("set"), link, ledger, waited);
+        !done.Ok()) {
+        return done;
     }
     std::vector<const Key*> keys;
     for (const Assignment& assignment : assignments) {

@@ -10,6 +10,7 @@
 #include "links/NetPort.h"
 #include "links/TransportFactory.h"
 #include "protocol/Frame.h"
+#include "text/TextIds.h"
 
 namespace korvo::cli {
 
@@ -19,6 +20,8 @@ constexpr int kCheckMs = 5;
 constexpr int kLoopDone = 0;
 constexpr int kLoopFailed = 1;
 constexpr int kLoopTimedOut = 2;
+constexpr int kProgramChangeKind = 1;  // the device recalled a program: its image is read again
+constexpr double kMsPerSecond = 1000.0;
 
 }  // namespace
 
@@ -30,18 +33,21 @@ DeviceLink::DeviceLink(const GlobalOptions& options, QObject* parent)
     });
     connect(&m_session, &session::Session::LevelsUpdated, this, [this] { ++m_levels; });
     connect(&m_session, &session::Session::OperationDone, this, [this] { ++m_operations; });
+    connect(&m_session, &session::Session::DeviceChanged, this,
+            [this](int kind, int) { OnDeviceChanged(kind); });
     connect(&m_session, &session::Session::ConnectFailed, this, [this](int, const QString& reason) {
         if (m_images == 0 && m_openRetries < m_options.retries) {
             RetryOpen();
         } else {
-            m_failure = FailureText(reason);
+            Fail(reason);
         }
     });
     connect(&m_session, &session::Session::LinkFailed, this, [this](int, const QString& reason) {
         if (m_options.retries == 0) {  // else the session opens it again, or says it gave up
-            m_failure = FailureText(reason);
+            Fail(reason);
         }
     });
+    m_session.SetTickInterval(m_options.tickMs);
     if (m_options.retries > 0) {
         m_session.SetAutoReconnect(true, m_options.retries);
         connect(&m_session, &session::Session::Reconnecting, this, [](int attempt, int delayMs) {
@@ -61,6 +67,33 @@ DeviceLink::~DeviceLink() {
     Close();
 }
 
+void DeviceLink::Fail(const QString& reason) {
+    if (!m_failed) {
+        m_failed = true;
+        m_reason = reason;
+    }
+}
+
+void DeviceLink::OnDeviceChanged(int kind) {
+    if (kind != kProgramChangeKind || m_programChanged) {
+        return;
+    }
+    m_programChanged = true;
+    m_inFlightAtChange = FrameInFlight();
+}
+
+std::optional<protocol::FrameHead> DeviceLink::FrameInFlight() {
+    auto& command = m_session.Commands();
+    if (!command.LinkActive()) {
+        return std::nullopt;
+    }
+    const protocol::FrameBuffer& send = command.SendBuffer(command.ActiveLink());
+    if (send.awaitingReply == 0 && send.readyToSend == 0) {
+        return std::nullopt;
+    }
+    return protocol::HeadOf(send);
+}
+
 QString DeviceLink::FailureText(const QString& detail) const {
     const links::LinkKind kind =
         m_options.link ? links::KindOf(*m_options.link) : links::LinkKind::Network;
@@ -69,6 +102,20 @@ QString DeviceLink::FailureText(const QString& detail) const {
         text += QStringLiteral(" (%1)").arg(detail);
     }
     return text;
+}
+
+QString DeviceLink::FailureReason() const {
+    if (m_timedOut) {
+        return TableText(text::kTextNoReplyWithin, m_options.language)
+            .arg(m_options.timeoutMs / kMsPerSecond);
+    }
+    if (m_programChanged) {
+        return TableText(text::kTextProgramChanged, m_options.language);
+    }
+    if (!m_reason.isEmpty()) {
+        return m_reason;
+    }
+    return TableText(text::kTextLinkClosed, m_options.language);
 }
 
 Outcome DeviceLink::Open() {
@@ -90,7 +137,23 @@ Outcome DeviceLink::Open() {
     }
     // As in the window right after connecting, every channel starts alone in its link group; the
     // window's reset of the groups (registers 48 and 64) is not sent, so the link stays read-only.
-    return Await([this] { return m_images > 0 && m_lastImage == 0; });
+    // A program change while connecting only means reading again: wait until every read is done.
+    Outcome opened = Await([this] {
+        return m_images > 0 && m_lastImage == 0 && m_session.Commands().Queue().Empty();
+    });
+    m_programChanged = false;
+    m_inFlightAtChange.reset();
+    return opened;
+}
+
+Outcome DeviceLink::OpenUnlocked() {
+    if (Outcome opened = Open(); !opened.Ok()) {
+        return opened;
+    }
+    if (PanelLocked()) {
+        return Outcome::Failure(CliTextFor(CliText::Locked, m_options.language));
+    }
+    return Outcome::Success();
 }
 
 void DeviceLink::RetryOpen() {
@@ -102,12 +165,15 @@ void DeviceLink::RetryOpen() {
 }
 
 Outcome DeviceLink::Await(const std::function<bool()>& done) {
-    if (m_failure.isEmpty() && done()) {
+    if (!m_failed && done()) {
         return Outcome::Success();
+    }
+    if (m_failed) {
+        return Outcome::Failure(FailureText(m_reason));
     }
     QEventLoop loop;
     auto check = [&] {
-        if (!m_failure.isEmpty()) {
+        if (m_failed) {
             loop.exit(kLoopFailed);
         } else if (done()) {
             loop.exit(kLoopDone);
@@ -123,24 +189,26 @@ Outcome DeviceLink::Await(const std::function<bool()>& done) {
     connect(&m_session, &session::Session::ImageLoaded, &loop, check);
     connect(&m_session, &session::Session::ConnectFailed, &loop, check);
     connect(&m_session, &session::Session::LinkFailed, &loop, check);
+    // The time-out runs from the last reply (or from the start of the wait, or the connection).
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setInterval(m_options.timeoutMs);
     connect(&deadline, &QTimer::timeout, &loop, [&] { loop.exit(kLoopTimedOut); });
-    if (!m_failure.isEmpty()) {
-        return Outcome::Failure(m_failure);
-    }
+    auto restart = [&deadline] { deadline.start(); };
+    connect(&m_session, &session::Session::FrameAnswered, &loop, restart);
+    connect(&m_session, &session::Session::Connected, &loop, restart);
     poll.start();
     deadline.start();
     const int result = loop.exec();
     if (result == kLoopDone) {
         return Outcome::Success();
     }
-    if (result == kLoopFailed) {
-        return Outcome::Failure(m_failure);
+    if (result == kLoopTimedOut) {
+        m_timedOut = true;
+        m_failed = true;
+        return Outcome::Failure(FailureText(FailureReason()));
     }
-    const double seconds = m_options.timeoutMs / 1000.0;
-    return Outcome::Failure(FailureText(QStringLiteral("no reply within %1 s").arg(seconds)));
+    return Outcome::Failure(FailureText(m_reason));
 }
 
 bool DeviceLink::Settled() {
@@ -166,6 +234,15 @@ bool DeviceLink::Settled() {
 
 Outcome DeviceLink::AwaitSettled() {
     return Await([this] { return Settled(); });
+}
+
+Outcome DeviceLink::AwaitEdits() {
+    return Await([this] {
+        // After a program change nothing more of the command goes out; only the answer to the
+        // frame then in flight is still awaited.
+        return m_programChanged ? FrameInFlight() != m_inFlightAtChange || !m_inFlightAtChange
+                                : Settled();
+    });
 }
 
 bool DeviceLink::PanelLocked() const {

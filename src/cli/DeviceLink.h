@@ -3,16 +3,20 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "cli/CliOptions.h"
 #include "cli/CommandContext.h"
 #include "cli/Outcome.h"
+#include "protocol/Frame.h"
 #include "session/Session.h"
 
 namespace korvo::cli {
 
 // korvoctl's connection to one device: a Session, the wait for its replies on the event loop and
-// the failure texts of the window. Every wait gives up after the time-out without an answer.
+// the failure texts of the window. A wait gives up when the time-out passes without a reply: the
+// time-out is the longest wait for any one reply, so a long command against a healthy device
+// always finishes.
 class DeviceLink : public QObject {
     Q_OBJECT
 public:
@@ -21,18 +25,35 @@ public:
 
     // Connects and reads the system block and the image of program 0. Nothing but reads go out.
     Outcome Open();
-    // Runs the event loop until done() holds. A failed link, or the time-out passing without
-    // done(), ends the wait with the link's failure text.
+    // Open(), then refuses, as the window does, when the device's panel is locked.
+    Outcome OpenUnlocked();
+    // Runs the event loop until done() holds. A failed link, or the time-out passing without a
+    // reply, ends the wait with the link's failure text.
     Outcome Await(const std::function<bool()>& done);
     // Waits until every change in the model went out and was answered: no marked register, no
     // record differing from its shadow, nothing queued, and no frame awaiting a reply except a
     // meter poll.
     Outcome AwaitSettled();
+    // AwaitSettled for edits of the model: also ends once the device changed its program (see
+    // ProgramChanged()) and the frame then in flight was answered, since the edits not yet sent
+    // are then lost.
+    Outcome AwaitEdits();
     void Close();
 
     session::Session& Session() { return m_session; }
     model::ParamModel& Model() { return m_session.Model(); }
     bool PanelLocked() const;
+
+    // Why the last wait failed, in the link's own words ("no reply within 2 s", "the remote host
+    // closed the connection", "the device changed its program during the command").
+    QString FailureReason() const;
+    // The device reported a program change (change kind 1) since the link opened; the model is
+    // being read again, so edits not yet answered are lost.
+    bool ProgramChanged() const { return m_programChanged; }
+    // The frame that was in flight when the program changed (its answer still counts).
+    std::optional<protocol::FrameHead> InFlightAtProgramChange() const {
+        return m_inFlightAtChange;
+    }
 
     int ImagesLoaded() const { return m_images; }
     int LastImage() const { return m_lastImage; }
@@ -41,12 +62,19 @@ public:
 
 private:
     bool Settled();
+    std::optional<protocol::FrameHead> FrameInFlight();
+    void OnDeviceChanged(int kind);
+    void Fail(const QString& reason);
     void RetryOpen();
     QString FailureText(const QString& detail) const;
 
     GlobalOptions m_options;
     session::Session m_session;
-    QString m_failure;  // set once the link failed
+    bool m_failed = false;
+    QString m_reason;  // the link's own reason; empty when it gave none
+    bool m_timedOut = false;
+    bool m_programChanged = false;
+    std::optional<protocol::FrameHead> m_inFlightAtChange;
     int m_images = 0;
     int m_lastImage = -1;
     int m_levels = 0;

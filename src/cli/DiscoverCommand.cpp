@@ -3,8 +3,10 @@
 #include <QHostAddress>
 #include <QTimer>
 
+#include "cli/CliTexts.h"
 #include "cli/Commands.h"
 #include "links/DeviceDiscovery.h"
+#include "text/TextIds.h"
 
 namespace korvo::cli {
 
@@ -40,6 +42,27 @@ Outcome ChosenInterface(const QString& text, links::InterfaceAddress& chosen) {
         QStringLiteral("%1 is not within a network interface of this computer").arg(text));
 }
 
+QString PrefixText(const links::InterfaceAddress& entry) {
+    int prefix = 0;
+    for (quint32 m = entry.netmask.toIPv4Address(); (m & 0x80000000U) != 0; m <<= 1) {
+        ++prefix;
+    }
+    return QStringLiteral("%1/%2").arg(entry.address.toString()).arg(prefix);
+}
+
+// The interfaces the search asks, as "ADDR/PREFIX -> BROADCAST"; the search never asks
+// 127.0.0.1 or 0.0.0.0.
+QStringList AskedInterfaces(const QList<links::InterfaceAddress>& interfaces) {
+    QStringList asked;
+    for (const links::InterfaceAddress& entry : interfaces) {
+        const QList<QHostAddress> target = links::BroadcastTargets({entry});
+        if (!target.isEmpty()) {
+            asked << QStringLiteral("%1 -> %2").arg(PrefixText(entry), target.first().toString());
+        }
+    }
+    return asked;
+}
+
 }  // namespace
 
 Outcome RunDiscover(const CommandContext& context, CommandArgs& args) {
@@ -61,13 +84,21 @@ Outcome RunDiscover(const CommandContext& context, CommandArgs& args) {
                    : usage;
     }
     links::DeviceDiscovery discovery;
+    QList<links::InterfaceAddress> interfaces = links::SystemInterfaceAddresses();
     if (interfaceText) {
         links::InterfaceAddress chosen;
         if (Outcome usage = ChosenInterface(*interfaceText, chosen); !usage.Ok()) {
             return usage;
         }
-        discovery.SetInterfaces({chosen});
+        if (links::BroadcastTargets({chosen}).isEmpty()) {
+            return Outcome::Usage(
+                QStringLiteral("the search never asks %1; give another address of that network "
+                               "(for the loopback, for example 127.0.0.2/32)")
+                    .arg(chosen.address.toString()));
+        }
+        interfaces = {chosen};
     }
+    discovery.SetInterfaces(interfaces);
     if (port) {
         discovery.SetPort(static_cast<quint16>(*port));
     }
@@ -86,6 +117,12 @@ Outcome RunDiscover(const CommandContext& context, CommandArgs& args) {
     found.removeDuplicates();
     for (const QString& address : found) {
         context.out << address << u'\n';
+    }
+    if (found.isEmpty()) {
+        const QStringList asked = AskedInterfaces(interfaces);
+        return Outcome::Failure(
+            TableText(text::kTextNoDeviceAnswered, context.options.language)
+                .arg(asked.isEmpty() ? QStringLiteral("-") : asked.join(u", ")));
     }
     return Outcome::Success();
 }

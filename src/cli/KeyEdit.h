@@ -15,6 +15,9 @@ namespace korvo::cli {
 struct EditHooks {
     std::function<void(int id, std::uint8_t channel)> markRegister;
     std::function<void(model::Side side, int channel)> queueChannel;  // whole-record write (0xA3)
+    // Around each assignment of a list (index in the list).
+    std::function<void(std::size_t index)> beforeAssignment;
+    std::function<void(std::size_t index)> afterAssignment;
 };
 
 // Why a key cannot be set in this place (device or preset file); empty when it can.

@@ -33,6 +33,15 @@ QString JsonString(const QString& text);
 struct Assignment {
     const Key* key = nullptr;
     QString value;
+    Value parsed;  // filled in by ApplyAssignments
+};
+
+// A value the model holds differently from how it was asked (rounded, clamped, or changed by a
+// rule such as high-pass <= low-pass), in shown units or raw.
+struct ValueChange {
+    const Key* key = nullptr;
+    QString asked;
+    QString stored;
 };
 
 // Reads the arguments of set: every key must exist and be settable here.
@@ -40,7 +49,13 @@ Outcome ParseAssignments(const QStringList& words, bool presetFile,
                          std::vector<Assignment>& assignments);
 // Reads each value against the model as it stands after the previous ones and applies it.
 // A bad value stops with a usage error (the model may then hold the earlier assignments).
-Outcome ApplyAssignments(model::ParamModel& model, const std::vector<Assignment>& assignments,
-                         bool raw, const EditHooks& hooks);
+Outcome ApplyAssignments(model::ParamModel& model, std::vector<Assignment>& assignments, bool raw,
+                         const EditHooks& hooks);
+// After ApplyAssignments: every key (its last assignment) whose stored value differs from the
+// value asked.
+std::vector<ValueChange> ChangedValues(const model::ParamModel& model,
+                                       const std::vector<Assignment>& assignments, bool raw);
+// Prints each change as a warning line; with strict, the first one is a usage error instead.
+Outcome ReportChanges(QTextStream& err, const std::vector<ValueChange>& changes, bool strict);
 
 }  // namespace korvo::cli

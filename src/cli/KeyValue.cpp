@@ -4,8 +4,11 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <optional>
-#include <regex>
+#include <string>
 
 #include "dsp/CFilter.h"
 #include "model/ByteOrder.h"
@@ -19,6 +22,10 @@ constexpr std::array kSlopesLinkwitz =
 constexpr std::array kSlopesOther = std::to_array<Choice>({{0, "12dB"}, {1, "18dB"}, {2, "24dB"}});
 constexpr std::size_t kMaxNameBytes = 7;
 constexpr int kRatioInfinite = 127;
+// No value of any key needs more characters; longer ones are refused before they are read.
+constexpr std::size_t kMaxNumberLength = 24;
+constexpr double kSameNumber =
+    1e-9;  // relative tolerance when comparing a typed and a shown number
 
 ParsedValue Fail(std::string why) {
     return {{}, std::move(why)};
@@ -96,7 +103,8 @@ std::string CheckRaw(const model::ParamModel& model, const Key& key, int raw) {
 
 ParsedValue CheckName(const Key& key, std::string_view text) {
     if (text.size() > kMaxNameBytes) {
-        return Fail(key.name + " takes at most 7 characters");
+        return Fail(key.name + " takes at most 7 bytes ('" + std::string(text) + "' has " +
+                    std::to_string(text.size()) + " in UTF-8)");
     }
     if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
         return Fail(key.name + " takes no control characters");
@@ -104,9 +112,20 @@ ParsedValue CheckName(const Key& key, std::string_view text) {
     return {{0, std::string(text)}, {}};
 }
 
-std::span<const Choice> ChoicesOf(const model::ParamModel& model, const Key& key) {
+// The choices of a key that its raw range accepts (the automixer output's echo role offers only
+// OFF and LOCAL, no input offers BOTH).
+std::span<const Choice> AllChoicesOf(const model::ParamModel& model, const Key& key) {
     return key.def->shown == Shown::Slope ? CrossoverSlopes(CrossoverTypeOf(model, key))
                                           : key.def->choices;
+}
+
+std::vector<Choice> ChoicesOf(const model::ParamModel& model, const Key& key) {
+    const std::span<const Choice> all = AllChoicesOf(model, key);
+    const auto [lo, hi] = RawRange(model, key);
+    std::vector<Choice> accepted;
+    std::ranges::copy_if(all, std::back_inserter(accepted),
+                         [lo, hi](const Choice& c) { return c.raw >= lo && c.raw <= hi; });
+    return accepted;
 }
 
 ParsedValue ParseChoice(const model::ParamModel& model, const Key& key, std::string_view text) {
@@ -149,16 +168,38 @@ std::string_view StripUnit(const FieldDef& def, std::string_view text) {
     return text;
 }
 
+// A decimal number: an optional sign, digits with at most one point, at least one digit.
+bool IsPlainNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        text.remove_prefix(1);
+    }
+    const auto digits = std::ranges::count_if(text, [](char c) { return c >= '0' && c <= '9'; });
+    const auto points = std::ranges::count(text, '.');
+    return digits > 0 && points <= 1 && digits + points == static_cast<std::ptrdiff_t>(text.size());
+}
+
+// The number of a typed value (unit stripped), when it is a plain number.
+std::optional<double> TypedNumber(const FieldDef& def, std::string_view text) {
+    const std::string_view number = StripUnit(def, text);
+    if (number.size() > kMaxNumberLength || !IsPlainNumber(number)) {
+        return std::nullopt;
+    }
+    const double value = std::strtod(std::string(number).c_str(), nullptr);
+    return std::isfinite(value) ? std::optional(value) : std::nullopt;
+}
+
 ParsedValue ParseNumber(const model::ParamModel& model, const Key& key, std::string_view text) {
     const FieldDef& def = *key.def;
     if (def.spec.type == text::display::kGainOff && EqualsIgnoringCase(text, "OFF")) {
         return Raw(def.spec.min);
     }
     const std::string_view number = StripUnit(def, text);
-    static const std::regex kNumber(R"([+-]?(\d+(\.\d*)?|\.\d+))");
+    if (number.size() > kMaxNumberLength) {
+        return Fail("value for " + key.name + " is too long (" + std::to_string(text.size()) +
+                    " characters)");
+    }
     const bool integerOnly = def.spec.type == text::display::kFreq;
-    if (!std::regex_match(number.begin(), number.end(), kNumber) ||
-        (integerOnly && number.find('.') != std::string_view::npos)) {
+    if (!IsPlainNumber(number) || (integerOnly && number.find('.') != std::string_view::npos)) {
         return Fail("value '" + std::string(text) + "' for " + key.name + " is not a number");
     }
     const std::optional<int> raw = text::PendingRead(def.spec, number);
@@ -238,10 +279,14 @@ Value ReadValue(const model::ParamModel& model, const Key& key) {
                     : 0U;
             return {static_cast<int>(local | (remote << 1)), {}};
         }
+        // The group bytes as the device reports them (registers 48 and 64); the groups that act
+        // on edits start afresh with every connection.
         case Access::InputLink:
-            return {model.Links(model::Side::Input)[static_cast<std::size_t>(key.first)], {}};
+            return {model.System()[static_cast<std::size_t>(model::sys::kInputLinks + key.first)],
+                    {}};
         case Access::OutputLink:
-            return {model.Links(model::Side::Output)[static_cast<std::size_t>(key.first)], {}};
+            return {model.System()[static_cast<std::size_t>(model::sys::kOutputLinks + key.first)],
+                    {}};
     }
     return {};
 }
@@ -256,7 +301,7 @@ std::string FormatShown(const model::ParamModel& model, const Key& key) {
             return text::FormatValue(key.def->spec, value.raw);
         case Shown::Choice:
         case Shown::Slope:
-            for (const Choice& choice : ChoicesOf(model, key)) {
+            for (const Choice& choice : AllChoicesOf(model, key)) {
                 if (choice.raw == value.raw) {
                     return std::string(choice.text);
                 }
@@ -290,12 +335,41 @@ ParsedValue ParseRaw(const model::ParamModel& model, const Key& key, std::string
     if (IsTextKey(key)) {
         return CheckName(key, text);
     }
+    if (text.size() > kMaxNumberLength) {
+        return Fail("raw value for " + key.name + " is too long (" + std::to_string(text.size()) +
+                    " characters)");
+    }
     const auto value = ParseInteger(text);
     if (!value) {
-        return Fail("raw value '" + std::string(text) + "' for " + key.name + " is not an integer");
+        const bool digits = IsPlainNumber(text) && text.find('.') == std::string_view::npos;
+        return Fail(digits ? "raw value " + std::string(text) + " out of range for " + key.name
+                           : "raw value '" + std::string(text) + "' for " + key.name +
+                                 " is not an integer");
     }
     const std::string error = CheckRaw(model, key, *value);
     return error.empty() ? Raw(*value) : Fail(error);
+}
+
+bool StoredAsAsked(const model::ParamModel& model, const Key& key, std::string_view asked,
+                   const Value& parsed, bool raw) {
+    const Value stored = ReadValue(model, key);
+    if (IsTextKey(key)) {
+        return stored.text == parsed.text;
+    }
+    if (stored.raw != parsed.raw) {
+        return false;
+    }
+    if (raw || key.def->shown != Shown::Field) {
+        return true;
+    }
+    // A typed number can be rounded to the field's step: compare it with the number shown.
+    const std::optional<double> typed = TypedNumber(*key.def, asked);
+    if (!typed) {
+        return true;  // a word such as OFF, read exactly
+    }
+    const std::string shownText = FormatShown(model, key);
+    const std::optional<double> shown = TypedNumber(*key.def, shownText);
+    return shown && std::fabs(*shown - *typed) <= kSameNumber * std::max(1.0, std::fabs(*typed));
 }
 
 }  // namespace korvo::cli

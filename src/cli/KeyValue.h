@@ -36,6 +36,11 @@ ParsedValue ParseShown(const model::ParamModel& model, const Key& key, std::stri
 // A raw integer (or a name), as dump --json prints it.
 ParsedValue ParseRaw(const model::ParamModel& model, const Key& key, std::string_view text);
 
+// Whether the model holds a key as it was asked: the same raw value and, for a typed number,
+// the same number as shown (1.7 dB stored as 1 dB is not).
+bool StoredAsAsked(const model::ParamModel& model, const Key& key, std::string_view asked,
+                   const Value& parsed, bool raw);
+
 // The bytes of the record or block a key's offset refers to.
 std::span<std::uint8_t> AreaBytes(model::ParamModel& model, const Key& key);
 std::span<const std::uint8_t> AreaBytes(const model::ParamModel& model, const Key& key);

@@ -17,10 +17,9 @@ using ModelPtr = std::unique_ptr<model::ParamModel>;
 
 Outcome Read(const CommandContext& context, const QString& path, ModelPtr& model) {
     model = std::make_unique<model::ParamModel>();
-    const files::PresetStatus status = files::ReadPreset(path.toStdString(), *model);
-    if (status != files::PresetStatus::Ok) {
-        return Outcome::Failure(PresetStatusText(status, context.options.language) +
-                                QStringLiteral(": ") + path);
+    const files::PresetReport read = files::ReadPresetReport(path.toStdString(), *model);
+    if (read.status != files::PresetStatus::Ok) {
+        return Outcome::Failure(PresetReportText(read, path, context.options.language));
     }
     return Outcome::Success();
 }
@@ -45,11 +44,12 @@ Outcome Show(const CommandContext& context, CommandArgs& args) {
 
 Outcome Set(const CommandContext& context, CommandArgs& args) {
     const bool raw = args.TakeFlag(QStringLiteral("--raw"));
+    const bool strict = args.TakeFlag(QStringLiteral("--strict"));
     QStringList words;
     if (Outcome usage = args.Positional(words); !usage.Ok() || words.isEmpty()) {
-        return usage.Ok()
-                   ? Outcome::Usage(QStringLiteral("usage: korvoctl preset set FILE KEY=VALUE..."))
-                   : usage;
+        return usage.Ok() ? Outcome::Usage(QStringLiteral(
+                                "usage: korvoctl preset set FILE [--raw] [--strict] KEY=VALUE..."))
+                          : usage;
     }
     const QString path = words.takeFirst();
     std::vector<Assignment> assignments;
@@ -60,13 +60,16 @@ Outcome Set(const CommandContext& context, CommandArgs& args) {
     if (Outcome read = Read(context, path, model); !read.Ok()) {
         return read;
     }
-    if (Outcome usage = ApplyAssignments(*model, assignments, raw, EditHooks{}); !usage.Ok()) {
-        return usage;  // the file stays as it was
+    Outcome applied = ApplyAssignments(*model, assignments, raw, EditHooks{});
+    if (applied.Ok()) {
+        applied = ReportChanges(context.err, ChangedValues(*model, assignments, raw), strict);
     }
-    const files::PresetStatus status = files::WritePreset(path.toStdString(), *model);
-    if (status != files::PresetStatus::Ok) {
-        return Outcome::Failure(PresetStatusText(status, context.options.language) +
-                                QStringLiteral(": ") + path);
+    if (!applied.Ok()) {
+        return applied;  // the file stays as it was
+    }
+    const files::PresetReport written = files::WritePresetReport(path.toStdString(), *model);
+    if (written.status != files::PresetStatus::Ok) {
+        return Outcome::Failure(PresetReportText(written, path, context.options.language));
     }
     std::vector<const Key*> keys;
     for (const Assignment& assignment : assignments) {

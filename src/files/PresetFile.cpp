@@ -1,6 +1,7 @@
 #include "files/PresetFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -12,6 +13,8 @@ namespace korvo::files {
 namespace {
 
 using model::ParamModel;
+
+constexpr std::size_t kShownVersionBytes = 16;  // a wrong version text is reported this far
 
 // Version text as the device's tools store strings: one length byte below 255, else 0xFF and
 // a 16-bit length, and for 0xFFFF and above 0xFF 0xFFFF and a 32-bit length.
@@ -74,12 +77,26 @@ std::vector<std::uint8_t> EncodePreset(ParamModel& model) {
     return out;
 }
 
-PresetStatus DecodePreset(std::span<const std::uint8_t> bytes, ParamModel& model) {
+PresetReport CheckPresetBytes(std::span<const std::uint8_t> bytes) {
+    PresetReport report;
+    report.bytes = bytes.size();
     const auto header = ReadVersionHeader(bytes);
-    if (!header || header->text != preset::kVersion ||
-        bytes.size() - header->bodyOffset < static_cast<std::size_t>(preset::kBodySize)) {
+    if (header && header->text != preset::kVersion) {
+        report.issue = PresetIssue::UnknownVersion;
+        report.version = header->text.substr(0, kShownVersionBytes);
+    } else if (!header ||
+               bytes.size() - header->bodyOffset < static_cast<std::size_t>(preset::kBodySize)) {
+        report.issue = PresetIssue::TooShort;
+    }
+    report.status = report.issue == PresetIssue::None ? PresetStatus::Ok : PresetStatus::BadContent;
+    return report;
+}
+
+PresetStatus DecodePreset(std::span<const std::uint8_t> bytes, ParamModel& model) {
+    if (CheckPresetBytes(bytes).status != PresetStatus::Ok) {
         return PresetStatus::BadContent;
     }
+    const auto header = ReadVersionHeader(bytes);
     auto body = bytes.subspan(header->bodyOffset, preset::kBodySize);
     auto take = [&body](std::span<std::uint8_t> target) {
         std::copy_n(body.begin(), target.size(), target.begin());
@@ -91,7 +108,8 @@ PresetStatus DecodePreset(std::span<const std::uint8_t> bytes, ParamModel& model
     for (int ch = 0; ch < model::kChannels; ++ch) {
         take(model.OutputShadow(ch));
     }
-    take(std::span<std::uint8_t>(model.System()).subspan(model::sys::kProgramNames, preset::kNameEntrySize));
+    take(std::span<std::uint8_t>(model.System())
+             .subspan(model::sys::kProgramNames, preset::kNameEntrySize));
     take(model.AutoMix());
     take(model.SysExtra());
     model.CopyAutoMixToSystem();
@@ -99,28 +117,81 @@ PresetStatus DecodePreset(std::span<const std::uint8_t> bytes, ParamModel& model
     return PresetStatus::Ok;
 }
 
-PresetStatus WritePreset(const std::string& path, ParamModel& model) {
-    return WriteFileAtomically(path, EncodePreset(model)) ? PresetStatus::Ok : PresetStatus::WriteFailed;
+namespace {
+
+PresetReport WriteReportOf(const FileResult& written) {
+    PresetReport report;
+    report.error = written.error;
+    switch (written.status) {
+        case FileStatus::Ok:
+            return report;
+        case FileStatus::NotRegular:
+            report.issue = PresetIssue::NotRegularFile;
+            break;
+        case FileStatus::ReadOnly:
+            report.issue = PresetIssue::ReadOnly;
+            break;
+        case FileStatus::Failed:
+            report.issue = PresetIssue::CannotWrite;
+            break;
+    }
+    report.status = PresetStatus::WriteFailed;
+    return report;
 }
 
-PresetStatus ReadPreset(const std::string& path, ParamModel& model) {
+}  // namespace
+
+PresetReport CheckPresetTarget(const std::string& path) {
+    return WriteReportOf(CheckWriteTarget(path));
+}
+
+PresetReport WritePresetReport(const std::string& path, ParamModel& model) {
+    return WriteReportOf(WriteFileAtomically(path, EncodePreset(model)));
+}
+
+PresetReport ReadPresetReport(const std::string& path, ParamModel& model) {
     std::vector<std::uint8_t> bytes;
     // A preset is 4573 bytes; anything far larger is not one (and is not read whole).
     const std::size_t limit = preset::kFileSize * 4;
-    if (!ReadFileLimited(path, limit, bytes)) {
-        return PresetStatus::OpenFailed;
+    const FileResult read = ReadFileLimited(path, limit, bytes);
+    PresetReport report;
+    if (!read.Ok()) {
+        report.status = PresetStatus::OpenFailed;
+        report.issue = read.status == FileStatus::NotRegular ? PresetIssue::NotRegularFile
+                                                             : PresetIssue::CannotOpen;
+        report.error = read.error;
+        return report;
     }
     if (bytes.size() > limit) {
-        return PresetStatus::BadContent;
+        report.status = PresetStatus::BadContent;
+        report.issue = PresetIssue::TooLong;
+        report.bytes = bytes.size();
+        return report;
     }
-    return DecodePreset(bytes, model);
+    report = CheckPresetBytes(bytes);
+    if (report.status == PresetStatus::Ok) {
+        DecodePreset(bytes, model);
+    }
+    return report;
+}
+
+PresetStatus WritePreset(const std::string& path, ParamModel& model) {
+    return WritePresetReport(path, model).status;
+}
+
+PresetStatus ReadPreset(const std::string& path, ParamModel& model) {
+    return ReadPresetReport(path, model).status;
 }
 
 std::string PresetExportPath(const std::string& chosen) {
-    if (chosen.find(preset::kExtension) != std::string::npos) {
-        return chosen;
-    }
-    return chosen + preset::kExtension;
+    const std::string_view extension = preset::kExtension;
+    const bool hasExtension = chosen.size() >= extension.size() &&
+                              std::equal(extension.begin(), extension.end(),
+                                         chosen.end() - extension.size(), [](char a, char b) {
+                                             return std::tolower(static_cast<unsigned char>(a)) ==
+                                                    std::tolower(static_cast<unsigned char>(b));
+                                         });
+    return hasExtension ? chosen : chosen + preset::kExtension;
 }
 
 }  // namespace korvo::files

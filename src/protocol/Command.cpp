@@ -120,7 +120,9 @@ void Command::OnFrameAccepted(LinkKind kind, const FrameView& frame) {
         ClearReceiveBuffer(ReceiveBuffer(kind));
         return;
     }
+    const FrameHead answered = HeadOf(SendBuffer(kind));
     CompleteAnsweredFrame(kind);
+    m_listener->FrameAnswered(kind, answered, frame.head);
 }
 
 // The one place where a queued frame leaves the queue because the device answered it: the head

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/Frame.h"
 #include "protocol/LinkKind.h"
 
 namespace korvo::protocol {
@@ -21,6 +22,9 @@ public:
     virtual void DeviceChanged(int /*kind*/, int /*channel*/) {}
     // A program store, an image write or a device error finished.
     virtual void OperationDone() {}
+    // A reply was accepted for the frame that was awaiting one: the heads of both frames.
+    virtual void FrameAnswered(LinkKind /*kind*/, const FrameHead& /*sent*/,
+                               const FrameHead& /*reply*/) {}
     // The reply wait ran out of retries; called while the frame in flight and the queue are
     // still there to be looked at.
     virtual void LinkFailing(LinkKind /*kind*/) {}

@@ -42,6 +42,10 @@ public:
     void SystemBlockLoaded() override { emit m_session.SystemBlockLoaded(); }
     void DeviceChanged(int kind, int channel) override { m_session.OnDeviceChanged(kind, channel); }
     void OperationDone() override { emit m_session.OperationDone(); }
+    void FrameAnswered(protocol::LinkKind, const protocol::FrameHead& sent,
+                       const protocol::FrameHead& reply) override {
+        emit m_session.FrameAnswered(sent, reply);
+    }
     void LinkFailing(protocol::LinkKind) override { m_session.NoteLinkLost(); }
     void LinkFailed(protocol::LinkKind kind) override { m_session.OnLinkFailed(kind); }
 

@@ -98,6 +98,8 @@ signals:
     void SystemBlockLoaded();
     void DeviceChanged(int kind, int channel);
     void OperationDone();
+    // The device answered the frame that was waiting for a reply: the heads of both frames.
+    void FrameAnswered(const protocol::FrameHead& sent, const protocol::FrameHead& reply);
 
 private:
     class TransportPort;

@@ -22,6 +22,13 @@ VirtualDevice::VirtualDevice() : m_image(std::make_unique<model::ParamModel>()) 
 
 void VirtualDevice::LoadFactoryImage() {
     m_image->ResetModel();
+    // Every channel alone in its link group, as a device reports it after a reset.
+    for (int ch = 0; ch < model::kChannels; ++ch) {
+        m_image->System()[static_cast<std::size_t>(model::sys::kInputLinks + ch)] =
+            static_cast<std::uint8_t>(ch);
+        m_image->System()[static_cast<std::size_t>(model::sys::kOutputLinks + ch)] =
+            static_cast<std::uint8_t>(ch);
+    }
     const StoredProgram factory = Capture();
     m_programs.fill(factory);
     m_pending.clear();

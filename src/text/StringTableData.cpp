@@ -203,6 +203,23 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20445, "关于 Korvo", "关于 Korvo"},
     {20446, "Korvo-V1.0.2 版", "Korvo-V1.0.2 版"},
     // end of window dialogs
+    {20550, "%1 未完成：%2", "%1 did not complete: %2"},
+    {20551, "%1 秒内无应答", "no reply within %1 s"},
+    {20552, "设备在命令执行期间切换了程序", "the device changed its program during the command"},
+    {20553, "已生效：%1", "applied: %1"},
+    {20554, "未生效：%1", "not applied: %1"},
+    {20555, "设备报告错误", "the device reported an error"},
+    {20556, "连接已断开", "the link closed"},
+    {20557, "没有设备应答（已询问：%1）", "no device answered (asked: %1)"},
+    {20558, "文件太短（%1 字节）", "too short (%1 bytes)"},
+    {20559, "文件太长（%1 字节）", "too long (%1 bytes)"},
+    {20560, "版本未知（%1）", "unknown version (%1)"},
+    {20561, "不是普通文件", "not a regular file"},
+    {20562, "文件为只读", "the file is read-only"},
+    {20563, "无法打开（%1）", "cannot open (%1)"},
+    {20564, "程序 %1 的设置", "settings of program %1"},
+    {20565, "当前设置的映像", "image of the current settings"},
+    // end of korvoctl
     // response graph and EQ band panels
     {20600, "参量", "PEQ"},
     {20601, "低架", "Lo_Shf"},

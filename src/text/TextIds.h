@@ -120,6 +120,33 @@ inline constexpr int kTextAboutTitle = 20445;
 inline constexpr int kTextAboutVersion = 20446;
 // end of window dialogs
 
+// korvoctl: commands that did not complete, file and discovery failures.
+// %1 the command, %2 the reason.
+inline constexpr int kTextDidNotComplete = 20550;
+// %1 seconds.
+inline constexpr int kTextNoReplyWithin = 20551;
+inline constexpr int kTextProgramChanged = 20552;
+// %1 a list of keys.
+inline constexpr int kTextApplied = 20553;
+inline constexpr int kTextNotApplied = 20554;
+inline constexpr int kTextDeviceError = 20555;
+inline constexpr int kTextLinkClosed = 20556;
+// %1 the interfaces asked.
+inline constexpr int kTextNoDeviceAnswered = 20557;
+// %1 the number of bytes.
+inline constexpr int kTextFileTooShort = 20558;
+inline constexpr int kTextFileTooLong = 20559;
+// %1 the version text found.
+inline constexpr int kTextUnknownVersion = 20560;
+inline constexpr int kTextNotRegularFile = 20561;
+inline constexpr int kTextFileReadOnly = 20562;
+// %1 the system's reason.
+inline constexpr int kTextCannotOpen = 20563;
+// %1 the program number.
+inline constexpr int kTextProgramSettings = 20564;
+inline constexpr int kTextImageWrite = 20565;
+// end of korvoctl
+
 // channel pages
 // Group and row headings.
 inline constexpr int kTextGainHeading = 20700;

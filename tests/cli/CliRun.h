@@ -17,12 +17,12 @@ struct CliResult {
     QString err;
 };
 
-inline CliResult RunCli(const QStringList& args) {
+inline CliResult RunCli(const QStringList& args, int tickMs = kDefaultTickMs) {
     korvo::testing::EnsureCoreApp();
     CliResult result;
     QTextStream out(&result.out);
     QTextStream err(&result.err);
-    result.status = RunKorvoctl(args, out, err);
+    result.status = RunKorvoctl(args, out, err, tickMs);
     return result;
 }
 

@@ -7,7 +7,10 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "CliRun.h"
 #include "cli/KeyTable.h"
@@ -31,9 +34,26 @@ protected:
             << server.ErrorText().toStdString();
     }
 
-    CliResult Run(const QStringList& args) {
+    // tickMs: the send tick (short where a test sends many frames and is not about timing).
+    CliResult Run(const QStringList& args, int tickMs = kDefaultTickMs) {
         return testing::RunCli(
-            QStringList{"--host", QStringLiteral("127.0.0.1:%1").arg(server.TcpPort())} + args);
+            QStringList{"--host", QStringLiteral("127.0.0.1:%1").arg(server.TcpPort())} + args,
+            tickMs);
+    }
+
+    // Calls act once, when the device is about to handle the nth frame of this code and sub
+    // (before it answers).
+    void OnNthFrame(std::uint8_t code, std::uint8_t sub, int nth, std::function<void()> act) {
+        QObject::connect(
+            &server, &sim::SimServer::FrameHandled, &server,
+            [this, code, sub, nth, act = std::move(act), fired = false](int handled) mutable {
+                // Emitted before the device records the frame it handles.
+                const auto seen = static_cast<int>(Received(code, sub).size());
+                if (!fired && handled == code && seen == nth - 1) {
+                    fired = true;
+                    act();
+                }
+            });
     }
 
     std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
@@ -234,13 +254,17 @@ TEST_F(DeviceCommandsTest, LevelsPrintEachMeterReport) {
     EXPECT_GE(object["inputs"].toArray()[0].toInt(), 64);  // the lectern talks
 }
 
-TEST_F(DeviceCommandsTest, ALockedPanelRefusesProgramsAndFiles) {
+TEST_F(DeviceCommandsTest, ALockedPanelRefusesEditsProgramsAndFiles) {
     device.SetPanelLocked(true);
     device.ClearReceived();
     const auto store = Run({"--lang", "zh", "store", "1", "X"});
     EXPECT_EQ(store.status, 1);
     EXPECT_EQ(store.err, QStringLiteral("korvoctl: 已锁定\n"));
     EXPECT_EQ(Run({"recall", "1"}).err, "korvoctl: Locked\n");
+    const auto set = Run({"set", "input.1.gain=-3", "system.phantom.1=ON"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_EQ(set.err, "korvoctl: Locked\n");
+    EXPECT_TRUE(set.out.isEmpty());
     EXPECT_EQ(Writes(), std::vector<int>{});
 }
 
@@ -265,6 +289,166 @@ TEST_F(DeviceCommandsTest, DiscoveryFindsTheSimulatorOnALoopbackInterface) {
                          QString::number(server.DiscoveryPort())});
     EXPECT_EQ(outside.status, 2);
     EXPECT_TRUE(outside.out.isEmpty());
+}
+
+// The device recalls a program at the wall panel while set still has edits to send: the device's
+// image is read again and the unsent edits are gone, so set fails and says which keys were
+// applied.
+TEST_F(DeviceCommandsTest, AProgramChangeDuringASetListsTheKeysNotApplied) {
+    QStringList keys;
+    for (int i = 1; i <= model::kChannels; ++i) {
+        keys << QStringLiteral("input.%1.gain=1").arg(i);
+    }
+    device.ClearReceived();
+    // The notification overtakes the device's answer to the fifth piece, and so answers it.
+    OnNthFrame(0xA1, 1, 5, [this] { server.SendUnsolicited({1, 0, 0, 0}); });
+    const auto set = Run(QStringList{"set"} + keys, 10);
+    EXPECT_EQ(set.status, 1);
+    EXPECT_TRUE(set.out.isEmpty());
+    EXPECT_EQ(Lines(set.err),
+              (QStringList{"korvoctl: set did not complete: the device changed its program during "
+                           "the command",
+                           "korvoctl: applied: input.1.gain input.2.gain input.3.gain "
+                           "input.4.gain input.5.gain",
+                           "korvoctl: not applied: input.6.gain input.7.gain input.8.gain "
+                           "input.9.gain input.10.gain input.11.gain input.12.gain input.13.gain "
+                           "input.14.gain input.15.gain input.16.gain"}));
+    EXPECT_EQ(Received(0xA1, 1).size(), 5u);  // nothing more went out after the change
+    EXPECT_EQ(model::ReadU16(device.Image().Input(4), 10), 37);
+    EXPECT_NE(model::ReadU16(device.Image().Input(5), 10), 37);
+}
+
+// Far more frames than fit in the time-out: it bounds each reply, not the command.
+TEST_F(DeviceCommandsTest, ALongSetFinishesWhateverItsLengthWithAShortTimeout) {
+    QStringList keys;
+    for (int band = 1; band <= model::kEqBands; ++band) {
+        for (int i = 1; i <= model::kChannels; ++i) {
+            keys << QStringLiteral("input.%1.eq.%2.gain=4.5").arg(i).arg(band);
+        }
+        for (int o = 1; o <= 4; ++o) {
+            keys << QStringLiteral("output.%1.eq.%2.gain=4.5").arg(o).arg(band);
+        }
+    }
+    device.ClearReceived();
+    const auto set = Run(QStringList{"--timeout", "0.5", "set"} + keys, 10);
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    EXPECT_EQ(Received(0xA1, 1).size() + Received(0xA1, 4).size(), 200u);
+    EXPECT_EQ(Lines(set.out).size(), 200);
+}
+
+// Replies lost mid-command (the network link never resends) and a device that goes away: the
+// command fails with the link's own reason and names what the device took.
+TEST_F(DeviceCommandsTest, ALostReplyOrLinkListsWhatWasApplied) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        const char* reason;
+    } cases[] = {
+        {"silent", [this] { device.SetSilent(true); }, "no reply within 0.3 s"},
+        {"gone",
+         [this] {
+             device.SetSilent(true);
+             QTimer::singleShot(0, &server, [this] { server.DropClients(); });
+         },
+         "closed"},
+    };
+    for (const Case& c : cases) {
+        device.SetSilent(false);
+        device.ClearReceived();
+        OnNthFrame(0xA1, 1, 3, c.fault);
+        QStringList args = {"--timeout", "0.3", "set"};
+        for (int i = 1; i <= 4; ++i) {  // values no earlier case left on the device
+            args << QStringLiteral("input.%1.gain=%2").arg(i).arg(&c - cases + 2);
+        }
+        const auto set = Run(args, 10);
+        EXPECT_EQ(set.status, 1) << c.name;
+        const QStringList lines = Lines(set.err);
+        ASSERT_EQ(lines.size(), 3) << c.name << ": " << set.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("korvoctl: set did not complete: ")) << c.name;
+        EXPECT_TRUE(lines[0].contains(c.reason)) << c.name << ": " << lines[0].toStdString();
+        EXPECT_EQ(lines[1], "korvoctl: applied: input.1.gain input.2.gain") << c.name;
+        EXPECT_EQ(lines[2], "korvoctl: not applied: input.3.gain input.4.gain") << c.name;
+        QObject::disconnect(&server, &sim::SimServer::FrameHandled, nullptr, nullptr);
+    }
+}
+
+// The name frame of a store is answered, the store frame is not: the new name now stands over
+// the old contents, and korvoctl must not call that a store.
+TEST_F(DeviceCommandsTest, AStoreWhoseProgramFrameIsLostDidNotComplete) {
+    const auto before = device.Program(4).outputs[0];
+    OnNthFrame(0xA5, 0, 1, [this] { device.SetSilent(true); });
+    const auto store = Run({"--timeout", "0.3", "store", "4", "Confrnc"});
+    EXPECT_EQ(store.status, 1);
+    EXPECT_TRUE(store.out.isEmpty());
+    EXPECT_EQ(Lines(store.err),
+              (QStringList{"korvoctl: store did not complete: no reply within 0.3 s",
+                           "korvoctl: applied: system.program.4.name",
+                           "korvoctl: not applied: settings of program 4"}));
+    EXPECT_EQ(device.Image().ProgramName(4), "Confrnc");
+    EXPECT_EQ(device.Program(4).outputs[0], before);
+}
+
+TEST_F(DeviceCommandsTest, ValuesStoredDifferentlyAreNamedAndRefusedWhenStrict) {
+    const QStringList edits = {"set", "input.1.gain=1.7", "input.1.hpf.freq=5000",
+                               "input.1.lpf.freq=1000", "input.1.delay=5ms"};
+    device.ClearReceived();
+    const auto strict = Run(QStringList{"--strict"} + edits);
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.err, "korvoctl: input.1.gain=1.7 would be stored as 1 (--strict)\n");
+    EXPECT_EQ(Writes(), std::vector<int>{});
+
+    const auto set = Run(edits);
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    EXPECT_EQ(Lines(set.err), (QStringList{"korvoctl: warning: input.1.gain=1.7 is stored as 1",
+                                           "korvoctl: warning: input.1.lpf.freq=1000 is stored "
+                                           "as 5000"}));
+    EXPECT_EQ(model::ReadU16(device.Image().Input(0), 10), 37);
+}
+
+TEST_F(DeviceCommandsTest, LinkGroupsShowWhatTheDeviceReports) {
+    ASSERT_EQ(Run({"set", "link.input.5=6"}).status, 0);
+    EXPECT_EQ(Run({"get", "link.input.5", "link.input.6"}).out, "link.input.5=6\nlink.input.6=6\n");
+}
+
+TEST_F(DeviceCommandsTest, ExportWritesThroughLinksKeepsModesAndRefusesOtherTargets) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.qv");
+    QFile(real).open(QIODevice::WriteOnly);
+    QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::link(real, dir.filePath("link.qv")));
+    const auto exported = Run({"export", dir.filePath("link.qv")});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.qv")).isSymLink());
+    EXPECT_EQ(QFileInfo(real).size(), 4573);
+    EXPECT_EQ(
+        std::filesystem::status(real.toStdString()).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const QString locked = dir.filePath("locked.qv");
+    QFile(locked).open(QIODevice::WriteOnly);
+    QFile::setPermissions(locked, QFile::ReadOwner);
+    device.ClearReceived();
+    const std::pair<QString, QString> refused[] = {
+        {locked, "MusicFile Write Error: " + locked + ": the file is read-only"},
+        {"/dev/full", "MusicFile Write Error: /dev/full: not a regular file"},
+    };
+    for (const auto& [path, message] : refused) {
+        const auto result = Run({"export", path});
+        EXPECT_EQ(result.status, 1) << path.toStdString();
+        EXPECT_EQ(result.err, "korvoctl: " + message + "\n");
+    }
+    EXPECT_EQ(QFileInfo(locked).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists("/dev/full.qv"));
+    EXPECT_TRUE(device.Received().empty());  // refused before connecting
+}
+
+TEST(DeviceCommandsUnreachable, DiscoveryWithoutAnAnswerFailsAndNamesWhatItAsked) {
+    korvo::testing::EnsureCoreApp();
+    const auto found = testing::RunCli(
+        {"discover", "--interface", "127.0.0.5/32", "--discovery-port", "9", "--timeout", "0.2"});
+    EXPECT_EQ(found.status, 1);
+    EXPECT_TRUE(found.out.isEmpty());
+    EXPECT_EQ(found.err, "korvoctl: no device answered (asked: 127.0.0.5/32 -> 127.0.0.5)\n");
 }
 
 TEST(DeviceCommandsUnreachable, AClosedPortFailsWithTheNetworkText) {

@@ -104,5 +104,21 @@ TEST_F(KorvoctlProcessTest, UsageErrorsEndWithStatusTwo) {
     EXPECT_EQ(bad.err, "korvoctl: unknown key 'input.99.gain'\n");
 }
 
+TEST(KorvosimOptions, OutOfRangeNumbersAreRefused) {
+    korvo::testing::EnsureCoreApp();
+    const QStringList bad[] = {
+        {"--port", "99999"}, {"--port", "-1"},  {"--discovery-port", "70000"},
+        {"--drop", "0"},     {"--drop", "-1"},  {"--corrupt", "x"},
+        {"--split", "0"},    {"--split", "1e3"}};
+    for (const QStringList& args : bad) {
+        QProcess sim;
+        sim.start(QStringLiteral(KORVOSIM_PATH), args + QStringList{"--no-discovery"});
+        ASSERT_TRUE(sim.waitForFinished(10000)) << args.join(' ').toStdString();
+        EXPECT_EQ(sim.exitCode(), 2) << args.join(' ').toStdString();
+        const QString err = QString::fromUtf8(sim.readAllStandardError());
+        EXPECT_TRUE(err.contains(args[0])) << err.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace korvo

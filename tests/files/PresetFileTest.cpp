@@ -19,7 +19,8 @@ using model::Side;
 class PresetFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("korvo-preset-" + std::to_string(std::random_device{}()));
+        m_dir =
+            fs::temp_directory_path() / ("korvo-preset-" + std::to_string(std::random_device{}()));
         fs::create_directories(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }
@@ -28,7 +29,8 @@ protected:
 
     void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
 
     // Everything a preset import may change, as one byte string.
@@ -100,9 +102,12 @@ TEST_F(PresetFileTest, DamagedFilesLeaveTheModelUnchanged) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
-    } cases[] = {{"wrong version", wrongVersion}, {"short version", shortVersion},
-                 {"truncated", truncated},        {"one byte short", oneShort},
-                 {"empty", {}},                   {"huge length", hugeLength}};
+    } cases[] = {{"wrong version", wrongVersion},
+                 {"short version", shortVersion},
+                 {"truncated", truncated},
+                 {"one byte short", oneShort},
+                 {"empty", {}},
+                 {"huge length", hugeLength}};
 
     m_target->SetChannelName(Side::Output, 0, "KEEP");
     const auto before = Snapshot(*m_target);
@@ -150,17 +155,44 @@ TEST_F(PresetFileTest, FailedExportKeepsTheEarlierFileAndLeavesNoTemporary) {
     EXPECT_EQ(entries, 2);  // kept.qv and folder.qv, no temporary left over
 }
 
-TEST(PresetExportPath, AppendsExtensionOnlyWhenMissingEverywhere) {
+TEST(PresetExportPath, AppendsExtensionUnlessTheNameEndsInIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"room", "room.qv"},
         {"room.qv", "room.qv"},
-        {"room.qv.bak", "room.qv.bak"},
-        {"a.qvx/room", "a.qvx/room"},
-        {"room.QV", "room.QV.qv"},
+        {"room.QV", "room.QV"},
+        {"room.Qv", "room.Qv"},
+        {"room.qv.bak", "room.qv.bak.qv"},
+        {"a.qv/room", "a.qv/room.qv"},
+        {"qv", "qv.qv"},
     };
     for (const auto& [chosen, expected] : cases) {
         EXPECT_EQ(PresetExportPath(chosen), expected) << chosen;
     }
+}
+
+TEST_F(PresetFileTest, ReadFailuresNameTheirCause) {
+    auto good = EncodePreset(*m_source);
+    auto wrongVersion = good;
+    wrongVersion[1] = '2';
+    WriteBytes(PathOf("short.qv"), {4, '1', '.', '0', '0', 9, 9});
+    WriteBytes(PathOf("version.qv"), wrongVersion);
+    WriteBytes(PathOf("huge.qv"), std::vector<std::uint8_t>(preset::kFileSize * 5, 0));
+    fs::create_directory(PathOf("folder.qv"));
+    struct Case {
+        std::string path;
+        PresetIssue issue;
+    } cases[] = {{PathOf("short.qv"), PresetIssue::TooShort},
+                 {PathOf("version.qv"), PresetIssue::UnknownVersion},
+                 {PathOf("huge.qv"), PresetIssue::TooLong},
+                 {PathOf("folder.qv"), PresetIssue::NotRegularFile},
+                 {"/dev/null", PresetIssue::NotRegularFile},
+                 {PathOf("missing.qv"), PresetIssue::CannotOpen}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadPresetReport(c.path, *m_target).issue, c.issue) << c.path;
+    }
+    EXPECT_EQ(ReadPresetReport(PathOf("short.qv"), *m_target).bytes, 7u);
+    EXPECT_EQ(ReadPresetReport(PathOf("version.qv"), *m_target).version, "2.00");
+    EXPECT_FALSE(ReadPresetReport(PathOf("missing.qv"), *m_target).error.empty());
 }
 
 }  // namespace
