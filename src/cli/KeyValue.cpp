@@ -121,10 +121,11 @@ std::span<const Choice> AllChoicesOf(const model::ParamModel& model, const Key& 
 
 std::vector<Choice> ChoicesOf(const model::ParamModel& model, const Key& key) {
     const std::span<const Choice> all = AllChoicesOf(model, key);
-    const auto [lo, hi] = RawRange(model, key);
+    const std::pair<int, int> range = RawRange(model, key);
     std::vector<Choice> accepted;
-    std::ranges::copy_if(all, std::back_inserter(accepted),
-                         [lo, hi](const Choice& c) { return c.raw >= lo && c.raw <= hi; });
+    std::ranges::copy_if(all, std::back_inserter(accepted), [range](const Choice& c) {
+        return c.raw >= range.first && c.raw <= range.second;
+    });
     return accepted;
 }
 
