@@ -8,7 +8,7 @@
 
 namespace korvo::pages {
 
-SpinField::SpinField(const Spec& spec, QWidget* parent) : QWidget(parent) {
+SpinField::SpinField(const Setup& spec, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);

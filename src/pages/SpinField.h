@@ -18,7 +18,7 @@ class SpinField : public QWidget {
     Q_OBJECT
 
 public:
-    struct Spec {
+    struct Setup {
         int type = 0;
         int min = 0;
         int max = 0;
@@ -29,7 +29,7 @@ public:
     static constexpr int kHeight = 24;
     static constexpr int kSpinWidth = 15;
 
-    explicit SpinField(const Spec& spec, QWidget* parent = nullptr);
+    explicit SpinField(const Setup& spec, QWidget* parent = nullptr);
 
     // Shows a raw value, limited to the range first (a device byte may be anything).
     void Show(int raw);
