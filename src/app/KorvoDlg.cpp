@@ -95,6 +95,7 @@ void KorvoDlg::SetupSessionSignals() {
     connect(s, &session::Session::Connected, this, [this] {
         m_topBar->SetConnected(true);
         m_stack->setEnabled(true);
+        OpenWaitingDialog(0, true);  // the device's image is read; closed when it has arrived
     });
     connect(s, &session::Session::Reconnecting, this, &KorvoDlg::ShowReconnecting);
     connect(s, &session::Session::TransferProgress, this,

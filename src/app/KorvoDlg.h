@@ -56,8 +56,10 @@ public:
     void ConnectTo(const links::LinkUrl& url);
     void CloseLink();
     // Opens the waiting dialog (mode 1 closes itself after 3 s); nothing if one is open. Only the
-    // arrival of an image, a finished operation or the end of the link close it.
-    void OpenWaitingDialog(int mode);
+    // arrival of an image, a finished operation or the end of the link close it; a cancellable
+    // notice (reads of the device, where stopping loses nothing: the model stays as it was) also
+    // offers Cancel, which closes the link.
+    void OpenWaitingDialog(int mode, bool cancellable = false);
     void CloseWaitingDialog();
     bool WaitingDialogOpen() const { return !m_waiting.isNull(); }
     // Automatic reconnect after a lost link; kept in the settings (key link/autoReconnect).

@@ -155,12 +155,14 @@ void KorvoDlg::OnLevels() {
     }
 }
 
-void KorvoDlg::OpenWaitingDialog(int mode) {
+void KorvoDlg::OpenWaitingDialog(int mode, bool cancellable) {
     if (m_waiting) {
         return;
     }
     m_waiting = new pages::WaitingDlg(*m_context, mode, this);
     m_waiting->setAttribute(Qt::WA_DeleteOnClose);
+    m_waiting->SetCancellable(cancellable);
+    connect(m_waiting, &pages::WaitingDlg::CancelRequested, this, &KorvoDlg::CloseLink);
     m_waiting->open();
 }
 

@@ -40,7 +40,7 @@ void ProgramCommands::Save() {
 
 void ProgramCommands::Recall(int program) {
     if (m_window.Session().RequestImage(program)) {
-        m_window.OpenWaitingDialog(0);  // closed when the program's image has arrived
+        m_window.OpenWaitingDialog(0, true);  // closed when the program's image has arrived
     }
 }
 

@@ -26,13 +26,23 @@ constexpr double kMsPerSecond = 1000.0;
 }  // namespace
 
 DeviceLink::DeviceLink(const GlobalOptions& options, QObject* parent)
-    : QObject(parent), m_options(options) {
+    : QObject(parent), m_options(options), m_progress(stderr, options.language) {
     connect(&m_session, &session::Session::ImageLoaded, this, [this](int program) {
+        m_progress.Finish();
         ++m_images;
         m_lastImage = program;
     });
     connect(&m_session, &session::Session::LevelsUpdated, this, [this] { ++m_levels; });
-    connect(&m_session, &session::Session::OperationDone, this, [this] { ++m_operations; });
+    connect(&m_session, &session::Session::OperationDone, this, [this] {
+        m_progress.Finish();
+        ++m_operations;
+    });
+    if (m_progress.Active()) {  // image reads and writes on a terminal
+        connect(&m_session, &session::Session::TransferProgress, this,
+                [this](int done, int total, bool reports, bool retrying) {
+                    m_progress.Show(done, total, reports, retrying);
+                });
+    }
     connect(&m_session, &session::Session::DeviceChanged, this,
             [this](int kind, int) { OnDeviceChanged(kind); });
     connect(&m_session, &session::Session::ConnectFailed, this, [this](int, const QString& reason) {
@@ -50,10 +60,12 @@ DeviceLink::DeviceLink(const GlobalOptions& options, QObject* parent)
     m_session.SetTickInterval(m_options.tickMs);
     if (m_options.retries > 0) {
         m_session.SetAutoReconnect(true, m_options.retries);
-        connect(&m_session, &session::Session::Reconnecting, this, [](int attempt, int delayMs) {
-            std::fprintf(stderr, "korvoctl: link lost; reconnect attempt %d in %.0f s\n", attempt,
-                         delayMs / 1000.0);
-        });
+        connect(&m_session, &session::Session::Reconnecting, this,
+                [this](int attempt, int delayMs) {
+                    m_progress.Finish();
+                    std::fprintf(stderr, "korvoctl: link lost; reconnect attempt %d in %.0f s\n",
+                                 attempt, delayMs / 1000.0);
+                });
         // A script wants its edits on the device: what the device missed goes again.
         connect(&m_session, &session::Session::UnsentEditsFound, this,
                 [this] { m_session.SendUnsentEditsAgain(); });
@@ -68,6 +80,7 @@ DeviceLink::~DeviceLink() {
 }
 
 void DeviceLink::Fail(const QString& reason) {
+    m_progress.Finish();
     if (!m_failed) {
         m_failed = true;
         m_reason = reason;
@@ -203,6 +216,7 @@ Outcome DeviceLink::Await(const std::function<bool()>& done) {
     if (result == kLoopDone) {
         return Outcome::Success();
     }
+    m_progress.Finish();
     if (result == kLoopTimedOut) {
         m_timedOut = true;
         m_failed = true;

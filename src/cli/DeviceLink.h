@@ -8,6 +8,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CommandContext.h"
 #include "cli/Outcome.h"
+#include "cli/ProgressLine.h"
 #include "protocol/Frame.h"
 #include "session/Session.h"
 
@@ -80,6 +81,7 @@ private:
     int m_levels = 0;
     int m_operations = 0;
     int m_openRetries = 0;
+    ProgressLine m_progress;
 };
 
 // Opens the device and refuses, as the window does, when its panel is locked.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -50,11 +51,16 @@ void WaitingDlg::SetupControls() {
     m_progress->setObjectName("progressText");
     m_progress->setAlignment(Qt::AlignCenter);
     m_progress->hide();
+    m_cancel = new QPushButton(this);
+    m_cancel->setObjectName("cancel");
+    m_cancel->hide();  // only where stopping loses nothing
+    connect(m_cancel, &QPushButton::clicked, this, &WaitingDlg::CancelRequested);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 22, 28, 22);
     column->addWidget(m_text);
     column->addWidget(m_bar);
     column->addWidget(m_progress);
+    column->addWidget(m_cancel, 0, Qt::AlignHCenter);
     column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -64,6 +70,7 @@ QString WaitingDlg::Message() const {
 
 void WaitingDlg::Relabel() {
     m_text->setText(Context().Text(m_mode == kDownloadMode ? kDownloadingText : kWaitingText));
+    m_cancel->setText(Context().Text(text::kTextProgressCancel));
     if (m_retrying) {
         m_progress->setText(Context().Text(text::kTextProgressRetrying));
     } else if (m_total > 0) {
@@ -94,6 +101,14 @@ int WaitingDlg::ProgressMaximum() const {
 
 QString WaitingDlg::ProgressText() const {
     return m_progress->isVisible() ? m_progress->text() : QString();
+}
+
+void WaitingDlg::SetCancellable(bool on) {
+    m_cancel->setVisible(on);
+}
+
+bool WaitingDlg::Cancellable() const {
+    return !m_cancel->isHidden();
 }
 
 void WaitingDlg::showEvent(QShowEvent* event) {

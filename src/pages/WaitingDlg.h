@@ -6,12 +6,14 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace korvo::pages {
 
 // The waiting notice while the device works. Mode 1 ("Downloading.......") closes itself
 // 3 s after it opened; any other mode ("Waiting......") stays until the window closes it.
-// The operator cannot close it (no frame, Escape ignored).
+// The operator cannot close it (no frame, Escape ignored), except where stopping loses nothing:
+// a cancellable notice (a read of the device) shows a Cancel button.
 class WaitingDlg : public SkinnedDialog {
     Q_OBJECT
 public:
@@ -28,6 +30,12 @@ public:
     int ProgressValue() const;
     int ProgressMaximum() const;
     QString ProgressText() const;
+    // Shows the Cancel button; pressing it emits CancelRequested (the window decides what stops).
+    void SetCancellable(bool on);
+    bool Cancellable() const;
+
+signals:
+    void CancelRequested();
 
 protected:
     void Relabel() override;
@@ -42,6 +50,7 @@ private:
     QLabel* m_text = nullptr;
     QProgressBar* m_bar = nullptr;
     QLabel* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
     int m_done = 0;
     int m_total = 0;
     bool m_reports = false;

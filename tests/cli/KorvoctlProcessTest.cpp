@@ -42,7 +42,8 @@ protected:
     void SetUp() override {
         korvo::testing::EnsureCoreApp();
         sim.start(QStringLiteral(KORVOSIM_PATH),
-                  {"--bind", kAddress, "--port", "0", "--discovery-port", "0"});
+                  QStringList{"--bind", kAddress, "--port", "0", "--discovery-port", "0"} +
+                      ExtraSimArguments());
         ASSERT_TRUE(WaitUntil(
             [&] {
                 printed += QString::fromUtf8(sim.readAllStandardOutput());
@@ -56,6 +57,8 @@ protected:
         host = QStringLiteral("%1:%2").arg(QString::fromLatin1(kAddress), tcp.captured(1));
         discoveryPort = udp.captured(1);
     }
+
+    virtual QStringList ExtraSimArguments() const { return {}; }
 
     void TearDown() override {
         sim.kill();
@@ -102,6 +105,33 @@ TEST_F(KorvoctlProcessTest, UsageErrorsEndWithStatusTwo) {
     const auto bad = RunKorvoctlProgram({"--host", host, "get", "input.99.gain"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err, "korvoctl: unknown key 'input.99.gain'\n");
+}
+
+// A device that reboots when the set's first write arrives, leaving it unanswered.
+class KorvoctlRestartTest : public KorvoctlProcessTest {
+protected:
+    // Frames 1 and 2 are the reads of the connect; frame 3 is the first edit.
+    QStringList ExtraSimArguments() const override {
+        return {"--restart-after", "3", "--restart-pause", "200"};
+    }
+};
+
+TEST_F(KorvoctlRestartTest, RetryReconnectsAndPutsTheEditOnTheDeviceWithoutItTheCommandFails) {
+    const auto lost = RunKorvoctlProgram({"--host", host, "set", "input.3.hpf.freq=100"});
+    EXPECT_EQ(lost.status, 1) << lost.err.toStdString();
+    EXPECT_TRUE(lost.err.contains("not applied")) << lost.err.toStdString();
+
+    // The device rebooted once already; the next reboot is set up by a new device below.
+    sim.kill();
+    sim.waitForFinished(5000);
+    printed.clear();
+    SetUp();
+    const auto retried =
+        RunKorvoctlProgram({"--retry", "3", "--host", host, "set", "input.3.hpf.freq=100"});
+    ASSERT_EQ(retried.status, 0) << retried.err.toStdString();
+    EXPECT_TRUE(retried.err.contains("reconnect attempt 1")) << retried.err.toStdString();
+    const auto get = RunKorvoctlProgram({"--host", host, "get", "--raw", "input.3.hpf.freq"});
+    EXPECT_EQ(get.out, "input.3.hpf.freq=100\n");
 }
 
 TEST(KorvosimOptions, OutOfRangeNumbersAreRefused) {
