@@ -5,6 +5,7 @@
 
 #include "app/KorvoDlg.h"
 #include "pages/ChannelOperatorDlg.h"
+#include "pages/GPIODlg.h"
 #include "pages/InputSrcDlg.h"
 #include "pages/MeetingSetDlg.h"
 #include "pages/SYSDlg.h"
@@ -26,6 +27,10 @@ Dialog* OpenOver(KorvoDlg& window) {
 
 QWidget* OpenSystem(KorvoDlg& window) {
     return OpenOver<pages::SYSDlg>(window);
+}
+
+QWidget* OpenGpio(KorvoDlg& window) {
+    return OpenOver<pages::GPIODlg>(window);
 }
 
 QWidget* OpenGenerator(KorvoDlg& window) {
@@ -65,7 +70,7 @@ QWidget* OpenIconPicker(KorvoDlg& window) {
 // Tracking, Help. Dialogs that are not menu items (the icon picker) carry text id 0.
 constexpr std::array kDialogs = std::to_array<SettingDialogEntry>({
     {"system", 202, OpenSystem},
-    {"gpio", 204, nullptr},
+    {"gpio", 204, OpenGpio},
     {"generator", 203, OpenGenerator},
     {"copy", 205, OpenChannelCopy},
     {"meeting", text::kTextMenuMeeting, OpenMeeting},
