@@ -1,5 +1,7 @@
 #include "pages/GPIODlg.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -11,7 +13,6 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/QuickEdit.h"
-#include "controls/Skin.h"
 #include "controls/XPButton.h"
 #include "pages/QueuedFrameMessage.h"
 #include "protocol/FrameBuilders.h"
@@ -37,13 +38,12 @@ constexpr int kSwitchHeight = 22;
 constexpr int kFieldWidth = 64;
 constexpr int kSpinWidth = 16;
 constexpr int kPinButtonWidth = 40;
-constexpr int kTitleSize = 18;
-constexpr int kMargin = 16;
+constexpr int kLongestTrigger = 124;  // "Triggered by low level,Cancelled by high level"
+constexpr int kSelectorPadding = 40;  // text inset and the drop-down arrow
 constexpr int kSpacing = 10;
 // Grid rows.
 enum Row {
-    kTitleRow = 0,
-    kPinRow,
+    kPinRow = 0,
     kDirectionRow,
     kControlRow,
     kThirdRow,
@@ -68,7 +68,7 @@ controls::ComBoxBtn* MakeSelector(QWidget* parent, const char* name, int width) 
 
 }  // namespace
 
-GPIODlg::GPIODlg(AppContext& context, QWidget* parent) : SkinnedDialog(context, parent) {
+GPIODlg::GPIODlg(AppContext& context, QWidget* parent) : SettingPanel(context, parent) {
     m_page = files::ModelGpioPageForm(context.Model());
     SetupControls();
     SetupConnections();
@@ -77,14 +77,10 @@ GPIODlg::GPIODlg(AppContext& context, QWidget* parent) : SkinnedDialog(context, 
 
 void GPIODlg::SetupControls() {
     setObjectName("GPIODlg");
-    m_title = new QLabel(this);
-    m_title->setFont(controls::skin::UiFont(kTitleSize));
-    m_grid = new QGridLayout(this);
-    m_grid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    m_grid = new QGridLayout;
     m_grid->setHorizontalSpacing(kSpacing);
     m_grid->setVerticalSpacing(kSpacing);
-    m_grid->setSizeConstraint(QLayout::SetFixedSize);
-    m_grid->addWidget(m_title, kTitleRow, 0, 1, 2);
+    Body()->addLayout(m_grid);
     auto* pins = new QHBoxLayout;
     for (int pin = 0; pin < gpio::kPins; ++pin) {
         auto* button = MakeButton(QStringLiteral("pin%1").arg(pin + 1));
@@ -120,7 +116,11 @@ void GPIODlg::SetupRows(QGridLayout* grid) {
     m_secondLabel = MakeLabel(this);
     m_direction = MakeSelector(this, "direction", kSelectorWidth);
     m_control = MakeSelector(this, "controlType", kSelectorWidth);
-    m_trigger = MakeSelector(this, "trigger", kSelectorWidth * 3 / 2);
+    m_trigger = MakeSelector(this, "trigger", kSelectorWidth);
+    const int longest =
+        std::max(m_trigger->fontMetrics().horizontalAdvance(English(kLongestTrigger)),
+                 m_trigger->fontMetrics().horizontalAdvance(Chinese(kLongestTrigger)));
+    m_trigger->setFixedWidth(std::max(kSelectorWidth, longest + kSelectorPadding));
     m_active = new controls::BitmapSlider(this);
     m_active->setObjectName("active");
     m_active->SetLook(controls::BitmapSlider::Look::Switch);
@@ -190,8 +190,7 @@ void GPIODlg::ConnectSelectors() {
 }
 
 void GPIODlg::Relabel() {
-    setWindowTitle(Context().Text(gpio::kTextTitle));
-    m_title->setText(Context().Text(gpio::kTextTitle));
+    SetTitle(Context().Text(gpio::kTextTitle));
     m_saveAs->SetCaption(Context().Text(gpio::kTextSaveAs));
     m_open->SetCaption(Context().Text(gpio::kTextOpen));
     m_save->SetCaption(Context().Text(gpio::kTextSave));

@@ -4,7 +4,7 @@
 
 #include "files/GpioFile.h"
 #include "files/GpioLayout.h"
-#include "pages/SkinnedDialog.h"
+#include "pages/SettingPanel.h"
 
 class QGridLayout;
 class QLabel;
@@ -23,7 +23,7 @@ namespace korvo::pages {
 // The GPIO settings page: a working copy of the six pin records (page form), edited pin by pin
 // (pins 1 to 4; 5 and 6 are carried unchanged), saved to the device only by Save, to and from a
 // ".gpio" file by Save As and Open. Open it with open().
-class GPIODlg : public SkinnedDialog {
+class GPIODlg : public SettingPanel {
     Q_OBJECT
 public:
     GPIODlg(AppContext& context, QWidget* parent = nullptr);
@@ -61,7 +61,6 @@ private:
 
     files::GpioBlock m_page{};
     int m_pin = 0;
-    QLabel* m_title = nullptr;
     std::array<controls::XPButton*, files::gpio::kPins> m_pinButtons{};
     QGridLayout* m_grid = nullptr;
     QLabel* m_directionLabel = nullptr;

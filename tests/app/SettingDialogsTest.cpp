@@ -11,11 +11,14 @@
 #include "controls/DropBtn.h"
 #include "controls/GdipButton.h"
 #include "controls/XPButton.h"
+#include "files/GpioLayout.h"
 #include "model/ByteOrder.h"
+#include "model/Layout.h"
 #include "pages/ChannelOperatorDlg.h"
 #include "pages/ChannelStrip.h"
-#include "pages/MainDlg.h"
+#include "pages/GPIODlg.h"
 #include "pages/InputSrcDlg.h"
+#include "pages/MainDlg.h"
 #include "pages/MeetingSetDlg.h"
 #include "pages/SYSDlg.h"
 #include "pages/ScenePaneDlg.h"
@@ -49,7 +52,8 @@ TEST_F(SettingDialogsTest, MenuOrderAndEveryDialogOpensWindowModalWithoutBlockin
     }
     EXPECT_EQ(menu, (std::vector<std::string>{"system", "gpio", "generator", "copy", "meeting",
                                               "wallpanel", "camera", "central"}));
-    for (const char* name : {"system", "generator", "copy", "meeting", "wallpanel", "icons"}) {
+    for (const char* name :
+         {"system", "gpio", "generator", "copy", "meeting", "wallpanel", "icons"}) {
         QWidget* dialog = FindSettingDialog(name)->open(*window);
         ASSERT_NE(dialog, nullptr) << name;
         EXPECT_TRUE(dialog->isVisible()) << name;
@@ -121,6 +125,27 @@ TEST_F(SettingDialogsTest, MeetingAndWallPanelReachTheDevice) {
     EXPECT_TRUE(window->WaitingDialogOpen());
     ASSERT_TRUE(WaitUntil([&] { return Device().System()[112 + 3] == other; }));
     EXPECT_EQ(Device().System()[112], keep);
+}
+
+// Save reaches the device's register 192 in device form (trigger index m as 2m + 1) and says so
+// only once the device has answered.
+TEST_F(SettingDialogsTest, GpioSaveReachesTheDeviceBeforeItSaysSo) {
+    ConnectToSimulator();
+    auto* gpio = Open<pages::GPIODlg>("gpio");
+    ASSERT_NE(gpio, nullptr);
+    auto* control = gpio->findChild<controls::ComBoxBtn*>("controlType");
+    auto* trigger = gpio->findChild<controls::ComBoxBtn*>("trigger");
+    gpio->SelectPin(1);
+    Choose(control, files::gpio::kInMute);
+    Choose(trigger, 1);
+    gpio->Save();
+    EXPECT_TRUE(messages.empty()) << "no success before the answer";
+    constexpr int kPin2 = model::sys::kGpio + files::gpio::kRecordSize;
+    ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages.back().text, window->Context().Text(files::gpio::kTextSaved));
+    EXPECT_EQ(Device().System()[kPin2 + files::gpio::kControlType], files::gpio::kInMute);
+    EXPECT_EQ(Device().System()[kPin2 + files::gpio::kTriggerType], 3);
+    EXPECT_EQ(Device().System()[kPin2 + files::gpio::kPinIndex], 1);
 }
 
 }  // namespace
