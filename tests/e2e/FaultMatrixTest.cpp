@@ -30,7 +30,7 @@ constexpr int kClockScale = 200;
 constexpr int kTickMs = 2;
 // Generous bounds for a loaded machine; a blocking read would stall for seconds.
 constexpr int kLongestStallMs = 1000;
-constexpr int kCellLimitMs = 25000;
+constexpr int kCellLimitMs = 40000;
 
 enum class Fault { Silent, Drop, Corrupt, Split, Coalesce, CloseMidFrame, Restart };
 enum class Work { EditBurst, ProgramStore };
@@ -206,11 +206,6 @@ std::vector<Cell> AllCells() {
     std::vector<Cell> cells;
     for (auto link : {links::LinkScheme::Tcp, links::LinkScheme::Serial}) {
         for (const auto& f : faults) {
-            // A silent serial device takes longer than the cell limit to exhaust its retries here;
-            // that cell is not part of the matrix yet.
-            if (link == links::LinkScheme::Serial && f.fault == Fault::Silent) {
-                continue;
-            }
             for (auto work : {Work::EditBurst, Work::ProgramStore}) {
                 cells.push_back({f.name, link, f.fault, work});
             }
