@@ -10,6 +10,7 @@
 #include "pages/MeetingSetDlg.h"
 #include "pages/SYSDlg.h"
 #include "pages/ScenePaneDlg.h"
+#include "pages/ShowCommandDlg.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -59,6 +60,10 @@ QWidget* OpenWallPanel(KorvoDlg& window) {
     return OpenWallPanelDialog(window);
 }
 
+QWidget* OpenCentral(KorvoDlg& window) {
+    return OpenOver<pages::ShowCommandDlg>(window);
+}
+
 // The icon picker of the first key, over the wall panel.
 QWidget* OpenIconPicker(KorvoDlg& window) {
     auto* panel = OpenWallPanelDialog(window);
@@ -77,7 +82,7 @@ constexpr std::array kDialogs = std::to_array<SettingDialogEntry>({
     {"wallpanel", text::kTextMenuWallPanel, OpenWallPanel},
     {"icons", 0, OpenIconPicker},
     {"camera", 206, nullptr},
-    {"central", 207, nullptr},
+    {"central", 207, OpenCentral},
 });
 
 }  // namespace

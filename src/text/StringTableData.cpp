@@ -325,6 +325,10 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20936, "电平A", "电平A"},
     {20937, "电平B", "电平B"},
     // end of setting dialogs
+    // Central-control command list, camera tracking.
+    {21000, "筛选命令（例如 IN3、静音）", "Filter commands (e.g. IN3, mute)"},
+    {21001, "复制", "Copy"},
+    // end of command list and camera tracking
     // Reconnect, edits not applied, transfer progress.
     {21100, "正在重新连接（第 %1 次）", "Reconnecting (attempt %1)"},
     {21101, "自动重新连接", "Reconnect automatically"},

@@ -220,6 +220,10 @@ inline constexpr int kTextAutoMixAuto = 20815;
 inline constexpr int kTextAutoMixSwitch = 20816;
 inline constexpr int kTextAutoMixOutput = 20817;
 // end of matrix and automatic mixer
+// Central-control command list, camera tracking.
+inline constexpr int kTextCommandFilter = 21000;
+inline constexpr int kTextCopy = 21001;
+// end of command list and camera tracking
 // Reconnect, edits not applied, transfer progress.
 inline constexpr int kTextReconnecting = 21100;
 inline constexpr int kTextAutoReconnectMenu = 21101;
