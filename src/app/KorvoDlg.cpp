@@ -51,7 +51,11 @@ KorvoDlg::KorvoDlg(QWidget* parent)
     UpdateProgramLabel(0);
 }
 
-KorvoDlg::~KorvoDlg() = default;
+KorvoDlg::~KorvoDlg() {
+    // Pages and dialogs hold references into the session (the band panels unhook themselves
+    // from its filters), so they go while it still exists.
+    qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
+}
 
 void KorvoDlg::SetupControls() {
     setAutoFillBackground(true);

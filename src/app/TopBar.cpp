@@ -13,19 +13,23 @@ namespace korvo::app {
 
 namespace {
 
-constexpr int kButtonIds[TopBar::kButtons] = {3000, 3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009};
+constexpr int kButtonIds[TopBar::kButtons] = {3000, 3001, 3002, 3003, 3004,
+                                              3005, 3006, 3007, 3008, 3009};
 constexpr int kButtonTexts[TopBar::kButtons] = {
     text::kTextTopOverview, text::kTextTopInput,  text::kTextTopOutput, text::kTextTopMute,
     text::kTextTopLoad,     text::kTextTopSave,   text::kTextTopImport, text::kTextTopExport,
     text::kTextTopSetting,  text::kTextTopConnect};
 constexpr controls::skin::Icon kButtonIcons[TopBar::kButtons] = {
-    controls::skin::Icon::None, controls::skin::Icon::None, controls::skin::Icon::None,
+    controls::skin::Icon::None, controls::skin::Icon::None,      controls::skin::Icon::None,
     controls::skin::Icon::Mute, controls::skin::Icon::ArrowDown, controls::skin::Icon::ArrowUp,
-    controls::skin::Icon::Plus, controls::skin::Icon::Minus, controls::skin::Icon::None,
+    controls::skin::Icon::Plus, controls::skin::Icon::Minus,     controls::skin::Icon::None,
     controls::skin::Icon::Power};
 
 // The link-state label while a lost link is being opened again: amber, between red and green.
 constexpr links::Rgb kReconnectingColour{255, 191, 0};
+// Between the page buttons, Mute, the program buttons and Setting: narrow enough that the bar
+// with a program name beside it keeps to the 1280-pixel window.
+constexpr int kGroupGap = 10;
 
 QLabel* MakeLabel(QWidget* parent, int pixelSize, bool bold) {
     auto* label = new QLabel(parent);
@@ -55,7 +59,7 @@ void TopBar::SetupControls() {
         }
         row->addWidget(button);
         if (i == OutputPage || i == Mute || i == Export) {
-            row->addSpacing(14);
+            row->addSpacing(kGroupGap);
         }
     }
     m_buttons[Mute]->SetLitColour(controls::skin::Danger());
@@ -90,7 +94,8 @@ void TopBar::SetupControls() {
 
 void TopBar::SetupConnections() {
     for (int i = 0; i < kButtons; ++i) {
-        connect(m_buttons[static_cast<std::size_t>(i)], &controls::XPButton::clicked, this, [this, i] { emit Clicked(i); });
+        connect(m_buttons[static_cast<std::size_t>(i)], &controls::XPButton::clicked, this,
+                [this, i] { emit Clicked(i); });
     }
     connect(m_minimise, &controls::XPButton::clicked, this, &TopBar::MinimiseRequested);
     connect(m_close, &controls::XPButton::clicked, this, &TopBar::CloseRequested);
@@ -121,11 +126,17 @@ void TopBar::SetReconnecting(int attempt) {
     Relabel();
 }
 
-void TopBar::SetProgramText(const QString& text) { m_program->setText(text); }
+void TopBar::SetProgramText(const QString& text) {
+    m_program->setText(text);
+}
 
-QString TopBar::ProgramText() const { return m_program->text(); }
+QString TopBar::ProgramText() const {
+    return m_program->text();
+}
 
-QString TopBar::LinkStateText() const { return m_linkState->text(); }
+QString TopBar::LinkStateText() const {
+    return m_linkState->text();
+}
 
 void TopBar::ShowLinkState() {
     auto look = links::LinkStateFor(m_connected, m_context.Language());
@@ -134,8 +145,10 @@ void TopBar::ShowLinkState() {
         look.colour = kReconnectingColour;
     }
     m_linkState->setText(look.text);
-    m_linkState->setStyleSheet(
-        QStringLiteral("color: rgb(%1, %2, %3);").arg(look.colour.red).arg(look.colour.green).arg(look.colour.blue));
+    m_linkState->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);")
+                                   .arg(look.colour.red)
+                                   .arg(look.colour.green)
+                                   .arg(look.colour.blue));
 }
 
 void TopBar::Relabel() {

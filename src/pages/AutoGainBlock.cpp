@@ -26,6 +26,9 @@ constexpr double kRatioOffset = -1.0;
 constexpr int kTimeMax = 495;  // 5 … 500 ms
 constexpr double kTimeOffset = -5.0;
 constexpr int kSwitchWidth = 46;
+constexpr int kSwitchHeight = 22;
+constexpr int kSwitchRow = 0;
+constexpr int kFieldWidth = 84;
 
 }  // namespace
 
@@ -34,10 +37,14 @@ AutoGainBlock::AutoGainBlock(const AppContext& context, QWidget* parent)
     m_switch = new controls::BitmapSlider(this);
     m_switch->SetLook(controls::BitmapSlider::Look::Switch);
     m_switch->SetRangeMax(1);
-    m_switch->setFixedSize(kSwitchWidth, 22);
-    Header()->addWidget(MakeLabel(context, text::kTextSwitchOff, LabelRole::Column, this));
-    Header()->addWidget(m_switch);
-    Header()->addWidget(MakeLabel(context, text::kTextSwitchOn, LabelRole::Column, this));
+    m_switch->setFixedSize(kSwitchWidth, kSwitchHeight);
+    auto* switchRow = new QHBoxLayout;
+    switchRow->addStretch(1);
+    switchRow->addWidget(MakeLabel(context, text::kTextSwitchOff, LabelRole::Column, this));
+    switchRow->addWidget(m_switch);
+    switchRow->addWidget(MakeLabel(context, text::kTextSwitchOn, LabelRole::Column, this));
+    switchRow->addStretch(1);
+    Grid()->addLayout(switchRow, kSwitchRow, 0, 1, 2);
     connect(m_switch, &controls::BitmapSlider::PositionChanged, this,
             [this](int, int position) { emit Edited(in::kAgcOn, position); });
 
@@ -58,10 +65,14 @@ AutoGainBlock::AutoGainBlock(const AppContext& context, QWidget* parent)
 
 void AutoGainBlock::AddField(const AppContext& context, int headingId, int recordOffset,
                              SpinField* field) {
-    const int column = m_columns++;
-    Grid()->addWidget(MakeLabel(context, headingId, LabelRole::Column, this), 0, column);
-    Grid()->addWidget(field, 1, column);
-    Grid()->setColumnStretch(column, 1);
+    // One field a row: the heading on the left, the field on the right.
+    const int row = kSwitchRow + 1 + m_fieldRows++;
+    auto* heading = MakeLabel(context, headingId, LabelRole::Column, this);
+    heading->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    heading->setFixedHeight(SpinField::kHeight);
+    Grid()->addWidget(heading, row, 0);
+    field->setFixedWidth(kFieldWidth);
+    Grid()->addWidget(field, row, 1, Qt::AlignRight);
     connect(field, &SpinField::Edited, this,
             [this, recordOffset](int raw) { emit Edited(recordOffset, raw); });
 }

@@ -13,8 +13,8 @@ namespace korvo::pages {
 
 class SpinField;
 
-// The automatic gain group of the input page: the on/off switch and the threshold, target,
-// ratio, attack and release fields. Edits report the input record offset of the field.
+// The automatic gain group of the input page: the on/off switch above the threshold, target,
+// ratio, attack and release fields, one a row. Edits report the input record offset of the field.
 class AutoGainBlock : public PagePanel {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private:
     SpinField* m_ratio = nullptr;
     SpinField* m_attack = nullptr;
     SpinField* m_release = nullptr;
-    int m_columns = 0;
+    int m_fieldRows = 0;
 };
 
 }  // namespace korvo::pages

@@ -7,8 +7,10 @@
 #include "controls/XPButton.h"
 #include "dsp/CKTVEQ.h"
 #include "model/ByteOrder.h"
+#include "pages/CFStatic.h"
 #include "pages/ChannelButtons.h"
 #include "pages/CrossoverBlock.h"
+#include "pages/EQ_Dlg.h"
 #include "pages/GainBlock.h"
 #include "text/TextIds.h"
 
@@ -88,6 +90,7 @@ void ChannelPage::SelectChannel(int channel) {
     }
     m_current = channel;
     m_buttons->SetCurrent(channel);
+    BindEqPanels();
     RefreshFromModel();
 }
 
@@ -103,8 +106,8 @@ void ChannelPage::RefreshFromModel() {
     m_gain->ShowGain(model::ReadU16(record, kGainOffset));
     RefreshCrossovers();
     RefreshSideControls();
+    m_graph->SetChannel(m_current);  // shown with no selection
     RefreshEqPanels();
-    RedrawGraph(kNoSelection);
 }
 
 void ChannelPage::RefreshCaptions() {
@@ -130,10 +133,14 @@ void ChannelPage::OnLanguageChanged() {
     m_eqReset->SetCaption(Context().Text(text::kTextEqReset));
     m_eqBypass->SetCaption(Context().Text(text::kTextEqBypass));
     RelabelSideControls();
+    for (EQ_Dlg* panel : m_bands) {
+        panel->OnLanguageChanged();
+    }
     if (ValidChannel(m_current)) {
         RefreshCrossovers();
     }
     update();
+    m_graph->update();
 }
 
 // --- device reports ----------------------------------------------------------------------------
@@ -234,40 +241,54 @@ void ChannelPage::ResetEq() {
     RedrawGraph(kNoSelection);
 }
 
+// All nine bands neutral: all come back; otherwise all are bypassed. Each panel bypasses its
+// band and gives the linked channels the same.
 void ChannelPage::ToggleEqBypass() {
-    auto& set = Context().Model().FilterSet(m_side, m_current);
-    const bool bypass = !set.AllBandsNeutral();
-    for (int band = 0; band < dsp::CKTVEQ::kBandFilters; ++band) {
-        set.Filter(band).SetBypass(bypass);
-        CopyPiece(model::BandPiece(m_side, band));
+    const bool bypass = !Context().Model().FilterSet(m_side, m_current).AllBandsNeutral();
+    for (EQ_Dlg* panel : m_bands) {
+        panel->SetBypass(bypass);
     }
-    RefreshEqPanels();
     RedrawGraph(kNoSelection);
 }
 
-// --- graph and band panels
-// ------------------------------------------------------------------------
+// --- graph and band panels ----------------------------------------------------------------------
 
 void ChannelPage::OnGraphEdited(int filterIndex) {
     if (filterIndex == dsp::CKTVEQ::kHighPassIndex || filterIndex == dsp::CKTVEQ::kLowPassIndex) {
         RefreshCrossovers();
         CopyPiece(model::CrossoverPiece(m_side));
-    } else if (filterIndex >= 0 && filterIndex < dsp::CKTVEQ::kBandFilters) {
+    } else if (EQ_Dlg* panel = BandPanel(filterIndex)) {
+        panel->RefreshAfterDrag();
         CopyPiece(model::BandPiece(m_side, filterIndex));
     } else {
         return;
     }
-    RefreshEqPanels();
     RedrawGraph(filterIndex);
 }
 
-void ChannelPage::ClearComparisons() {}
+void ChannelPage::ClearComparisons() {
+    m_graph->ClearComparisons();
+}
 
-void ChannelPage::RefreshEqPanels() {}
+EQ_Dlg* ChannelPage::BandPanel(int band) const {
+    return band >= 0 && band < dsp::CKTVEQ::kBandFilters ? m_bands[static_cast<std::size_t>(band)]
+                                                         : nullptr;
+}
 
-void ChannelPage::RedrawGraph(int /*filterIndex*/) {
-    Context().Model().FilterSet(m_side, m_current).SumCurve();
-    m_graphArea->update();
+void ChannelPage::BindEqPanels() {
+    for (EQ_Dlg* panel : m_bands) {
+        panel->Bind(m_current);
+    }
+}
+
+void ChannelPage::RefreshEqPanels() {
+    for (EQ_Dlg* panel : m_bands) {
+        panel->Refresh();
+    }
+}
+
+void ChannelPage::RedrawGraph(int filterIndex) {
+    m_graph->Redraw(filterIndex);
 }
 
 // --- keys ---------------------------------------------------------------------------------------

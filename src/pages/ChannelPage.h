@@ -2,9 +2,11 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <array>
 #include <cstdint>
 #include <span>
 
+#include "dsp/CKTVEQ.h"
 #include "model/ChannelEdits.h"
 #include "pages/Page.h"
 
@@ -16,16 +18,19 @@ class XPButton;
 
 namespace korvo::pages {
 
+class CFStatic;
 class ChannelButtons;
 class CrossoverBlock;
+class EQ_Dlg;
 class GainBlock;
 class PagePanel;
 
 // What the input and output channel pages share: one channel of a side at a time, chosen with
 // sixteen buttons; its name, mute, polarity, gain, crossovers, EQ reset and bypass, the response
-// graph and the band panels. An edit writes the live record and copies the edited piece to the
-// channel's link group; the change scanner sends it. The pages add their own groups to the
-// right-hand column.
+// graph and the nine band panels. An edit writes the live record and copies the edited piece to
+// the channel's link group; the change scanner sends it. The graph and the panels follow each
+// other: a drag refreshes the band's panel, a panel edit redraws the graph. The pages add their
+// own groups beside the graph and beside the band panels.
 class ChannelPage : public Page {
     Q_OBJECT
 
@@ -51,6 +56,9 @@ public:
     ChannelButtons* Buttons() const { return m_buttons; }
     GainBlock* Levels() const { return m_gain; }
     CrossoverBlock* Crossovers() const { return m_crossover; }
+    CFStatic* Graph() const { return m_graph; }
+    // Panel of EQ band b (0..8), null outside.
+    EQ_Dlg* BandPanel(int band) const;
     controls::XPButton* EqResetButton() const { return m_eqReset; }
     controls::XPButton* EqBypassButton() const { return m_eqBypass; }
     // The open EQ reset question, if any.
@@ -69,8 +77,10 @@ protected:
     // The on flag of the current channel was toggled by the operator or reported by the device.
     virtual void AfterOnFlagChanged(int /*channel*/) {}
 
-    // The derived constructor adds its groups here, then calls LoadFirstChannel.
+    // The derived constructor adds its groups here, then calls LoadFirstChannel: the column
+    // beside the graph and the one beside the band panels.
     QVBoxLayout* RightColumn() const { return m_rightColumn; }
+    QVBoxLayout* CornerColumn() const { return m_cornerColumn; }
     void LoadFirstChannel();
 
     std::span<std::uint8_t> Record();
@@ -85,7 +95,8 @@ protected:
 private:
     void SetupControls();
     void SetupConnections();
-    QWidget* BuildGraphArea();
+    QLayout* BuildTopRow();
+    QLayout* BuildBottomRow();
     PagePanel* BuildEqArea();
 
     void OnRenamed(int channel, const QString& name);
@@ -102,6 +113,7 @@ private:
 
     void RefreshCaptions();
     void RefreshCrossovers();
+    void BindEqPanels();
     void RefreshEqPanels();
     void RedrawGraph(int filterIndex);
     void CopyPiece(int piece);
@@ -112,11 +124,12 @@ private:
     GainBlock* m_gain = nullptr;
     CrossoverBlock* m_crossover = nullptr;
     PagePanel* m_eqPanel = nullptr;
-    QWidget* m_graphArea = nullptr;
-    QWidget* m_bandArea = nullptr;
+    CFStatic* m_graph = nullptr;
+    std::array<EQ_Dlg*, dsp::CKTVEQ::kBandFilters> m_bands{};
     controls::XPButton* m_eqReset = nullptr;
     controls::XPButton* m_eqBypass = nullptr;
     QVBoxLayout* m_rightColumn = nullptr;
+    QVBoxLayout* m_cornerColumn = nullptr;
     QPointer<QMessageBox> m_resetQuestion;
 };
 

@@ -1,4 +1,8 @@
 // Building and painting of the channel pages' shared groups; their behaviour is in ChannelPage.cpp.
+//
+//   channel buttons
+//   response graph ........................ | crossover, the page's own groups (right column)
+//   gain | EQ: nine band panels, reset, bypass | the page's corner groups (corner column)
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -6,9 +10,11 @@
 
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
+#include "pages/CFStatic.h"
 #include "pages/ChannelButtons.h"
 #include "pages/ChannelPage.h"
 #include "pages/CrossoverBlock.h"
+#include "pages/EQ_Dlg.h"
 #include "pages/GainBlock.h"
 #include "pages/PagePanel.h"
 #include "text/TextIds.h"
@@ -20,11 +26,15 @@ namespace skin = controls::skin;
 namespace {
 constexpr int kMargin = 10;
 constexpr int kSpacing = 8;
-constexpr int kGraphHeight = 236;
-constexpr int kGainWidth = 112;
-constexpr int kRightWidth = 372;
+constexpr int kGainWidth = EQ_Dlg::kWidth;  // the level group is as wide as a band panel
+constexpr int kRightWidth = 372;            // crossover and dynamics beside the graph
+constexpr int kBandGap = 2;                 // between two band panels
+constexpr int kBandCount = dsp::CKTVEQ::kBandFilters;
+constexpr int kEqWidth =
+    kBandCount * EQ_Dlg::kWidth + (kBandCount - 1) * kBandGap + 2 * PagePanel::kPadding;
 constexpr int kEqButtonWidth = 104;
 constexpr int kEqButtonHeight = 24;
+constexpr int kEqButtonFontPixels = 12;
 }  // namespace
 
 void ChannelPage::SetupControls() {
@@ -34,60 +44,75 @@ void ChannelPage::SetupControls() {
     column->setSpacing(kSpacing);
     m_buttons = new ChannelButtons(this);
     column->addWidget(m_buttons);
-    column->addWidget(BuildGraphArea());
-    auto* lower = new QHBoxLayout;
-    lower->setSpacing(kSpacing);
-    m_gain = new GainBlock(Context(), this);
-    m_gain->setFixedWidth(kGainWidth);
-    lower->addWidget(m_gain);
-    lower->addWidget(BuildEqArea(), 1);
+    column->addLayout(BuildTopRow(), 1);
+    column->addLayout(BuildBottomRow());
+}
+
+// The graph takes the width the right column leaves and the height the bottom row leaves.
+QLayout* ChannelPage::BuildTopRow() {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kSpacing);
+    m_graph = new CFStatic(Context(), m_side, this);
+    m_graph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_graph->setMinimumSize(1, 1);
+    connect(m_graph, &CFStatic::OnGraphEdited, this, &ChannelPage::OnGraphEdited);
+    row->addWidget(m_graph, 1);
     m_rightColumn = new QVBoxLayout;
+    m_rightColumn->setContentsMargins(0, 0, 0, 0);
     m_rightColumn->setSpacing(kSpacing);
     m_crossover = new CrossoverBlock(Context(), this);
     m_rightColumn->addWidget(m_crossover);
     auto* right = new QWidget(this);
     right->setFixedWidth(kRightWidth);
     right->setLayout(m_rightColumn);
-    m_rightColumn->setContentsMargins(0, 0, 0, 0);
-    lower->addWidget(right);
-    column->addLayout(lower, 1);
+    row->addWidget(right);
+    return row;
 }
 
-// The response graph stands here.
-QWidget* ChannelPage::BuildGraphArea() {
-    m_graphArea = new QWidget(this);
-    m_graphArea->setFixedHeight(kGraphHeight);
-    m_graphArea->setAttribute(Qt::WA_NoSystemBackground);
-    return m_graphArea;
+QLayout* ChannelPage::BuildBottomRow() {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kSpacing);
+    m_gain = new GainBlock(Context(), this);
+    m_gain->setFixedWidth(kGainWidth);
+    row->addWidget(m_gain);
+    row->addWidget(BuildEqArea());
+    m_cornerColumn = new QVBoxLayout;
+    m_cornerColumn->setContentsMargins(0, 0, 0, 0);
+    m_cornerColumn->setSpacing(kSpacing);
+    auto* corner = new QWidget(this);
+    corner->setLayout(m_cornerColumn);
+    row->addWidget(corner, 1);
+    return row;
 }
 
-// The nine band panels stand in the EQ group, under its reset and bypass buttons.
+// The nine band panels stand side by side in the EQ group, under its reset and bypass buttons.
 PagePanel* ChannelPage::BuildEqArea() {
     m_eqPanel = new PagePanel(Context(), text::kTextEqHeading, this);
+    m_eqPanel->setFixedWidth(kEqWidth);
     m_eqReset = new controls::XPButton(m_eqPanel);
     m_eqBypass = new controls::XPButton(m_eqPanel);
     for (auto* button : {m_eqReset, m_eqBypass}) {
         button->setFixedSize(kEqButtonWidth, kEqButtonHeight);
-        button->setFont(skin::UiFont(12));
+        button->setFont(skin::UiFont(kEqButtonFontPixels));
         m_eqPanel->Header()->addWidget(button);
     }
     m_eqReset->SetCaption(Context().Text(text::kTextEqReset));
     m_eqBypass->SetCaption(Context().Text(text::kTextEqBypass));
-    m_bandArea = new QWidget(m_eqPanel);
-    m_eqPanel->Grid()->addWidget(m_bandArea, 0, 0);
-    m_eqPanel->ExpandGrid();
+    auto* bands = new QHBoxLayout;
+    bands->setSpacing(kBandGap);
+    for (int b = 0; b < kBandCount; ++b) {
+        auto* panel = new EQ_Dlg(Context(), m_eqPanel);
+        panel->Setup(b, m_side, m_graph);
+        bands->addWidget(panel);
+        m_bands[static_cast<std::size_t>(b)] = panel;
+    }
+    m_eqPanel->Grid()->addLayout(bands, 0, 0);
     return m_eqPanel;
 }
 
 void ChannelPage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), skin::Window());
-    // Until the graph paints itself, its place shows an empty plot.
-    const QRectF plot = QRectF(m_graphArea->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(skin::Border(), 1.0));
-    painter.setBrush(Qt::black);
-    painter.drawRoundedRect(plot, 6, 6);
 }
 
 }  // namespace korvo::pages

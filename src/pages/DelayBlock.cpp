@@ -17,7 +17,7 @@ namespace {
 constexpr std::array kViewTypes = {text::display::kMs, text::display::kMetres,
                                    text::display::kFeet};
 constexpr std::array kUnitIds = {text::kTextMilliseconds, text::kTextMetres, text::kTextFeet};
-constexpr int kFieldWidth = 112;
+constexpr int kFieldWidth = 78;
 }  // namespace
 
 DelayBlock::DelayBlock(const AppContext& context, QWidget* parent)
@@ -31,7 +31,11 @@ DelayBlock::DelayBlock(const AppContext& context, QWidget* parent)
     m_fader->SetPageSize(10);
     m_fader->setMinimumSize(36, 90);
     QGridLayout* grid = Grid();
-    grid->addWidget(m_fader, 0, 0, static_cast<int>(kViewTypes.size()), 1);
+    // The fader runs the group's full height; the three fields stand at the top beside it.
+    const int fieldRows = static_cast<int>(kViewTypes.size());
+    grid->addWidget(m_fader, 0, 0, fieldRows + 1, 1);
+    grid->setRowStretch(fieldRows, 1);
+    ExpandGrid();
     for (std::size_t v = 0; v < kViewTypes.size(); ++v) {
         auto* field = new SpinField({kViewTypes[v], 0, kDelayMax}, this);
         m_fields.at(v) = field;
@@ -41,7 +45,7 @@ DelayBlock::DelayBlock(const AppContext& context, QWidget* parent)
         grid->addWidget(MakeLabel(context, kUnitIds.at(v), LabelRole::Row, this), row, 2);
         connect(field, &SpinField::Edited, this, [this, field](int raw) { OnEdited(raw, field); });
     }
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(2, 1);  // the unit labels take what the fader and fields leave
     auto faderMoved = [this] { OnEdited(m_fader->GetInvertPos(), nullptr); };
     connect(m_fader, &controls::BitmapSlider::PositionChanging, this, faderMoved);
     connect(m_fader, &controls::BitmapSlider::PositionChanged, this, faderMoved);

@@ -23,9 +23,8 @@ InDlg::InDlg(AppContext& context, QWidget* parent)
                            {text::kTextCompRow, in::kCompThreshold, kCompThresholdOffset, true}},
                           this);
     m_autoGain = new AutoGainBlock(context, this);
-    RightColumn()->addWidget(m_dynamics);
-    RightColumn()->addWidget(m_autoGain);
-    RightColumn()->addStretch(1);
+    RightColumn()->addWidget(m_dynamics, 1);
+    CornerColumn()->addWidget(m_autoGain);
     connect(m_dynamics, &DynamicsBlock::Edited, this, &InDlg::StoreByte);
     connect(m_autoGain, &AutoGainBlock::Edited, this, &InDlg::OnAutoGainEdited);
     OnLanguageChanged();

@@ -23,8 +23,8 @@ OutDlg::OutDlg(AppContext& context, QWidget* parent)
         new DynamicsBlock(context, text::kTextLimiter,
                           {{0, out::kLimiterThreshold, kLimiterThresholdOffset, false}}, this);
     m_delay = new DelayBlock(context, this);
-    RightColumn()->addWidget(m_limiter);
-    RightColumn()->addWidget(m_delay, 1);
+    RightColumn()->addWidget(m_limiter, 1);
+    CornerColumn()->addWidget(m_delay);
     connect(m_limiter, &DynamicsBlock::Edited, this, &OutDlg::StoreByte);
     connect(m_delay, &DelayBlock::Edited, this, [this](int raw) { StoreWord(out::kDelay, raw); });
     OnLanguageChanged();

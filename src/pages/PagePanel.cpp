@@ -15,23 +15,22 @@ namespace skin = controls::skin;
 
 namespace {
 constexpr const char* kTextIdProperty = "korvoTextId";
-constexpr int kPadding = 8;
 constexpr qreal kRadius = 6.0;
 }  // namespace
 
 PagePanel::PagePanel(const AppContext& context, int titleId, QWidget* parent) : QWidget(parent) {
     auto* column = m_column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, 2, kPadding, kPadding);
-    column->setSpacing(6);
+    column->setContentsMargins(kPadding, kTopPadding, kPadding, kPadding);
+    column->setSpacing(kSpacing);
     m_header = new QHBoxLayout;
-    m_header->setSpacing(6);
+    m_header->setSpacing(kSpacing);
     m_title = MakeLabel(context, titleId, LabelRole::Title, this);
     m_title->setFixedHeight(kHeaderHeight);
     m_header->addWidget(m_title, 1);
     column->addLayout(m_header);
     m_grid = new QGridLayout;
-    m_grid->setHorizontalSpacing(6);
-    m_grid->setVerticalSpacing(6);
+    m_grid->setHorizontalSpacing(kSpacing);
+    m_grid->setVerticalSpacing(kSpacing);
     column->addLayout(m_grid);
     column->addStretch(1);
 }
@@ -57,7 +56,7 @@ void PagePanel::paintEvent(QPaintEvent*) {
     painter.setBrush(bed);
     painter.drawRoundedRect(box, kRadius, kRadius);
     // Accent tick before the heading and a rule under the header row.
-    const qreal ruleY = 2 + kHeaderHeight + 2.5;
+    const qreal ruleY = kTopPadding + kHeaderHeight + 2.5;
     painter.setPen(Qt::NoPen);
     painter.setBrush(skin::Accent());
     painter.drawRoundedRect(QRectF(box.left() + 1.5, 8, 3, kHeaderHeight - 10), 1.5, 1.5);

@@ -21,6 +21,10 @@ class PagePanel : public QWidget {
 
 public:
     static constexpr int kHeaderHeight = 26;
+    // Inside the frame: left, right and bottom; the header row starts kTopPadding down.
+    static constexpr int kPadding = 8;
+    static constexpr int kTopPadding = 2;
+    static constexpr int kSpacing = 6;
 
     PagePanel(const AppContext& context, int titleId, QWidget* parent = nullptr);
 

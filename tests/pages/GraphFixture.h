@@ -91,6 +91,14 @@ protected:
     std::vector<int> edited;
 };
 
+// Drags a marker with the mouse: hover, press on its centre, move by (dx, dy), release.
+inline void DragMarker(CFStatic& graph, QPoint from, QPoint by) {
+    QTest::mouseMove(&graph, from);
+    QTest::mousePress(&graph, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&graph, from + by);
+    QTest::mouseRelease(&graph, Qt::LeftButton, Qt::NoModifier, from + by);
+}
+
 // The piece frame of band b of an input.
 inline SentPiece BandPiece(int channel, int band) {
     return {protocol::code::kWrite, protocol::sub::kInputPiece, channel,

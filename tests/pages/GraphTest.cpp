@@ -11,14 +11,6 @@
 namespace korvo::pages::graph_testing {
 namespace {
 
-// Drags a marker with the mouse: hover, press on its centre, move by (dx, dy), release.
-void DragMarker(CFStatic& graph, QPoint from, QPoint by) {
-    QTest::mouseMove(&graph, from);
-    QTest::mousePress(&graph, Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(&graph, from + by);
-    QTest::mouseRelease(&graph, Qt::LeftButton, Qt::NoModifier, from + by);
-}
-
 void Wheel(CFStatic& graph, QPoint at, int angle) {
     QWheelEvent event(at, graph.mapToGlobal(at), {}, {0, angle}, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);

@@ -11,11 +11,14 @@
 #include "controls/ComBoxBtn.h"
 #include "controls/DropBtn.h"
 #include "controls/EditEx.h"
+#include "controls/NumEdit.h"
 #include "controls/XPButton.h"
 #include "pages/AutoGainBlock.h"
+#include "pages/CFStatic.h"
 #include "pages/ChannelButtons.h"
 #include "pages/CrossoverBlock.h"
 #include "pages/DynamicsBlock.h"
+#include "pages/EQ_Dlg.h"
 #include "pages/GainBlock.h"
 #include "pages/InDlg.h"
 
@@ -258,6 +261,9 @@ TEST_F(EqResetTest, OkSendsPiecesSixToFifteenOfTheCurrentInputOnly) {
     EXPECT_EQ(U16(Side::Input, 2, in::kBands + 8 * 4 + 2), 200);
     EXPECT_EQ(U16(Side::Input, 7, in::kBands + 8 * 4 + 2), 200) << "the linked input is reset too";
     EXPECT_TRUE(Model().FilterSet(Side::Input, 7).AllBandsNeutral());
+    EXPECT_EQ(page.BandPanel(4)->GainField()->StoredValue(), 200) << "the panels show the reset";
+    EXPECT_TRUE(page.BandPanel(4)->BandBox()->IsOn());
+    EXPECT_EQ(page.Graph()->SelectedIndex(), -1);
     EXPECT_EQ(Outgoing(), InputPieces(2, 6, 15));
 }
 
@@ -319,6 +325,7 @@ TEST_F(InDlgTest, LanguageChangeRelabelsListsAndKeepsSelections) {
     EXPECT_EQ(page.Crossovers()->TypeList(Crossover::LowPass)->CurrentText(), "BTWorth");
     EXPECT_EQ(page.EqResetButton()->Caption(), "EQ Reset");
     EXPECT_EQ(page.Crossovers()->Title(), "Xover");
+    EXPECT_EQ(page.BandPanel(0)->TypeList()->CurrentText(), "PEQ") << "the band panels too";
     context.SetLanguage(text::Language::Chinese);
     page.OnLanguageChanged();
     EXPECT_EQ(page.Crossovers()->TypeList(Crossover::LowPass)->CurrentText(),
