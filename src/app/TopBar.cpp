@@ -29,7 +29,9 @@ constexpr controls::skin::Icon kButtonIcons[TopBar::kButtons] = {
 constexpr links::Rgb kReconnectingColour{255, 191, 0};
 // Between the page buttons, Mute, the program buttons and Setting: narrow enough that the bar
 // with a program name beside it keeps to the 1280-pixel window.
-constexpr int kGroupGap = 10;
+constexpr int kGroupGap = 8;
+// A long program name is cut rather than widening the window past its 1280 pixels.
+constexpr int kProgramLabelMinWidth = 96;
 
 QLabel* MakeLabel(QWidget* parent, int pixelSize, bool bold) {
     auto* label = new QLabel(parent);
@@ -68,6 +70,7 @@ void TopBar::SetupControls() {
     auto* labels = new QVBoxLayout;
     labels->setSpacing(2);
     m_program = MakeLabel(this, 15, true);
+    m_program->setMinimumWidth(kProgramLabelMinWidth);
     m_linkState = MakeLabel(this, 13, false);
     labels->addWidget(m_program, 0, Qt::AlignRight);
     labels->addWidget(m_linkState, 0, Qt::AlignRight);

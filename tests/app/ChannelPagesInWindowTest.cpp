@@ -11,6 +11,7 @@
 #include "controls/XPButton.h"
 #include "model/ByteOrder.h"
 #include "pages/CFStatic.h"
+#include "pages/CompareButton.h"
 #include "pages/EQ_Dlg.h"
 #include "pages/InDlg.h"
 #include "pages/OutDlg.h"
@@ -74,6 +75,19 @@ TEST_F(KorvoDlgTest, GraphDragOnTheInputPageReachesTheDeviceAndThePanel) {
     ASSERT_TRUE(WaitUntil([&] {
         return window->InputPage().BandPanel(kBand)->GainField()->StoredValue() == gain;
     })) << "the panel never heard of the drag";
+}
+
+TEST_F(KorvoDlgTest, ArrivingImageClearsBothGraphsComparisons) {
+    ConnectToSimulator();
+    window->InputPage().Graph()->ToggleComparison(3);
+    window->OutputPage().Graph()->ToggleComparison(5);
+    ASSERT_TRUE(window->InputPage().Graph()->ComparisonButton(3)->IsPressed());
+    emit window->Session().ImageLoaded(0);
+    for (bool flag : window->Context().Comparisons()) {
+        EXPECT_FALSE(flag);
+    }
+    EXPECT_FALSE(window->InputPage().Graph()->ComparisonButton(3)->IsPressed());
+    EXPECT_FALSE(window->OutputPage().Graph()->ComparisonButton(5)->IsPressed());
 }
 
 }  // namespace
