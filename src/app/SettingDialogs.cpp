@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/KorvoDlg.h"
+#include "pages/CameraTrackingDlg.h"
 #include "pages/ChannelOperatorDlg.h"
 #include "pages/GPIODlg.h"
 #include "pages/InputSrcDlg.h"
@@ -60,6 +61,10 @@ QWidget* OpenWallPanel(KorvoDlg& window) {
     return OpenWallPanelDialog(window);
 }
 
+QWidget* OpenCamera(KorvoDlg& window) {
+    return OpenOver<pages::CameraTrackingDlg>(window);
+}
+
 QWidget* OpenCentral(KorvoDlg& window) {
     return OpenOver<pages::ShowCommandDlg>(window);
 }
@@ -81,7 +86,7 @@ constexpr std::array kDialogs = std::to_array<SettingDialogEntry>({
     {"meeting", text::kTextMenuMeeting, OpenMeeting},
     {"wallpanel", text::kTextMenuWallPanel, OpenWallPanel},
     {"icons", 0, OpenIconPicker},
-    {"camera", 206, nullptr},
+    {"camera", 206, OpenCamera},
     {"central", 207, OpenCentral},
 });
 

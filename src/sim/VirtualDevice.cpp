@@ -5,6 +5,7 @@
 #include "files/PresetFile.h"
 #include "model/ByteOrder.h"
 #include "model/RegisterMap.h"
+#include "protocol/CameraCommands.h"
 
 namespace korvo::sim {
 
@@ -18,7 +19,9 @@ constexpr std::uint8_t kChangeMarker = 0xA5;  // first payload byte of a change 
 constexpr std::size_t kLevelPayload = 32;
 }  // namespace
 
-VirtualDevice::VirtualDevice() : m_image(std::make_unique<model::ParamModel>()) { LoadFactoryImage(); }
+VirtualDevice::VirtualDevice() : m_image(std::make_unique<model::ParamModel>()) {
+    LoadFactoryImage();
+}
 
 void VirtualDevice::LoadFactoryImage() {
     m_image->ResetModel();
@@ -45,7 +48,8 @@ const StoredProgram& VirtualDevice::Program(int number) const {
     return m_programs.at(static_cast<std::size_t>(number - 1));
 }
 
-std::vector<protocol::FrameView> VirtualDevice::ReceivedFrames(std::uint8_t frameCode, std::uint8_t frameSub) const {
+std::vector<protocol::FrameView> VirtualDevice::ReceivedFrames(std::uint8_t frameCode,
+                                                               std::uint8_t frameSub) const {
     std::vector<protocol::FrameView> frames;
     for (const auto& bytes : m_received) {
         const auto view = protocol::DecodeFrame(bytes);
@@ -56,9 +60,13 @@ std::vector<protocol::FrameView> VirtualDevice::ReceivedFrames(std::uint8_t fram
     return frames;
 }
 
-void VirtualDevice::SetPanelLocked(bool locked) { m_image->System()[model::sys::kPanelLock] = locked ? 1 : 0; }
+void VirtualDevice::SetPanelLocked(bool locked) {
+    m_image->System()[model::sys::kPanelLock] = locked ? 1 : 0;
+}
 
-void VirtualDevice::SetEnglish(bool english) { m_image->System()[model::sys::kLanguage] = english ? 1 : 0; }
+void VirtualDevice::SetEnglish(bool english) {
+    m_image->System()[model::sys::kLanguage] = english ? 1 : 0;
+}
 
 Bytes VirtualDevice::Reply(std::uint8_t replyCode, const protocol::FrameHead& head,
                            std::span<const std::uint8_t> payload) const {
@@ -100,8 +108,10 @@ Bytes VirtualDevice::HandleWrite(const protocol::FrameView& frame) {
     switch (head.sub) {
         case sub::kInputPiece:
         case sub::kOutputPiece: {
-            const auto side = head.sub == sub::kInputPiece ? model::Side::Input : model::Side::Output;
-            if (!validChannel || head.item >= model::ParamModel::PieceCount(side) || payload.size() != kPieceSize) {
+            const auto side =
+                head.sub == sub::kInputPiece ? model::Side::Input : model::Side::Output;
+            if (!validChannel || head.item >= model::ParamModel::PieceCount(side) ||
+                payload.size() != kPieceSize) {
                 return Reply(code::kDeviceError, head, {});
             }
             auto record = m_image->Live(side, head.channel);
@@ -120,10 +130,13 @@ Bytes VirtualDevice::HandleWrite(const protocol::FrameView& frame) {
             ApplyRegister(head.item, payload);
             return Reply(code::kAck, head, {});
         case sub::kRaw:
-            if (head.item == 1 && payload.size() == model::camera::kEntrySize && payload[1] >= 1 &&
-                payload[1] <= kChannels) {
+            // A microphone entry names its own index 0..15 in byte 1.
+            if (head.item == protocol::camera::kKindMicEntry &&
+                payload.size() == model::camera::kEntrySize &&
+                payload[model::camera::kMicNumber] < kChannels) {
                 std::copy(payload.begin(), payload.end(),
-                          m_image->Camera().begin() + (payload[1] - 1) * model::camera::kEntrySize);
+                          m_image->Camera().begin() +
+                              payload[model::camera::kMicNumber] * model::camera::kEntrySize);
             }
             return Reply(code::kAck, head, {});
         default:
@@ -156,7 +169,8 @@ void VirtualDevice::ApplyRegister(int id, std::span<const std::uint8_t> payload)
 Bytes VirtualDevice::HandleChannelWrite(const protocol::FrameView& frame) {
     const auto& head = frame.head;
     const auto side = head.sub == sub::kInputPiece ? model::Side::Input : model::Side::Output;
-    if ((head.sub != sub::kInputPiece && head.sub != sub::kOutputPiece) || head.channel >= kChannels ||
+    if ((head.sub != sub::kInputPiece && head.sub != sub::kOutputPiece) ||
+        head.channel >= kChannels ||
         frame.payload.size() != static_cast<std::size_t>(model::ParamModel::RecordSize(side))) {
         return Reply(code::kDeviceError, head, {});
     }
@@ -188,19 +202,22 @@ Bytes VirtualDevice::HandleImageRead(const protocol::FrameView& frame) {
 }
 
 Bytes VirtualDevice::HandleImageWrite(const protocol::FrameView& frame) {
-    constexpr std::size_t kWriteSize = model::image::kCamera;  // the image write carries no camera block
+    constexpr std::size_t kWriteSize =
+        model::image::kCamera;  // the image write carries no camera block
     if (frame.payload.size() != kWriteSize) {
         return Reply(code::kDeviceError, frame.head, {});
     }
     auto bytes = frame.payload;
     for (int ch = 0; ch < kChannels; ++ch) {
-        std::copy_n(bytes.begin() + model::image::kInputs + ch * model::kInputRecordSize, model::kInputRecordSize,
-                    m_image->Input(ch).begin());
+        std::copy_n(bytes.begin() + model::image::kInputs + ch * model::kInputRecordSize,
+                    model::kInputRecordSize, m_image->Input(ch).begin());
         std::copy_n(bytes.begin() + model::image::kOutputs + ch * model::kOutputRecordSize,
                     model::kOutputRecordSize, m_image->Output(ch).begin());
     }
-    std::copy_n(bytes.begin() + model::image::kAutoMix, model::automix::kSize, m_image->AutoMix().begin());
-    std::copy_n(bytes.begin() + model::image::kSysExtra, model::kSysExtraSize, m_image->SysExtra().begin());
+    std::copy_n(bytes.begin() + model::image::kAutoMix, model::automix::kSize,
+                m_image->AutoMix().begin());
+    std::copy_n(bytes.begin() + model::image::kSysExtra, model::kSysExtraSize,
+                m_image->SysExtra().begin());
     m_image->CopyAutoMixToSystem();
     return Reply(code::kWriteImage, frame.head, {});
 }
@@ -237,7 +254,8 @@ StoredProgram VirtualDevice::Capture() const {
         p.inputs[static_cast<std::size_t>(ch)] = m_image->Input(ch);
         p.outputs[static_cast<std::size_t>(ch)] = m_image->Output(ch);
     }
-    std::copy_n(m_image->System().begin() + model::sys::kAutoMix, model::automix::kSize, p.autoMix.begin());
+    std::copy_n(m_image->System().begin() + model::sys::kAutoMix, model::automix::kSize,
+                p.autoMix.begin());
     p.sysExtra = m_image->SysExtra();
     p.camera = m_image->Camera();
     return p;
@@ -263,16 +281,26 @@ void VirtualDevice::ApplyChange(const DeviceChange& change) {
         return;
     }
     switch (change.kind) {
-        case 3: m_image->Input(change.channel)[model::in::kOn] = change.value1; break;
-        case 4: m_image->Output(change.channel)[model::out::kOn] = change.value1; break;
-        case 5: model::WriteU16(m_image->Input(change.channel), model::in::kGain, change.value1); break;
-        case 6: model::WriteU16(m_image->Output(change.channel), model::out::kGain, change.value1); break;
+        case 3:
+            m_image->Input(change.channel)[model::in::kOn] = change.value1;
+            break;
+        case 4:
+            m_image->Output(change.channel)[model::out::kOn] = change.value1;
+            break;
+        case 5:
+            model::WriteU16(m_image->Input(change.channel), model::in::kGain, change.value1);
+            break;
+        case 6:
+            model::WriteU16(m_image->Output(change.channel), model::out::kGain, change.value1);
+            break;
         case 7:
             if (change.value1 < model::out::kCrosspointCount) {
-                m_image->Output(change.channel)[model::out::kCrosspoints + change.value1] = change.value2;
+                m_image->Output(change.channel)[model::out::kCrosspoints + change.value1] =
+                    change.value2;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -296,7 +324,8 @@ std::optional<DeviceChange> VirtualDevice::TakePendingChange() {
 }
 
 Bytes VirtualDevice::ChangeFrame(const DeviceChange& change) {
-    const std::uint8_t payload[] = {kChangeMarker, change.kind, change.channel, change.value1, change.value2, 0, 0, 0};
+    const std::uint8_t payload[] = {
+        kChangeMarker, change.kind, change.channel, change.value1, change.value2, 0, 0, 0};
     return protocol::EncodeFrame(code::kLevels, sub::kLevelPoll, 0, 0, 0, payload);
 }
 

@@ -14,6 +14,8 @@
 #include "files/GpioLayout.h"
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
+#include "pages/CameraPanel.h"
+#include "pages/CameraTrackingDlg.h"
 #include "pages/ChannelOperatorDlg.h"
 #include "pages/ChannelStrip.h"
 #include "pages/GPIODlg.h"
@@ -22,6 +24,7 @@
 #include "pages/MeetingSetDlg.h"
 #include "pages/SYSDlg.h"
 #include "pages/ScenePaneDlg.h"
+#include "pages/SpinField.h"
 
 namespace korvo::app {
 namespace {
@@ -52,8 +55,8 @@ TEST_F(SettingDialogsTest, MenuOrderAndEveryDialogOpensWindowModalWithoutBlockin
     }
     EXPECT_EQ(menu, (std::vector<std::string>{"system", "gpio", "generator", "copy", "meeting",
                                               "wallpanel", "camera", "central"}));
-    for (const char* name :
-         {"system", "gpio", "generator", "copy", "meeting", "wallpanel", "icons"}) {
+    for (const char* name : {"system", "gpio", "generator", "copy", "meeting", "wallpanel", "icons",
+                             "camera", "central"}) {
         QWidget* dialog = FindSettingDialog(name)->open(*window);
         ASSERT_NE(dialog, nullptr) << name;
         EXPECT_TRUE(dialog->isVisible()) << name;
@@ -146,6 +149,34 @@ TEST_F(SettingDialogsTest, GpioSaveReachesTheDeviceBeforeItSaysSo) {
     EXPECT_EQ(Device().System()[kPin2 + files::gpio::kControlType], files::gpio::kInMute);
     EXPECT_EQ(Device().System()[kPin2 + files::gpio::kTriggerType], 3);
     EXPECT_EQ(Device().System()[kPin2 + files::gpio::kPinIndex], 1);
+}
+
+// A microphone entry lands in its own slot of the device's camera block; a camera command is
+// passed through as sent, and its success is said after the device's answer.
+TEST_F(SettingDialogsTest, CameraPageReachesTheDevice) {
+    ConnectToSimulator();
+    auto* page = Open<pages::CameraTrackingDlg>("camera");
+    ASSERT_NE(page, nullptr);
+    page->ChooseMic(15);
+    Choose(page->MicPriority(), 6);
+    constexpr int kLastEntry = 15 * model::camera::kEntrySize;
+    ASSERT_TRUE(
+        WaitUntil([&] { return Device().Camera()[kLastEntry + model::camera::kPriority] == 6; }));
+    EXPECT_EQ(Device().Camera()[kLastEntry + model::camera::kMicNumber], 15);
+    EXPECT_EQ(Device().Camera()[model::camera::kPriority],
+              Model().Camera()[model::camera::kPriority])
+        << "entry 1 untouched";
+
+    pages::CameraPanel* panel = page->Panel();
+    Choose(panel->ProtocolSelector(), 1);  // PELCO-D, camera 1, speed 20
+    QTest::mouseClick(panel->OnceButton(pages::CameraPanel::Once::CallPreset), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages.back().text, window->Context().Text(529));
+    const auto frames = Received(protocol::code::kWrite, protocol::sub::kRaw);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().head.item, 2);
+    const std::vector<std::uint8_t> recall{0xFF, 0x01, 0x00, 0x07, 0x00, 0x02, 0x0A};
+    EXPECT_TRUE(std::ranges::equal(frames.back().payload, recall));
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+
+#include "pages/SettingPanel.h"
+
+class QGridLayout;
+class QLabel;
+
+namespace korvo::controls {
+class BitmapSlider;
+class ComBoxBtn;
+}  // namespace korvo::controls
+
+namespace korvo::pages {
+
+class CameraPanel;
+class SpinField;
+
+// The camera tracking page: the voice-tracking settings (register 40), one microphone's camera
+// entry at a time (each edit sends the whole entry as a kind 1 frame) and the camera panel that
+// drives a camera directly. While tracking is on, every setting and the whole panel are greyed:
+// only the tracking switch and the microphone chooser stay usable. Open it with open().
+class CameraTrackingDlg : public SettingPanel {
+    Q_OBJECT
+public:
+    // The tracking settings' drop-downs, in the order of their bytes 1 and 4..7.
+    enum Choice { kDefaultMic, kPauseTime, kSwitchTime, kResendGap, kResendCount, kChoices };
+
+    CameraTrackingDlg(AppContext& context, QWidget* parent = nullptr);
+
+    int CurrentMic() const { return m_mic; }
+    void ChooseMic(int mic);
+
+    CameraPanel* Panel() const { return m_panel; }
+    SpinField* ThresholdField() const { return m_threshold; }
+    controls::BitmapSlider* ThresholdSlider() const { return m_slider; }
+    controls::ComBoxBtn* ChoiceSelector(Choice choice) const;
+    controls::BitmapSlider* TrackingSwitch() const { return m_tracking; }
+    controls::ComBoxBtn* MicChooser() const { return m_micChooser; }
+    controls::BitmapSlider* MicEnable() const { return m_micEnable; }
+    controls::ComBoxBtn* MicPriority() const { return m_priority; }
+    SpinField* MicPreset() const { return m_micPreset; }
+    SpinField* MicCamera() const { return m_micCamera; }
+    controls::ComBoxBtn* MicProtocol() const { return m_micProtocol; }
+
+protected:
+    void Relabel() override;
+
+private:
+    QLayout* BuildTrackingGrid();
+    QLayout* BuildMicGrid();
+    void SetupTrackingConnections();
+    void SetupMicConnections();
+    void ShowTracking();
+    void ShowMic();
+    void ApplyEnableRule();
+    void StoreTracking(int offset, int value);
+    void StoreThreshold(int raw);
+    void StoreMicByte(int offset, int value, bool send);
+    void OnMicProtocol(int index);
+    void SendMicEntry();
+
+    int m_mic = 0;
+    QLabel* m_trackingHeading = nullptr;
+    QLabel* m_micHeading = nullptr;
+    QLabel* m_cameraHeading = nullptr;
+    std::array<QLabel*, 7> m_trackingLabels{};
+    std::array<QLabel*, 6> m_micLabels{};
+    SpinField* m_threshold = nullptr;
+    controls::BitmapSlider* m_slider = nullptr;
+    std::array<controls::ComBoxBtn*, kChoices> m_choices{};
+    controls::BitmapSlider* m_tracking = nullptr;
+    controls::ComBoxBtn* m_micChooser = nullptr;
+    controls::BitmapSlider* m_micEnable = nullptr;
+    controls::ComBoxBtn* m_priority = nullptr;
+    SpinField* m_micPreset = nullptr;
+    SpinField* m_micCamera = nullptr;
+    controls::ComBoxBtn* m_micProtocol = nullptr;
+    CameraPanel* m_panel = nullptr;
+};
+
+}  // namespace korvo::pages

@@ -1,0 +1,242 @@
+// The camera tracking page: tracking settings through register 40, microphone entries sent as
+// kind 1 frames, the camera panel's press/release rules and ranges, the enable rule, and the
+// messages that wait for the device's answer.
+#include <QLabel>
+
+#include "DialogFixture.h"
+#include "controls/BitmapSlider.h"
+#include "controls/ComBoxBtn.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+#include "controls/XPButton.h"
+#include "model/ByteOrder.h"
+#include "model/TrackingLayout.h"
+#include "pages/CameraPanel.h"
+#include "pages/CameraTrackingDlg.h"
+#include "pages/SpinField.h"
+#include "protocol/Frame.h"
+#include "protocol/FrameBuffer.h"
+
+namespace korvo::pages {
+namespace {
+
+using dialog_testing::DialogTest;
+using protocol::CameraAction;
+using Bytes = std::vector<std::uint8_t>;
+namespace tracking = model::sys::tracking;
+namespace entry = model::camera;
+
+struct Queued {
+    std::uint8_t kind;
+    Bytes payload;
+    friend bool operator==(const Queued&, const Queued&) = default;
+};
+
+class CameraTrackingDlgTest : public DialogTest {
+protected:
+    std::vector<Queued> QueuedFrames() {
+        std::vector<Queued> frames;
+        const auto& queue = session.Commands().Queue();
+        for (std::size_t k = 0; k < queue.Size(); ++k) {
+            const auto& buffer = queue.At(k).buffer;
+            const auto head = protocol::HeadOf(buffer);
+            EXPECT_EQ(head.code, protocol::code::kWrite);
+            EXPECT_EQ(head.sub, protocol::sub::kRaw);
+            const auto payload = protocol::Payload(buffer);
+            frames.push_back({head.item, {payload.begin(), payload.end()}});
+        }
+        return frames;
+    }
+    // The device answers the frame in flight (the queue head).
+    void Answer() {
+        session.Commands().OnSendTimer();
+        const auto ack = protocol::EncodeFrame(0xA8, 0, 0, 0, 0, {});
+        session.Commands().ReceiveBytes(protocol::LinkKind::Network, ack);
+    }
+    static void Choose(controls::ComBoxBtn* box, int index) {
+        box->SetCurrentIndex(index);
+        emit box->SelectionChosen(box->NotificationId(), index);
+    }
+    static void Type(SpinField* field, const QString& text) {
+        field->Edit()->selectAll();
+        QTest::keyClick(field->Edit(), Qt::Key_Backspace);
+        QTest::keyClicks(field->Edit(), text);
+        field->Edit()->Commit();
+    }
+    static void Click(controls::XPButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    std::uint8_t Tracking(int offset) {
+        return session.Model().System()[static_cast<std::size_t>(model::sys::kTracking + offset)];
+    }
+    std::uint8_t Entry(int mic, int offset) {
+        return session.Model().Camera()[static_cast<std::size_t>(mic * entry::kEntrySize + offset)];
+    }
+    static Bytes Command(const CameraPanel& panel, CameraAction action) {
+        return protocol::BuildCameraCommand(panel.Target(), action);
+    }
+};
+
+TEST_F(CameraTrackingDlgTest, TrackingSettingsGoThroughRegister40) {
+    Connect();
+    CameraTrackingDlg page(context);
+    Choose(page.ChoiceSelector(CameraTrackingDlg::kResendGap), 4);
+    EXPECT_EQ(Tracking(tracking::kResendGap), 4);
+    EXPECT_TRUE(session.Model().Registers().IsMarked(tracking::kRegister));
+    Type(page.ThresholdField(), "-20");
+    EXPECT_EQ(model::ReadU16(std::span(session.Model().System()), model::sys::kTracking + 2), 400);
+    EXPECT_EQ(page.ThresholdSlider()->GetPos(), 400);
+    emit page.ThresholdSlider()->PositionChanging(0, 550);
+    EXPECT_EQ(page.ThresholdField()->Text(), "-5.0");
+    EXPECT_EQ(model::ReadU16(std::span(session.Model().System()), model::sys::kTracking + 2), 550);
+    EXPECT_TRUE(QueuedFrames().empty()) << "register edits are not queued frames";
+}
+
+TEST_F(CameraTrackingDlgTest, MicrophoneEditsSendTheWholeEntry) {
+    Connect();
+    CameraTrackingDlg page(context);
+    Choose(page.MicChooser(), 5);
+    EXPECT_TRUE(QueuedFrames().empty()) << "choosing sends nothing";
+    EXPECT_EQ(Entry(5, entry::kMicNumber), 5);
+    Choose(page.MicPriority(), 3);
+    Type(page.MicPreset(), "12");
+    Type(page.MicCamera(), "20");  // PELCO-D: 1..64
+    const Bytes expected{0, 5, 3, 12, 20, 1, 0, 0};
+    ASSERT_EQ(QueuedFrames().size(), 3u);
+    EXPECT_EQ(QueuedFrames().back(), (Queued{1, expected}));
+
+    // VISCA limits the camera number to 7; the stored number follows what is shown.
+    Choose(page.MicProtocol(), 0);
+    EXPECT_EQ(page.MicCamera()->Text(), "7");
+    EXPECT_EQ(QueuedFrames().back(), (Queued{1, {0, 5, 3, 12, 7, 0, 0, 0}}));
+
+    // The switch stores while dragged and sends when the move is finished.
+    emit page.MicEnable()->PositionChanging(0, 1);
+    EXPECT_EQ(QueuedFrames().size(), 4u);
+    emit page.MicEnable()->PositionChanged(0, 1);
+    EXPECT_EQ(QueuedFrames().back().payload[entry::kEnable], 1);
+
+    Choose(page.MicChooser(), 0);
+    EXPECT_EQ(page.MicCamera()->Text(), "1");
+    EXPECT_EQ(page.MicProtocol()->CurrentIndex(), 1) << "entry 1 keeps its factory PELCO-D";
+}
+
+TEST_F(CameraTrackingDlgTest, PanelRangesFollowTheProtocol) {
+    CameraTrackingDlg page(context);
+    CameraPanel* panel = page.Panel();
+    EXPECT_EQ(panel->SpeedLabel()->text(), "X20");
+    Choose(panel->ProtocolSelector(), 1);  // PELCO-D
+    Type(panel->CameraField(), "20");
+    Type(panel->SpeedField(), "40");
+    EXPECT_EQ(panel->SpeedLabel()->text(), "X40");
+    Choose(panel->ProtocolSelector(), 0);  // VISCA
+    EXPECT_EQ(panel->CameraField()->Text(), "7");
+    EXPECT_EQ(panel->SpeedField()->Text(), "20");
+    EXPECT_EQ(panel->SpeedLabel()->text(), "X20");
+    // Presets are shown 1..64 and sent as 2..65.
+    Type(panel->PresetField(), "64");
+    EXPECT_EQ(Command(*panel, CameraAction::Recall),
+              (Bytes{0x87, 0x01, 0x04, 0x3F, 0x02, 0x41, 0xFF}));
+    Type(panel->PresetField(), "0");
+    EXPECT_EQ(panel->PresetField()->Text(), "1");
+    EXPECT_EQ(Command(*panel, CameraAction::Recall)[5], 0x02);
+}
+
+TEST_F(CameraTrackingDlgTest, PressAndReleaseFollowTheProtocol) {
+    Connect();
+    CameraTrackingDlg page(context);
+    CameraPanel* panel = page.Panel();
+    struct Case {
+        int protocol;
+        CameraAction pressed;
+        std::optional<CameraAction> released;
+    };
+    const Case cases[] = {
+        {0, CameraAction::Up, CameraAction::Stop},
+        {1, CameraAction::DownRight, CameraAction::Stop},
+        {0, CameraAction::Tele, CameraAction::ZoomStop},
+        {3, CameraAction::Wide, CameraAction::ZoomStop},
+        {0, CameraAction::FocusNear, CameraAction::FocusStop},
+        {1, CameraAction::FocusFar, CameraAction::ZoomStop},
+        {0, CameraAction::IrisOpen, std::nullopt},
+        {1, CameraAction::IrisClose, std::nullopt},
+        {2, CameraAction::IrisOpen, CameraAction::ZoomStop},
+        {3, CameraAction::IrisClose, CameraAction::ZoomStop},
+    };
+    for (const Case& c : cases) {
+        session.Commands().ClearQueue();
+        Choose(panel->ProtocolSelector(), c.protocol);
+        controls::XPButton* button = panel->HoldButton(c.pressed);
+        ASSERT_NE(button, nullptr);
+        QTest::mousePress(button, Qt::LeftButton);
+        std::vector<Queued> expected{{2, Command(*panel, c.pressed)}};
+        EXPECT_EQ(QueuedFrames(), expected) << c.protocol << " press " << int(c.pressed);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        if (c.released) {
+            expected.push_back({2, Command(*panel, *c.released)});
+        }
+        EXPECT_EQ(QueuedFrames(), expected) << c.protocol << " release " << int(c.pressed);
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(CameraTrackingDlgTest, OnceButtonsSaySuccessOnlyWhenAnswered) {
+    UseEnglish();
+    CameraTrackingDlg page(context);
+    CameraPanel* panel = page.Panel();
+    // No link: the link message, nothing queued, for every kind of button.
+    Click(panel->OnceButton(CameraPanel::Once::SetPreset));
+    QTest::mousePress(panel->HoldButton(CameraAction::Up), Qt::LeftButton);
+    QTest::mouseRelease(panel->HoldButton(CameraAction::Up), Qt::LeftButton);
+    EXPECT_EQ(session.Commands().Queue().Size(), 0u);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].text, "Please open the Link");
+    EXPECT_EQ(messages[1].text, "Please open the Link") << "the release adds no second box";
+    messages.clear();
+
+    Connect();
+    Choose(panel->ProtocolSelector(), 2);  // PELCO-P
+    Type(panel->CameraField(), "3");
+    Click(panel->OnceButton(CameraPanel::Once::ClearAll));
+    EXPECT_EQ(QueuedFrames(), (std::vector<Queued>{{3, {2, 3}}}));
+    EXPECT_TRUE(messages.isEmpty()) << "queued is not done";
+    Answer();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].caption, "Warnning");
+    EXPECT_EQ(messages[0].text, "Clear successful.");
+
+    Click(panel->OnceButton(CameraPanel::Once::SetOverall));
+    EXPECT_EQ(QueuedFrames().back().payload, Command(*panel, CameraAction::Panorama));
+    session.Commands().Detach();  // the link fails before the answer
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_NE(messages[1].text, "Setting successful.");
+    EXPECT_FALSE(messages[1].text.isEmpty());
+}
+
+TEST_F(CameraTrackingDlgTest, TrackingOnGreysTheSettingsAndThePanel) {
+    Connect();
+    CameraTrackingDlg page(context);
+    page.show();
+    emit page.TrackingSwitch()->PositionChanged(0, 1);
+    EXPECT_EQ(Tracking(tracking::kEnable), 1);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             page.ThresholdField(), page.ThresholdSlider(),
+             page.ChoiceSelector(CameraTrackingDlg::kDefaultMic), page.MicPriority(),
+             page.MicPreset(), page.MicCamera(), page.MicProtocol(), page.MicEnable(),
+             page.Panel()->HoldButton(CameraAction::Up),
+             page.Panel()->OnceButton(CameraPanel::Once::ClearAll)}) {
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    }
+    EXPECT_TRUE(page.TrackingSwitch()->isEnabled());
+    EXPECT_TRUE(page.MicChooser()->isEnabled());
+    QTest::mousePress(page.Panel()->HoldButton(CameraAction::Up), Qt::LeftButton);
+    EXPECT_EQ(session.Commands().Queue().Size(), 0u);
+
+    emit page.TrackingSwitch()->PositionChanged(0, 0);
+    EXPECT_TRUE(page.Panel()->HoldButton(CameraAction::Up)->isEnabled());
+    // Opening with tracking on greys at once.
+    session.Model().System()[model::sys::kTracking + tracking::kEnable] = 1;
+    CameraTrackingDlg again(context);
+    EXPECT_FALSE(again.Panel()->isEnabled());
+}
+
+}  // namespace
+}  // namespace korvo::pages
