@@ -140,6 +140,18 @@ CameraTrackingDlg::CameraTrackingDlg(AppContext& context, QWidget* parent)
     ChooseMic(0);
     ApplyEnableRule();
     FollowLanguage();
+    // The device's settings arriving while the page is open (a connect, or tracking switched at
+    // the device) are shown at once.
+    connect(&context.Session(), &session::Session::SystemBlockLoaded, this,
+            &CameraTrackingDlg::Refresh);
+    connect(&context.Session(), &session::Session::ImageLoaded, this, &CameraTrackingDlg::Refresh);
+    setFocus(Qt::OtherFocusReason);  // no field takes the keys before the operator picks one
+}
+
+void CameraTrackingDlg::Refresh() {
+    ShowTracking();
+    ShowMic();
+    ApplyEnableRule();
 }
 
 QLayout* CameraTrackingDlg::BuildTrackingGrid() {

@@ -52,6 +52,7 @@ private:
     QLayout* BuildMicGrid();
     void SetupTrackingConnections();
     void SetupMicConnections();
+    void Refresh();
     void ShowTracking();
     void ShowMic();
     void ApplyEnableRule();

@@ -232,8 +232,11 @@ TEST_F(CameraTrackingDlgTest, TrackingOnGreysTheSettingsAndThePanel) {
 
     emit page.TrackingSwitch()->PositionChanged(0, 0);
     EXPECT_TRUE(page.Panel()->HoldButton(CameraAction::Up)->isEnabled());
-    // Opening with tracking on greys at once.
+    // Tracking switched on at the device greys the open page; opening with it on greys at once.
     session.Model().System()[model::sys::kTracking + tracking::kEnable] = 1;
+    emit session.SystemBlockLoaded();
+    EXPECT_FALSE(page.Panel()->isEnabled());
+    EXPECT_EQ(page.TrackingSwitch()->GetPos(), 1);
     CameraTrackingDlg again(context);
     EXPECT_FALSE(again.Panel()->isEnabled());
 }
