@@ -29,6 +29,9 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"preset", RunPreset},
     {"camera", RunCamera},
     {"gpio", RunGpio},
+    {"backup", RunBackup},
+    {"restore", RunRestore},
+    {"diff", RunDiff},
 });
 
 Outcome Dispatch(const Invocation& invocation, QTextStream& out, QTextStream& err) {
@@ -53,9 +56,11 @@ Outcome Dispatch(const Invocation& invocation, QTextStream& out, QTextStream& er
 
 }  // namespace
 
-int RunKorvoctl(const QStringList& args, QTextStream& out, QTextStream& err, int tickMs) {
+int RunKorvoctl(const QStringList& args, QTextStream& out, QTextStream& err, int tickMs,
+                std::function<bool(const QString& question)> confirm) {
     Invocation invocation;
     invocation.global.tickMs = tickMs;
+    invocation.global.confirm = std::move(confirm);
     Outcome outcome = ParseInvocation(args, invocation);
     if (outcome.Ok() && invocation.global.help) {
         out << HelpText();

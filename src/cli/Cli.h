@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 
 #include "cli/CliOptions.h"
 
@@ -11,7 +12,9 @@ namespace korvo::cli {
 // the exit status (0 success, 1 link/device/file failure, 2 usage error). Needs a
 // QCoreApplication; device commands run the event loop until they are done. tickMs is the send
 // tick (tests shorten it).
+// confirm asks the person at the terminal (empty when not on one).
 int RunKorvoctl(const QStringList& args, QTextStream& out, QTextStream& err,
-                int tickMs = kDefaultTickMs);
+                int tickMs = kDefaultTickMs,
+                std::function<bool(const QString& question)> confirm = {});
 
 }  // namespace korvo::cli

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "cli/Outcome.h"
@@ -27,6 +28,9 @@ struct GlobalOptions {
     bool help = false;
     bool version = false;
     int tickMs = kDefaultTickMs;  // the send tick; tests shorten it, no option sets it
+    // Asks the person at the terminal a yes/no question; empty when korvoctl does not run on a
+    // terminal, where an audible command needs --yes instead.
+    std::function<bool(const QString& question)> confirm;
 };
 
 // The global options taken out of the argument list, and the rest: the command and its words.

@@ -22,6 +22,9 @@ Outcome RunCentralCommands(const CommandContext& context, CommandArgs& args);
 Outcome RunPreset(const CommandContext& context, CommandArgs& args);
 Outcome RunCamera(const CommandContext& context, CommandArgs& args);
 Outcome RunGpio(const CommandContext& context, CommandArgs& args);
+Outcome RunBackup(const CommandContext& context, CommandArgs& args);
+Outcome RunRestore(const CommandContext& context, CommandArgs& args);
+Outcome RunDiff(const CommandContext& context, CommandArgs& args);
 
 // The text of korvoctl --help.
 QString HelpText();

@@ -26,6 +26,23 @@ std::vector<const Key*> DeviceKeys() {
     return keys;
 }
 
+int PrintDifferences(QTextStream& out, const model::ParamModel& a, const model::ParamModel& b,
+                     const std::vector<const Key*>& keys, bool raw, const QString& prefix) {
+    int lines = 0;
+    for (const Key* key : keys) {
+        if (ReadValue(a, *key) == ReadValue(b, *key)) {
+            continue;
+        }
+        const auto text = [&](const model::ParamModel& m) {
+            return QString::fromStdString(raw ? FormatRaw(m, *key) : FormatShown(m, *key));
+        };
+        out << prefix << QString::fromStdString(key->name) << ": " << text(a) << " -> " << text(b)
+            << u'\n';
+        ++lines;
+    }
+    return lines;
+}
+
 std::vector<const Key*> PresetKeys() {
     std::vector<const Key*> keys;
     for (const Key& key : AllKeys()) {

@@ -23,6 +23,10 @@ Outcome ResolveKeys(const QStringList& names, bool presetFile, std::vector<const
 // "KEY=VALUE" lines, values in shown units or raw.
 void PrintKeys(QTextStream& out, const model::ParamModel& model,
                const std::vector<const Key*>& keys, bool raw);
+// "PREFIXKEY: A -> B" for every key whose value differs between the two models, in shown units
+// or raw; returns the number of lines printed.
+int PrintDifferences(QTextStream& out, const model::ParamModel& a, const model::ParamModel& b,
+                     const std::vector<const Key*>& keys, bool raw, const QString& prefix = {});
 // One JSON object: key -> raw integer (names as strings), in table order.
 void PrintJson(QTextStream& out, const model::ParamModel& model,
                const std::vector<const Key*>& keys);

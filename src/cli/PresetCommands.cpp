@@ -94,15 +94,7 @@ Outcome Diff(const CommandContext& context, CommandArgs& args) {
     if (Outcome read = Read(context, words[1], b); !read.Ok()) {
         return read;
     }
-    for (const Key* key : PresetKeys()) {
-        if (ReadValue(*a, *key) != ReadValue(*b, *key)) {
-            const auto text = [&](const model::ParamModel& m) {
-                return QString::fromStdString(raw ? FormatRaw(m, *key) : FormatShown(m, *key));
-            };
-            context.out << QString::fromStdString(key->name) << ": " << text(*a) << " -> "
-                        << text(*b) << u'\n';
-        }
-    }
+    PrintDifferences(context.out, *a, *b, PresetKeys(), raw);
     return Outcome::Success();
 }
 

@@ -19,6 +19,9 @@ inline constexpr int kBodySize = model::kChannels * model::kInputRecordSize +
                                  model::kChannels * model::kOutputRecordSize + kNameEntrySize +
                                  model::automix::kSize + model::kSysExtraSize;  // 4568
 inline constexpr int kFileSize = 1 + 4 + kBodySize;                             // 4573
+// Where program name entry 0 (16 bytes) stands in the file.
+inline constexpr int kNameOffset = 1 + 4 + model::kChannels * model::kInputRecordSize +
+                                   model::kChannels * model::kOutputRecordSize;  // 4485
 }  // namespace preset
 
 enum class PresetStatus {

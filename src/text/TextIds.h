@@ -147,6 +147,46 @@ inline constexpr int kTextProgramSettings = 20564;
 inline constexpr int kTextImageWrite = 20565;
 // end of korvoctl
 
+// backup and restore
+// %1 the folder, %2 the file (or the system's reason).
+inline constexpr int kTextBackupTargetNotEmpty = 21200;
+inline constexpr int kTextBackupWriteFailed = 21201;
+inline constexpr int kTextBackupNoManifest = 21202;
+inline constexpr int kTextBackupBadManifest = 21203;
+inline constexpr int kTextBackupMissingFile = 21204;
+inline constexpr int kTextBackupFileMismatch = 21205;
+inline constexpr int kTextBackupBadContent = 21206;
+inline constexpr int kTextItemCurrentRead = 21210;
+inline constexpr int kTextItemProgramRead = 21211;
+inline constexpr int kTextItemWrittenBack = 21212;
+inline constexpr int kTextItemProgramWritten = 21213;
+inline constexpr int kTextItemSystemWritten = 21214;
+inline constexpr int kTextItemCurrentWritten = 21215;
+inline constexpr int kTextBackupPartly = 21216;
+inline constexpr int kTextBackupDone = 21220;
+inline constexpr int kTextBackupNotDone = 21221;
+inline constexpr int kTextBackupDiffers = 21222;
+inline constexpr int kTextStepReadCurrent = 21230;
+inline constexpr int kTextStepRecall = 21231;
+inline constexpr int kTextStepWriteBack = 21232;
+inline constexpr int kTextStepWriteProgram = 21233;
+inline constexpr int kTextStepReadBack = 21234;
+inline constexpr int kTextStepWriteSystem = 21235;
+inline constexpr int kTextStepWriteCurrent = 21236;
+inline constexpr int kTextStepCheckCurrent = 21237;
+inline constexpr int kTextStepOf = 21238;
+inline constexpr int kTextDiffProgram = 21240;
+inline constexpr int kTextDiffCurrent = 21241;
+inline constexpr int kTextDiffName = 21242;
+inline constexpr int kTextDiffCurrentName = 21243;
+inline constexpr int kTextDiffRegister = 21244;
+inline constexpr int kTextBackupAudible = 21250;
+inline constexpr int kTextRestoreAudible = 21251;
+inline constexpr int kTextContinuePrompt = 21252;
+inline constexpr int kTextNotConfirmed = 21253;
+inline constexpr int kTextProgramsNotCompared = 21254;
+// end of backup and restore
+
 // channel pages
 // Group and row headings.
 inline constexpr int kTextGainHeading = 20700;
