@@ -72,6 +72,22 @@ void RunToEnd(const CommandContext& context, DeviceLink& link, session::BackupRu
     }
 }
 
+// Asks (the command is audible), opens the device and runs a backup or a restore to its end.
+Outcome RunAudible(const CommandContext& context, bool yes, int warning, const QString& command,
+                   const std::function<bool(session::BackupRun&)>& start,
+                   const std::function<Outcome(const session::BackupRun&)>& finish) {
+    if (Outcome confirmed = Confirm(context, yes, warning, command); !confirmed.Ok()) {
+        return confirmed;
+    }
+    DeviceLink link(context.options);
+    if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
+        return opened;
+    }
+    session::BackupRun run(link.Session(), context.options.language);
+    RunToEnd(context, link, run, [&] { return start(run); });
+    return finish(run);
+}
+
 QString DeviceName(const GlobalOptions& options) {
     return options.link ? links::ToString(*options.link) : QString();
 }
@@ -86,42 +102,32 @@ Outcome RunBackup(const CommandContext& context, CommandArgs& args) {
     }
     const links::TextLanguage language = context.options.language;
     // A folder that holds something is refused before the room hears anything.
-    const QFileInfo target(dir);
-    if (target.exists() &&
-        (!target.isDir() || !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                               QDir::Hidden | QDir::System))) {
-        return Outcome::Failure(session::FolderReportText(
-            {session::FolderIssue::TargetNotEmpty, {}, {}}, dir, language));
+    if (const session::FolderReport refused = session::CheckBackupTarget(dir); !refused.Ok()) {
+        return Outcome::Failure(session::FolderReportText(refused, dir, language));
     }
-    if (Outcome confirmed =
-            Confirm(context, yes, text::kTextBackupAudible, QStringLiteral("backup"));
-        !confirmed.Ok()) {
-        return confirmed;
-    }
-    DeviceLink link(context.options);
-    if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
-        return opened;
-    }
-    session::BackupRun run(link.Session(), language);
-    RunToEnd(context, link, run, [&run] { return run.StartBackup(); });
-    QStringList lines;
-    if (run.ImageComplete()) {
-        const session::BackupManifest manifest{DeviceName(context.options),
-                                               QDateTime::currentDateTimeUtc()};
-        const session::FolderReport written =
-            session::WriteBackupFolder(dir, run.Image(), manifest);
-        if (!written.Ok()) {
-            lines << session::FolderReportText(written, dir, language);
+    auto finish = [&](const session::BackupRun& run) {
+        QStringList lines;
+        if (run.ImageComplete()) {
+            const session::BackupManifest manifest{DeviceName(context.options),
+                                                   QDateTime::currentDateTimeUtc()};
+            const session::FolderReport written =
+                session::WriteBackupFolder(dir, run.Image(), manifest);
+            if (!written.Ok()) {
+                lines << session::FolderReportText(written, dir, language);
+            }
         }
-    }
-    if (!run.Succeeded()) {
-        lines << run.ReportLines(QStringLiteral("backup"));
-    }
-    if (!lines.isEmpty()) {
-        return Outcome::Failure(lines.join(u'\n'));
-    }
-    context.out << dir << u'\n';
-    return Outcome::Success();
+        if (!run.Succeeded()) {
+            lines << run.ReportLines(QStringLiteral("backup"));
+        }
+        if (!lines.isEmpty()) {
+            return Outcome::Failure(lines.join(u'\n'));
+        }
+        context.out << dir << u'\n';
+        return Outcome::Success();
+    };
+    return RunAudible(
+        context, yes, text::kTextBackupAudible, QStringLiteral("backup"),
+        [](session::BackupRun& run) { return run.StartBackup(); }, finish);
 }
 
 Outcome RunRestore(const CommandContext& context, CommandArgs& args) {
@@ -136,22 +142,16 @@ Outcome RunRestore(const CommandContext& context, CommandArgs& args) {
     if (const session::FolderReport read = session::ReadBackupFolder(dir, image); !read.Ok()) {
         return Outcome::Failure(session::FolderReportText(read, dir, language));
     }
-    if (Outcome confirmed =
-            Confirm(context, yes, text::kTextRestoreAudible, QStringLiteral("restore"));
-        !confirmed.Ok()) {
-        return confirmed;
-    }
-    DeviceLink link(context.options);
-    if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
-        return opened;
-    }
-    session::BackupRun run(link.Session(), language);
-    RunToEnd(context, link, run, [&run, &image] { return run.StartRestore(image); });
-    if (!run.Succeeded()) {
-        return Outcome::Failure(run.ReportLines(QStringLiteral("restore")).join(u'\n'));
-    }
-    context.out << dir << u'\n';
-    return Outcome::Success();
+    auto finish = [&](const session::BackupRun& run) {
+        if (!run.Succeeded()) {
+            return Outcome::Failure(run.ReportLines(QStringLiteral("restore")).join(u'\n'));
+        }
+        context.out << dir << u'\n';
+        return Outcome::Success();
+    };
+    return RunAudible(
+        context, yes, text::kTextRestoreAudible, QStringLiteral("restore"),
+        [&image](session::BackupRun& run) { return run.StartRestore(image); }, finish);
 }
 
 Outcome RunDiff(const CommandContext& context, CommandArgs& args) {

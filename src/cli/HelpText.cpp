@@ -70,6 +70,19 @@ Commands:
                         when the name holds no .gpio)
   gpio import FILE      write a .gpio file's pins to the device (register 192)
   gpio show FILE        print the pins of a .gpio file in words
+  backup DIR [--yes]    write everything the device holds into the new folder DIR: one preset
+        file per program (current.qv, program-01.qv .. program-12.qv), device.blocks (system
+        block and camera entries) and manifest.json (device, date, size and SHA-256 of each
+        file). Audible: programs 1..12 are recalled one by one, then the current settings are
+        written back. Asks on a terminal; elsewhere it needs --yes
+  restore DIR [--yes]   check the whole folder (nothing is sent from a damaged or partial one),
+        then write and store programs 1..12 under their names, read each back, write the system
+        settings and the current settings, and compare. Audible; asks or needs --yes as backup.
+        On a failure it lists what was done and what was not
+  diff DIR|FILE [--raw] [--programs [--yes]]
+        what a restore of the folder (or an import of the preset file) would change on the
+        device, one a line: KEY: DEVICE -> BACKUP (hex bytes where a block has no keys).
+        Programs 1..12 are compared only with --programs, which reads them as backup does
   preset show FILE [--json] [--raw]     print every field of a preset file
   preset set FILE [--raw] [--strict] KEY=VALUE...
                                         edit a preset file in place (same keys and rules as set)

@@ -164,14 +164,21 @@ QString BackupPresetName(int program) {
                         : QStringLiteral("program-%1.qv").arg(program, 2, 10, QLatin1Char('0'));
 }
 
-FolderReport WriteBackupFolder(const QString& dir, const BackupImage& image,
-                               const BackupManifest& manifest) {
+FolderReport CheckBackupTarget(const QString& dir) {
     const QFileInfo target(dir);
-    if (target.exists() &&
-        (!target.isDir() || !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                               QDir::Hidden | QDir::System))) {
+    const auto anything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    if (target.exists() && (!target.isDir() || !QDir(dir).isEmpty(anything))) {
         return {FolderIssue::TargetNotEmpty, {}, {}};
     }
+    return {};
+}
+
+FolderReport WriteBackupFolder(const QString& dir, const BackupImage& image,
+                               const BackupManifest& manifest) {
+    if (FolderReport refused = CheckBackupTarget(dir); !refused.Ok()) {
+        return refused;
+    }
+    const QFileInfo target(dir);
     const QString parent = target.absolutePath();
     if (!QDir().mkpath(parent)) {
         return Failed({}, parent);

@@ -57,6 +57,8 @@ struct FolderReport {
     bool Ok() const { return issue == FolderIssue::None; }
 };
 
+// Whether a backup may be written to dir: it must not exist, or be an empty folder.
+FolderReport CheckBackupTarget(const QString& dir);
 // Writes a new backup folder at dir (which must not exist, or be empty).
 FolderReport WriteBackupFolder(const QString& dir, const BackupImage& image,
                                const BackupManifest& manifest);

@@ -48,6 +48,10 @@ const StoredProgram& VirtualDevice::Program(int number) const {
     return m_programs.at(static_cast<std::size_t>(number - 1));
 }
 
+StoredProgram& VirtualDevice::Program(int number) {
+    return m_programs.at(static_cast<std::size_t>(number - 1));
+}
+
 std::vector<protocol::FrameView> VirtualDevice::ReceivedFrames(std::uint8_t frameCode,
                                                                std::uint8_t frameSub) const {
     std::vector<protocol::FrameView> frames;

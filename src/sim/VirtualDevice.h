@@ -67,6 +67,7 @@ public:
     model::ParamModel& Image() { return *m_image; }
     const model::ParamModel& Image() const { return *m_image; }
     const StoredProgram& Program(int number) const;  // 1..12
+    StoredProgram& Program(int number);
     // Every command frame received so far, in order (for tests and the trace).
     const std::vector<Bytes>& Received() const { return m_received; }
     void ClearReceived() { m_received.clear(); }

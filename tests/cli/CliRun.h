@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 
 #include "cli/Cli.h"
 #include "support/EventLoop.h"
@@ -17,12 +18,14 @@ struct CliResult {
     QString err;
 };
 
-inline CliResult RunCli(const QStringList& args, int tickMs = kDefaultTickMs) {
+// confirm stands for the person at a terminal (empty: not on a terminal).
+inline CliResult RunCli(const QStringList& args, int tickMs = kDefaultTickMs,
+                        std::function<bool(const QString&)> confirm = {}) {
     korvo::testing::EnsureCoreApp();
     CliResult result;
     QTextStream out(&result.out);
     QTextStream err(&result.err);
-    result.status = RunKorvoctl(args, out, err, tickMs);
+    result.status = RunKorvoctl(args, out, err, tickMs, std::move(confirm));
     return result;
 }
 

@@ -3,7 +3,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include "support/EventLoop.h"
@@ -105,6 +107,13 @@ TEST_F(KorvoctlProcessTest, UsageErrorsEndWithStatusTwo) {
     const auto bad = RunKorvoctlProgram({"--host", host, "get", "input.99.gain"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err, "korvoctl: unknown key 'input.99.gain'\n");
+    // Off a terminal an audible command needs --yes; nothing reaches the device without it.
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath("room");
+    const auto backup = RunKorvoctlProgram({"--host", host, "backup", folder});
+    EXPECT_EQ(backup.status, 2);
+    EXPECT_TRUE(backup.err.contains("add --yes")) << backup.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 // A device that reboots when the set's first write arrives, leaving it unanswered.
