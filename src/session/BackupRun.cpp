@@ -154,6 +154,11 @@ void BackupRun::Fail(const QString& reason) {
 }
 
 void BackupRun::Abort(const QString& reason) {
+    if (!m_running && !m_done) {  // never started: nothing was sent
+        m_failure = reason;
+        m_done = true;
+        return;
+    }
     Fail(reason);
 }
 
