@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -107,6 +108,18 @@ public:
     void CopyOutputPieceToLinked(int channel, int piece);
     void CopyPieceToLinked(Side side, int channel, int piece);
 
+    // A piece of one channel record.
+    struct PieceRef {
+        Side side = Side::Input;
+        int channel = 0;
+        int piece = 0;
+        auto operator<=>(const PieceRef&) const = default;
+    };
+    // The pieces whose last-sent image an edit wrote directly since the last call (the copies to
+    // linked channels, which the device makes itself), then forgets them. The undo record reads
+    // them after every operator action.
+    std::set<PieceRef> TakeShadowEdits();
+
     // The bytes a register write (0xA1/6) carries for id; empty for ids without a length.
     std::vector<std::uint8_t> RegisterPayload(int id) const;
     // The inverse: writes a register's bytes back where RegisterPayload takes them from. False
@@ -135,6 +148,7 @@ private:
     LinkGroups m_inputLinks{};
     LinkGroups m_outputLinks{};
     int m_programNumber = 0;
+    std::set<PieceRef> m_shadowEdits;
     std::array<dsp::CKTVEQ, kChannels> m_inputFilters{};
     std::array<dsp::CKTVEQ, kChannels> m_outputFilters{};
 };

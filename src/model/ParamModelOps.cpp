@@ -1,6 +1,7 @@
 // Whole-model and channel operations of ParamModel: shadow copies, automixer block copies,
 // channel copy, EQ reset and link-group propagation.
 #include <algorithm>
+#include <utility>
 
 #include "model/ParamModel.h"
 
@@ -41,6 +42,10 @@ void ParamModel::CopyAutoMixToImage() {
     std::copy(begin, begin + automix::kSize, m_autoMix.begin());
 }
 
+std::set<ParamModel::PieceRef> ParamModel::TakeShadowEdits() {
+    return std::exchange(m_shadowEdits, {});
+}
+
 void ParamModel::CopyInputChannel(int source, int target) { CopyChannel(Side::Input, source, target); }
 
 void ParamModel::CopyOutputChannel(int source, int target) { CopyChannel(Side::Output, source, target); }
@@ -71,6 +76,9 @@ void ParamModel::ResetChannelEq(Side side, int channel) {
         std::copy(begin, end, Live(side, other).begin() + bands);
         std::copy(begin, end, Shadow(side, other).begin() + bands);
         FilterSet(side, other).Rebind();
+        for (int piece = 0; piece < kEqBands; ++piece) {
+            m_shadowEdits.insert({side, other, bands / kPieceSize + piece});
+        }
     }
 }
 
@@ -104,6 +112,9 @@ void ParamModel::CopyPieceToLinked(Side side, int channel, int piece) {
         if (CopyFiltersOfPiece(side, channel, other, piece)) {
             std::copy_n(live.begin() + static_cast<std::ptrdiff_t>(first), kPieceSize,
                         shadow.begin() + static_cast<std::ptrdiff_t>(first));
+        }
+        if (!shadowFromSourceShadow) {
+            m_shadowEdits.insert({side, other, piece});
         }
     }
 }
