@@ -9,6 +9,7 @@
 #include "app/ProgramCommands.h"
 #include "app/SettingDialogs.h"
 #include "app/TopBar.h"
+#include "app/UndoRecorder.h"
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
 #include "pages/AboutDlg.h"
@@ -42,6 +43,7 @@ KorvoDlg::KorvoDlg(QWidget* parent)
     SetupControls();
     SetupConnections();
     SetupSessionSignals();
+    SetupUndo();
     m_session->SetAutoReconnect(AutoReconnectSetting());
     // Channel names and the model's start-up values come with the session's model.
     m_overview->ResetLinkGroups();
@@ -212,6 +214,7 @@ void KorvoDlg::Relabel() {
     m_overview->OnLanguageChanged();
     m_inputPage->OnLanguageChanged();
     m_outputPage->OnLanguageChanged();
+    m_undo->Relabel();
     UpdateProgramLabel(m_session->Model().ProgramNumber());
 }
 
@@ -237,6 +240,7 @@ void KorvoDlg::RedrawMuteButton() {
 void KorvoDlg::OpenSettingMenu() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    AddUndoItems(*menu);
     for (const auto& entry : SettingDialogs()) {
         if (entry.menuTextId == 0) {
             continue;

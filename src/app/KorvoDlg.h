@@ -10,6 +10,7 @@
 #include "pages/AppContext.h"
 #include "session/Session.h"
 
+class QMenu;
 class QStackedWidget;
 
 namespace korvo::pages {
@@ -25,6 +26,7 @@ namespace korvo::app {
 
 class TopBar;
 class ProgramCommands;
+class UndoRecorder;
 
 // The main window: top bar, the page area (overview, input channel, output channel), the link
 // state, the Setting menu, the global Mute, the program and preset commands, and the reactions to
@@ -45,6 +47,8 @@ public:
     pages::InDlg& InputPage() { return *m_inputPage; }
     pages::OutDlg& OutputPage() { return *m_outputPage; }
     ProgramCommands& Programs() { return *m_programs; }
+    // The operator's edits as undo steps (Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, the Setting menu).
+    UndoRecorder& Undo() { return *m_undo; }
 
     int CurrentPage() const { return m_currentPage; }
     void ShowPage(int page, bool switchPage = true);
@@ -79,6 +83,8 @@ private:
     void SetupControls();
     void SetupConnections();
     void SetupSessionSignals();
+    void SetupUndo();
+    void AddUndoItems(QMenu& menu);
     void OnTopBarClicked(int button);
     void OpenSettingMenu();
     void OnImageLoaded(int program);
@@ -104,6 +110,7 @@ private:
     pages::InDlg* m_inputPage = nullptr;
     pages::OutDlg* m_outputPage = nullptr;
     ProgramCommands* m_programs = nullptr;
+    UndoRecorder* m_undo = nullptr;
     QPointer<pages::WaitingDlg> m_waiting;
     QPointer<pages::UnsentEditsDlg> m_unsent;
     QPoint m_dragOffset;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 
 #include "app/KorvoDlg.h"
+#include "app/UndoRecorder.h"
 #include "files/PresetFile.h"
 #include "pages/MainDlg.h"
 #include "pages/Program_Dlg.h"
@@ -93,6 +94,7 @@ bool ProgramCommands::ImportPresetFrom(const QString& path) {
     }
     m_window.ShowPage(m_window.CurrentPage(), false);
     m_window.Overview().ResetLinkGroups();
+    m_window.Undo().Clear();  // the file replaced what the steps refer to
     return status == files::PresetStatus::Ok;
 }
 

@@ -162,7 +162,8 @@ bool EditStep::Absorb(const EditStep& later) {
     }
     const auto key = [](const ByteChange& c) { return std::tuple(c.area, c.channel, c.offset); };
     for (const auto& next : later.m_changes) {
-        const auto it = std::ranges::find_if(m_changes, [&](const ByteChange& c) { return key(c) == key(next); });
+        const auto it = std::ranges::find_if(
+            m_changes, [&](const ByteChange& c) { return key(c) == key(next); });
         if (it == m_changes.end()) {
             m_changes.push_back(next);
         } else {
@@ -180,7 +181,8 @@ bool EditStep::ChangesNothing() const {
 std::vector<int> RegistersAtSystemOffset(int offset) {
     std::vector<int> ids;
     for (const auto& e : RegisterSources()) {
-        if (e.source == RegisterSource::System && offset >= e.offset && offset < e.offset + e.length) {
+        if (e.source == RegisterSource::System && offset >= e.offset &&
+            offset < e.offset + e.length) {
             ids.push_back(e.id);
         }
     }

@@ -368,6 +368,11 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {21133, "%1 / %2 字节", "%1 of %2 bytes"},
     {21134, "等待超时，正在重试", "Retrying"},
     {21135, "取消", "Cancel"},
+    {21140, "%1 等 %2 处", "%1 and %2 more"},
+    {21141, "撤销：%1", "Undo: %1"},
+    {21142, "重做：%1", "Redo: %1"},
+    {21143, "撤销", "Undo"},
+    {21144, "重做", "Redo"},
     // end of reconnect texts
     // Backup and restore.
     {21200, "备份文件夹 %1 已存在且不为空", "the backup folder %1 already exists and is not empty"},

@@ -301,6 +301,11 @@ inline constexpr int kTextProgressReports = 21132;
 inline constexpr int kTextProgressBytes = 21133;
 inline constexpr int kTextProgressRetrying = 21134;
 inline constexpr int kTextProgressCancel = 21135;
+inline constexpr int kTextUndoMore = 21140;
+inline constexpr int kTextUndoMenu = 21141;
+inline constexpr int kTextRedoMenu = 21142;
+inline constexpr int kTextUndoNothing = 21143;
+inline constexpr int kTextRedoNothing = 21144;
 // end of reconnect texts
 
 // setting dialogs

@@ -37,7 +37,8 @@ protected:
         const auto shadow = model.Shadow(side, channel);
         for (int p = 0; p < ParamModel::PieceCount(side); ++p) {
             const auto at = static_cast<std::size_t>(p * kPieceSize);
-            if (!std::equal(live.begin() + at, live.begin() + at + kPieceSize, shadow.begin() + at)) {
+            if (!std::equal(live.begin() + at, live.begin() + at + kPieceSize,
+                            shadow.begin() + at)) {
                 pieces.push_back(p);
             }
         }
@@ -97,7 +98,8 @@ TEST_F(EditStepTest, SystemBytesMarkTheRegistersThatCarryThem) {
         model.System()[static_cast<std::size_t>(c.offset)] ^= 0x5A;
         const EditStep step = Step();
         step.Undo(model, Recorder());
-        EXPECT_EQ(model.System()[static_cast<std::size_t>(c.offset)], before.system[static_cast<std::size_t>(c.offset)]);
+        EXPECT_EQ(model.System()[static_cast<std::size_t>(c.offset)],
+                  before.system[static_cast<std::size_t>(c.offset)]);
         ASSERT_EQ(marked.size(), 1U);
         EXPECT_EQ(marked[0].id, c.registerId);
     }
