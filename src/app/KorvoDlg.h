@@ -66,6 +66,7 @@ public:
     void OpenWaitingDialog(int mode, bool cancellable = false);
     void CloseWaitingDialog();
     bool WaitingDialogOpen() const { return !m_waiting.isNull(); }
+    pages::WaitingDlg* WaitingDialog() const;
     // Automatic reconnect after a lost link; kept in the settings (key link/autoReconnect).
     void SetAutoReconnect(bool on);
     pages::UnsentEditsDlg* UnsentEditsDialog() const;

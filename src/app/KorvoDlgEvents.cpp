@@ -166,9 +166,16 @@ void KorvoDlg::OpenWaitingDialog(int mode, bool cancellable) {
     m_waiting->open();
 }
 
+pages::WaitingDlg* KorvoDlg::WaitingDialog() const {
+    return m_waiting.data();
+}
+
 void KorvoDlg::CloseWaitingDialog() {
-    if (m_waiting) {
-        m_waiting->close();
+    // Forgotten at once: the closed notice is deleted later, and a wait that starts before then
+    // gets a notice of its own.
+    if (pages::WaitingDlg* waiting = m_waiting.data()) {
+        m_waiting.clear();
+        waiting->close();
     }
 }
 

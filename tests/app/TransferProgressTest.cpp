@@ -46,7 +46,7 @@ TEST(TransferProgress, UsbImageWriteCountsItsSeventyTwoReportsInTheWaitingDialog
         int lastValue = -1;
         int lastMaximum = -1;
         QObject::connect(&session, &session::Session::TransferProgress, &window, [&] {
-            auto* waiting = window.findChild<pages::WaitingDlg*>();
+            auto* waiting = window.WaitingDialog();
             if (waiting != nullptr) {
                 shown << waiting->ProgressText();
                 lastValue = waiting->ProgressValue();
@@ -92,7 +92,7 @@ TEST(TransferProgress, ReadsOfTheDeviceCanBeCancelledWritesCannot) {
     const auto before = session.Model().Input(2);
 
     const auto cancelButton = [&window] {
-        auto* waiting = window.findChild<pages::WaitingDlg*>();
+        auto* waiting = window.WaitingDialog();
         return waiting != nullptr ? waiting->findChild<QPushButton*>("cancel") : nullptr;
     };
     device.SetSilent(true);  // the connect's reads go unanswered
