@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -129,6 +130,12 @@ void ShowCommandDlg::SetupControls() {
     pal.setColor(QPalette::Base, kListBackground);
     pal.setColor(QPalette::AlternateBase, kListBackground);
     m_view->setPalette(pal);
+    // Over the empty list, in its middle.
+    m_noMatch = new QLabel(m_view->viewport());
+    m_noMatch->setObjectName("noMatch");
+    m_noMatch->hide();
+    auto* overlay = new QVBoxLayout(m_view->viewport());
+    overlay->addWidget(m_noMatch, 0, Qt::AlignCenter);
     Body()->addWidget(m_filter);
     Body()->addWidget(m_view);
     connect(m_filter, &QLineEdit::textChanged, this, &ShowCommandDlg::SetFilter);
@@ -138,6 +145,7 @@ void ShowCommandDlg::SetupControls() {
 void ShowCommandDlg::Relabel() {
     SetTitle(Context().Text(kTextTitle));
     m_filter->setPlaceholderText(Context().Text(text::kTextCommandFilter));
+    m_noMatch->setText(Context().Text(text::kTextNoCommandMatches));
     FillModel();
     SetColumnWidths();
     SetFilter(m_filter->text());
@@ -184,6 +192,7 @@ void ShowCommandDlg::SetFilter(const QString& text) {
     } else {
         m_view->expandAll();
     }
+    m_noMatch->setVisible(m_proxy->rowCount() == 0);
 }
 
 QString ShowCommandDlg::SelectionText() const {

@@ -4,6 +4,7 @@
 
 #include "pages/SettingPanel.h"
 
+class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
 class QStandardItemModel;
@@ -25,6 +26,8 @@ public:
 
     QTreeView* List() const { return m_view; }
     QLineEdit* Filter() const { return m_filter; }
+    // "No command matches", shown while a filter leaves no row.
+    QLabel* NoMatch() const { return m_noMatch; }
     // Shows only the rows whose name or command contains the text (any case), with the groups
     // that hold them, expanded; all of a matching group's rows stay. Empty: the eight groups.
     void SetFilter(const QString& text);
@@ -44,6 +47,7 @@ private:
     void ShowGroupsOnly();
 
     QLineEdit* m_filter = nullptr;
+    QLabel* m_noMatch = nullptr;
     QTreeView* m_view = nullptr;
     QStandardItemModel* m_model = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;

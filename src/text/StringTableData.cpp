@@ -328,6 +328,7 @@ constexpr std::array kRows = std::to_array<StringRow>({
     // Central-control command list, camera tracking.
     {21000, "筛选命令（例如 IN3、静音）", "Filter commands (e.g. IN3, mute)"},
     {21001, "复制", "Copy"},
+    {21002, "没有匹配的命令", "No command matches"},
     // end of command list and camera tracking
     // Reconnect, edits not applied, transfer progress.
     {21100, "正在重新连接（第 %1 次）", "Reconnecting (attempt %1)"},

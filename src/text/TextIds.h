@@ -263,6 +263,7 @@ inline constexpr int kTextAutoMixOutput = 20817;
 // Central-control command list, camera tracking.
 inline constexpr int kTextCommandFilter = 21000;
 inline constexpr int kTextCopy = 21001;
+inline constexpr int kTextNoCommandMatches = 21002;
 // end of command list and camera tracking
 // Reconnect, edits not applied, transfer progress.
 inline constexpr int kTextReconnecting = 21100;

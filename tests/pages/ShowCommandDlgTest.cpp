@@ -2,6 +2,7 @@
 // texts by language, the filter, and the clipboard text of "Copy".
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeView>
@@ -111,12 +112,15 @@ TEST_F(ShowCommandDlgTest, FilterKeepsMatchingRowsWithTheirGroupsExpanded) {
     EXPECT_EQ(CountRows(page.List()->model()), 3);
     EXPECT_EQ(Name(At(page, {0, 0, 0})), "OUT16");
 
+    EXPECT_TRUE(page.NoMatch()->isHidden());
     page.SetFilter("no such command");
     EXPECT_EQ(VisibleTopRows(page), 0);
+    EXPECT_FALSE(page.NoMatch()->isHidden());
 
     page.Filter()->clear();
     EXPECT_EQ(VisibleTopRows(page), 8);
     EXPECT_FALSE(page.List()->isExpanded(At(page, {0})));
+    EXPECT_TRUE(page.NoMatch()->isHidden());
 }
 
 TEST_F(ShowCommandDlgTest, CopyPutsSelectedCellsAsTabAndLineText) {
