@@ -46,6 +46,7 @@ bool BackupRun::Begin() {
     m_differences.clear();
     m_failure.clear();
     m_step = 0;
+    m_writeBackStep = 0;
     m_done = false;
     m_imageComplete = false;
     return true;
@@ -115,7 +116,7 @@ void BackupRun::OnAnswered(const protocol::FrameHead& sent, const protocol::Fram
         return;  // a meter poll or a frame of someone else
     }
     if (reply.code == protocol::code::kDeviceError) {
-        Fail(Text(text::kTextDeviceError));
+        OnDeviceError();
         return;
     }
     m_needs.erase(it);
@@ -146,11 +147,28 @@ void BackupRun::Fail(const QString& reason) {
     if (!m_running) {
         return;
     }
-    m_failure = reason;
+    if (m_failure.isEmpty()) {  // the first cause is the one to tell
+        m_failure = reason;
+    }
     if (m_step < m_steps.size() && m_stepAnswered && m_steps[m_step].item >= 0) {
         m_items[static_cast<std::size_t>(m_steps[m_step].item)].partly = true;
     }
     Finish();
+}
+
+// A backup the device refused a recall still puts the current settings back, once they were
+// read and while the link holds; anything else ends the run.
+void BackupRun::OnDeviceError() {
+    const bool putBack =
+        m_writeBackStep > 0 && m_step > 0 && m_step < m_writeBackStep && m_session.IsConnected();
+    if (!putBack) {
+        Fail(Text(text::kTextDeviceError));
+        return;
+    }
+    m_failure = Text(text::kTextDeviceError);
+    m_needs.clear();
+    m_step = m_writeBackStep;
+    QTimer::singleShot(0, this, [this] { StartStep(); });
 }
 
 void BackupRun::Abort(const QString& reason) {

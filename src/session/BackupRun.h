@@ -87,6 +87,7 @@ private:
     void OnAnswered(const protocol::FrameHead& sent, const protocol::FrameHead& reply);
     void StepDone();
     void Fail(const QString& reason);
+    void OnDeviceError();
     void Finish();
     QString Text(int id) const;
 
@@ -111,6 +112,7 @@ private:
     std::vector<Item> m_items;
     std::vector<protocol::FrameHead> m_needs;
     std::size_t m_step = 0;
+    std::size_t m_writeBackStep = 0;  // backup: the step that puts the current settings back
     bool m_stepAnswered = false;
     bool m_running = false;
     bool m_done = false;

@@ -84,6 +84,7 @@ void BackupRun::AddBackupSteps() {
                 m_imageComplete = p == model::kPrograms;
             });
     }
+    m_writeBackStep = m_steps.size();
     AddStep(Text(text::kTextStepWriteBack), AddItem(Text(text::kTextItemWrittenBack)),
             [this] { QueueCurrentSettings(); });
 }

@@ -82,6 +82,10 @@ std::vector<Bytes> VirtualDevice::HandleFrame(const protocol::FrameView& frame) 
     if (m_silent) {
         return {};
     }
+    if (m_refuse == frame.head.code) {
+        m_refuse.reset();
+        return {Reply(code::kDeviceError, frame.head, {})};
+    }
     switch (frame.head.code) {
         case code::kWrite:
             return {HandleWrite(frame)};

@@ -63,6 +63,8 @@ public:
     void SetEnglish(bool english);
     void SetSilent(bool silent) { m_silent = silent; }
     bool Silent() const { return m_silent; }
+    // Answers the next command frame with this code by a device error (0xAB) and does nothing.
+    void RefuseNext(std::uint8_t frameCode) { m_refuse = frameCode; }
 
     model::ParamModel& Image() { return *m_image; }
     const model::ParamModel& Image() const { return *m_image; }
@@ -95,6 +97,7 @@ private:
     std::vector<Bytes> m_received;
     std::uint32_t m_levelPhase = 0;
     bool m_silent = false;
+    std::optional<std::uint8_t> m_refuse;
 };
 
 }  // namespace korvo::sim

@@ -293,6 +293,20 @@ TEST_F(BackupCommandsTest, FailedBackupLeavesNoFolder) {
                     .isEmpty());
 }
 
+TEST_F(BackupCommandsTest, RefusedRecallStillPutsTheRoomBack) {
+    const DeviceState before(a.device);
+    // Reads of the current settings (connect, then the backup's own), then programs 1..3.
+    OnNthFrame(a, 0xA6, 6, [this] { a.device.RefuseNext(0xA6); });
+    const auto backup = Run(a, {"backup", backupDir, "--yes"});
+    EXPECT_EQ(backup.status, 1);
+    EXPECT_TRUE(backup.err.contains("backup did not complete: the device reported an error"))
+        << backup.err.toStdString();
+    EXPECT_TRUE(backup.err.contains("program 3 read, current settings written back\n"));
+    EXPECT_TRUE(backup.err.contains("not done: program 4 read, "));
+    EXPECT_TRUE(SameProgram(DeviceState(a.device).live, before.live));
+    EXPECT_FALSE(QFileInfo::exists(backupDir));
+}
+
 TEST_F(BackupCommandsTest, AudibleCommandsNeedConsent) {
     MakeBackup();
     a.device.ClearReceived();
