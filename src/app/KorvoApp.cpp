@@ -13,6 +13,7 @@
 #include "app/InProcessSimulator.h"
 #include "app/KorvoDlg.h"
 #include "app/SettingDialogs.h"
+#include "app/WindowFrame.h"
 #include "controls/XPButton.h"
 #include "links/LinkUrl.h"
 #include "pages/MainDlg.h"
@@ -24,6 +25,26 @@ namespace korvo::app {
 namespace {
 constexpr int kScreenshotSettleMs = 1200;  // meters move for a moment before the picture
 constexpr int kScreenshotTimeoutMs = 15000;
+constexpr int kLargestSide = 16384;
+
+// "1366x728" into a size; false for anything else or a side outside 1..16384.
+bool ParseSize(const QString& text, QSize& size) {
+    const QStringList sides = text.toLower().split(QLatin1Char('x'));
+    if (sides.size() != 2) {
+        return false;
+    }
+    bool widthOk = false;
+    bool heightOk = false;
+    const int width = sides[0].toInt(&widthOk);
+    const int height = sides[1].toInt(&heightOk);
+    if (!widthOk || !heightOk || width < 1 || height < 1 || width > kLargestSide ||
+        height > kLargestSide) {
+        return false;
+    }
+    size = QSize(width, height);
+    return true;
+}
+
 }  // namespace
 
 bool KorvoApp::ParseOptions(const QStringList& arguments, Options& options, QString& error) {
@@ -38,6 +59,8 @@ bool KorvoApp::ParseOptions(const QStringList& arguments, Options& options, QStr
         {"dialog", "Setting-menu dialog opened over the window for the screenshot: generator, copy, "
                    "system, meeting, wallpanel, icons, camera, gpio or central.", "name"},
         {"lang", "Interface language at start: zh or en.", "lang", "zh"},
+        {"size", "Window size for the screenshot, in logical pixels: WxH (for example 1366x728).",
+         "WxH"},
         {"lower", "Overview's lower half for the screenshot: matrix, automix, or editor (the matrix "
                   "with the level editor of output 1 open).", "half", "matrix"},
     });
@@ -62,6 +85,10 @@ bool KorvoApp::ParseOptions(const QStringList& arguments, Options& options, QStr
     options.lower = parser.value("lower");
     if (!QStringList{"matrix", "automix", "editor"}.contains(options.lower)) {
         error = QStringLiteral("--lower takes matrix, automix or editor");
+        return false;
+    }
+    if (parser.isSet("size") && !ParseSize(parser.value("size"), options.size)) {
+        error = QStringLiteral("--size takes WxH, for example 1366x728");
         return false;
     }
     if (parser.value("lang") != QStringLiteral("en") && parser.value("lang") != QStringLiteral("zh")) {
@@ -105,9 +132,14 @@ bool KorvoApp::Start(QString& error) {
     if (url) {
         m_window->ConnectTo(*url);
     }
-    if (!m_options.screenshot.isEmpty()) {
-        ArmScreenshot();
+    if (m_options.screenshot.isEmpty()) {
+        m_window->Frame().ShowAtRememberedPlace(m_window->size());
+        return true;
     }
+    if (m_options.size.isValid()) {
+        m_window->resize(m_options.size);
+    }
+    ArmScreenshot();
     m_window->show();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,6 +23,7 @@ public:
         QString dialog;       // Setting-menu dialog opened over the window for the screenshot
         QString lower;        // overview's lower half for the screenshot: matrix, automix or editor
         bool english = false;
+        QSize size;           // the window's logical size for the screenshot (invalid: default)
     };
 
     // Parses the command line; false with a message in error.

@@ -10,6 +10,7 @@
 #include "app/SettingDialogs.h"
 #include "app/TopBar.h"
 #include "app/UndoRecorder.h"
+#include "app/WindowFrame.h"
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
 #include "pages/AboutDlg.h"
@@ -26,6 +27,7 @@ namespace {
 using model::Side;
 
 constexpr auto kAutoReconnectKey = "link/autoReconnect";
+constexpr QSize kPreferredSize{1280, 800};
 
 bool AutoReconnectSetting() {
     const QSettings settings(QStringLiteral("Korvo"), QStringLiteral("korvo"));
@@ -81,13 +83,16 @@ void KorvoDlg::SetupControls() {
     m_stack->addWidget(m_outputPage);
     column->addWidget(m_stack, 1);
     m_programs = new ProgramCommands(*this, this);
-    resize(1280, 800);
+    m_frame = new WindowFrame(this);
+    resize(kPreferredSize);
     QDir().mkpath(QStringLiteral("File"));
 }
 
 void KorvoDlg::SetupConnections() {
     connect(m_topBar, &TopBar::Clicked, this, &KorvoDlg::OnTopBarClicked);
     connect(m_topBar, &TopBar::MinimiseRequested, this, &QWidget::showMinimized);
+    connect(m_topBar, &TopBar::MaximiseRequested, m_frame, &WindowFrame::ToggleMaximised);
+    connect(m_frame, &WindowFrame::MaximisedChanged, m_topBar, &TopBar::SetMaximised);
     connect(m_topBar, &TopBar::CloseRequested, this, &QWidget::close);
     connect(m_overview, &pages::MainDlg::GlobalOutputSwitchChanged, this,
             &KorvoDlg::RedrawMuteButton);

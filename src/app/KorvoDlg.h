@@ -27,6 +27,7 @@ namespace korvo::app {
 class TopBar;
 class ProgramCommands;
 class UndoRecorder;
+class WindowFrame;
 
 // The main window: top bar, the page area (overview, input channel, output channel), the link
 // state, the Setting menu, the global Mute, the program and preset commands, and the reactions to
@@ -49,6 +50,7 @@ public:
     ProgramCommands& Programs() { return *m_programs; }
     // The operator's edits as undo steps (Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, the Setting menu).
     UndoRecorder& Undo() { return *m_undo; }
+    WindowFrame& Frame() { return *m_frame; }
 
     int CurrentPage() const { return m_currentPage; }
     void ShowPage(int page, bool switchPage = true);
@@ -78,6 +80,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -112,9 +116,12 @@ private:
     pages::OutDlg* m_outputPage = nullptr;
     ProgramCommands* m_programs = nullptr;
     UndoRecorder* m_undo = nullptr;
+    WindowFrame* m_frame = nullptr;
     QPointer<pages::WaitingDlg> m_waiting;
     QPointer<pages::UnsentEditsDlg> m_unsent;
     QPoint m_dragOffset;
+    QPoint m_pressAt;  // where a press on the background began (global); moving from it drags
+    bool m_pressed = false;
     bool m_dragging = false;
     bool m_overviewLocked = false;
     int m_currentPage = -1;

@@ -1,4 +1,5 @@
 // KorvoDlg: the link, the device's notifications, the waiting dialog, keys and window dragging.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -6,6 +7,7 @@
 
 #include "app/KorvoDlg.h"
 #include "app/TopBar.h"
+#include "app/WindowFrame.h"
 #include "links/LinkTexts.h"
 #include "pages/ConnectDlg.h"
 #include "pages/InDlg.h"
@@ -194,26 +196,50 @@ void KorvoDlg::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// The frameless window is dragged by its own background.
+// The frameless window is dragged by its own background once the mouse moves from the press;
+// a double click on the top bar's free area maximises it or gives it back its size.
 void KorvoDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
-        return;
-    }
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    m_pressed = true;
+    m_pressAt = event->globalPosition().toPoint();
 }
 
 void KorvoDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton) || isMaximized()) {
+        m_pressed = m_dragging = false;
+        QWidget::mouseMoveEvent(event);
         return;
     }
-    m_dragging = false;
-    QWidget::mouseMoveEvent(event);
+    const QPoint global = event->globalPosition().toPoint();
+    if (!m_dragging) {
+        if ((global - m_pressAt).manhattanLength() < QApplication::startDragDistance()) {
+            return;
+        }
+        if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+            m_pressed = false;
+            return;
+        }
+        m_dragging = true;
+        m_dragOffset = m_pressAt - frameGeometry().topLeft();
+    }
+    move(global - m_dragOffset);
+}
+
+void KorvoDlg::mouseReleaseEvent(QMouseEvent* event) {
+    m_pressed = m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void KorvoDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton &&
+        m_topBar->geometry().contains(event->position().toPoint())) {
+        m_frame->ToggleMaximised();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 }  // namespace korvo::app

@@ -27,10 +27,15 @@ constexpr controls::skin::Icon kButtonIcons[TopBar::kButtons] = {
 
 // The link-state label while a lost link is being opened again: amber, between red and green.
 constexpr links::Rgb kReconnectingColour{255, 191, 0};
-// Between the page buttons, Mute, the program buttons and Setting: narrow enough that the bar
-// with a program name beside it keeps to the 1280-pixel window.
+// The bar with a program name beside it keeps to a 1280-pixel wide window; the stretch beside
+// the labels takes what a wider window adds.
+constexpr int kPageButtonWidth = 84;
+constexpr int kButtonWidth = 76;
+constexpr int kConnectWidth = 104;
+constexpr int kButtonHeight = 40;
+// Between the page buttons, Mute, the program buttons and Setting.
 constexpr int kGroupGap = 8;
-// A long program name is cut rather than widening the window past its 1280 pixels.
+// A long program name is cut rather than widening the window.
 constexpr int kProgramLabelMinWidth = 96;
 
 QLabel* MakeLabel(QWidget* parent, int pixelSize, bool bold) {
@@ -54,7 +59,7 @@ void TopBar::SetupControls() {
     for (int i = 0; i < kButtons; ++i) {
         auto* button = new controls::XPButton(this, kButtonIds[i]);
         button->SetIcon(kButtonIcons[i]);
-        button->setMinimumSize(i <= OutputPage ? 92 : 84, 40);
+        button->setMinimumSize(i <= OutputPage ? kPageButtonWidth : kButtonWidth, kButtonHeight);
         m_buttons[static_cast<std::size_t>(i)] = button;
         if (i == Connect) {
             continue;  // placed at the right, beside the labels
@@ -77,7 +82,7 @@ void TopBar::SetupControls() {
     row->addLayout(labels);
     row->addSpacing(8);
     row->addWidget(m_buttons[Connect]);
-    m_buttons[Connect]->setMinimumWidth(112);
+    m_buttons[Connect]->setMinimumWidth(kConnectWidth);
 
     m_version = MakeLabel(this, 18, false);
     m_version->setText(QStringLiteral("V1.0.2"));
@@ -87,9 +92,11 @@ void TopBar::SetupControls() {
 
     m_minimise = new controls::XPButton(this, 1025);
     m_minimise->SetIcon(controls::skin::Icon::Minus);
+    m_maximise = new controls::XPButton(this);
+    m_maximise->SetIcon(controls::skin::Icon::Maximise);
     m_close = new controls::XPButton(this, 1026);
     m_close->SetIcon(controls::skin::Icon::Close);
-    for (auto* b : {m_minimise, m_close}) {
+    for (auto* b : {m_minimise, m_maximise, m_close}) {
         b->setFixedSize(30, 30);
         row->addWidget(b, 0, Qt::AlignTop);
     }
@@ -101,6 +108,7 @@ void TopBar::SetupConnections() {
                 [this, i] { emit Clicked(i); });
     }
     connect(m_minimise, &controls::XPButton::clicked, this, &TopBar::MinimiseRequested);
+    connect(m_maximise, &controls::XPButton::clicked, this, &TopBar::MaximiseRequested);
     connect(m_close, &controls::XPButton::clicked, this, &TopBar::CloseRequested);
 }
 
@@ -127,6 +135,10 @@ void TopBar::SetReconnecting(int attempt) {
     m_reconnectAttempt = attempt;
     m_buttons[Connect]->SetOn(attempt > 0);
     Relabel();
+}
+
+void TopBar::SetMaximised(bool maximised) {
+    m_maximise->SetIcon(maximised ? controls::skin::Icon::Restore : controls::skin::Icon::Maximise);
 }
 
 void TopBar::SetProgramText(const QString& text) {

@@ -23,6 +23,7 @@ public:
     TopBar(pages::AppContext& context, QWidget* parent = nullptr);
 
     controls::XPButton* ButtonAt(Button button) const { return m_buttons[static_cast<std::size_t>(button)]; }
+    controls::XPButton* MaximiseButton() const { return m_maximise; }
     void SetPagePressed(int page);
     void SetMuted(bool allMuted);
     void SetConnected(bool connected);
@@ -30,6 +31,8 @@ public:
     // cancels the attempts.
     void SetReconnecting(int attempt);
     void SetProgramText(const QString& text);
+    // The maximise button shows what it will do: maximise, or give the window back its size.
+    void SetMaximised(bool maximised);
     QString ProgramText() const;
     QString LinkStateText() const;
     void Relabel();
@@ -37,6 +40,7 @@ public:
 signals:
     void Clicked(int button);
     void MinimiseRequested();
+    void MaximiseRequested();
     void CloseRequested();
 
 private:
@@ -47,6 +51,7 @@ private:
     pages::AppContext& m_context;
     std::array<controls::XPButton*, kButtons> m_buttons{};
     controls::XPButton* m_minimise = nullptr;
+    controls::XPButton* m_maximise = nullptr;
     controls::XPButton* m_close = nullptr;
     QLabel* m_version = nullptr;
     QLabel* m_linkState = nullptr;

@@ -47,7 +47,9 @@ QFont MonoFont(int pixelSize = 13);
 QFont NamedFont(const QString& face, int pixelSize, bool bold = false, bool italic = false);
 
 // Painted icons (no bitmaps).
-enum class Icon { None, Mute, Polarity, Link, Close, Plus, Minus, Power, ArrowUp, ArrowDown, Check };
+enum class Icon {
+    None, Mute, Polarity, Link, Close, Plus, Minus, Power, ArrowUp, ArrowDown, Check, Maximise, Restore
+};
 void PaintIcon(QPainter& painter, const QRectF& box, Icon icon, const QColor& colour);
 
 // The twenty wall-panel pictograms, index 0..19: lectern, projector, video call, microphone,

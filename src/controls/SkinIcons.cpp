@@ -65,6 +65,18 @@ void PaintTriangle(QPainter& p, const QRectF& s, bool up) {
     p.drawPath(path);
 }
 
+// Two overlapping frames: the window given back its size.
+void PaintRestore(QPainter& p, const QRectF& inner, qreal shift) {
+    p.setBrush(Qt::NoBrush);
+    const QRectF front = inner.adjusted(0, shift, -shift, 0);
+    p.drawRect(front);
+    p.drawPolyline(QPolygonF({QPointF(inner.left() + shift, front.top()),
+                              QPointF(inner.left() + shift, inner.top()),
+                              QPointF(inner.right(), inner.top()),
+                              QPointF(inner.right(), front.bottom() - shift),
+                              QPointF(front.right(), front.bottom() - shift)}));
+}
+
 }  // namespace
 
 void PaintIcon(QPainter& painter, const QRectF& box, Icon icon, const QColor& colour) {
@@ -108,6 +120,11 @@ void PaintIcon(QPainter& painter, const QRectF& box, Icon icon, const QColor& co
                                             QPointF(s.center().x() - m * 0.2, inner.bottom()),
                                             QPointF(inner.right(), inner.top())}));
             break;
+        case Icon::Maximise:
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(inner);
+            break;
+        case Icon::Restore: PaintRestore(painter, inner, m * 0.6); break;
         case Icon::None: break;
     }
     painter.restore();

@@ -21,6 +21,7 @@ namespace skin = controls::skin;
 
 namespace {
 constexpr int kRowHeight = 24;
+constexpr int kFaderMinHeight = 100;  // the strips of a 720-pixel window still have a usable fader
 constexpr double kGainOffset = 36.0;  // shown = raw - 36, raw 0 shows "OFF"
 
 // The link selector drawn compactly: sixteen strips leave little width for "Link 16".
@@ -73,7 +74,7 @@ void ChannelStrip::SetupControls() {
     m_name->SetAlignment(Qt::AlignCenter);
     m_name->SetTextColour(skin::TextDim());
     m_name->setFont(skin::UiFont(11));
-    m_name->setFixedHeight(14);
+    m_name->setFixedHeight(m_name->fontMetrics().height());
     layout->addWidget(m_name);
     m_mute = new controls::XPButton(this, m_index);
     m_mute->SetLitColour(skin::Danger());
@@ -100,7 +101,7 @@ QLayout* ChannelStrip::BuildFaderRow() {
     m_fader->SetThumbSize(20, 30);
     m_fader->SetTickCount(12);
     m_fader->SetRangeMax(kGainMax);
-    m_fader->setMinimumSize(34, 150);
+    m_fader->setMinimumSize(34, kFaderMinHeight);
     row->addWidget(m_meter);
     row->addWidget(m_fader, 1);
     return row;

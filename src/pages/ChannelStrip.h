@@ -59,8 +59,6 @@ public:
     controls::NumSpin* Spin() const { return m_spin; }
     controls::LampBtn* Meter() const { return m_meter; }
 
-    QSize minimumSizeHint() const override { return {62, 300}; }
-
 signals:
     void MuteClicked(int index);
     void GainEdited(int index, int raw);

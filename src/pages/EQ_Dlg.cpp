@@ -38,9 +38,10 @@ constexpr int kCaptionHeight = 15;
 constexpr int kFreqTop = 68;
 constexpr int kQTop = 110;
 constexpr int kGainTop = 152;
-constexpr QRect kFaderRect(44, 196, 40, 126);
-constexpr int kScaleRight = 42;  // right edge of the fader's dB scale
-constexpr int kFaderInset = 8;   // track ends inside the fader's rect
+constexpr QRect kFaderColumn(44, 196, 40, 0);  // the fader's left, top and width
+constexpr int kFaderBottomGap = 8;             // under the fader, inside the panel
+constexpr int kScaleRight = 42;                // right edge of the fader's dB scale
+constexpr int kFaderInset = 8;                 // track ends inside the fader's rect
 constexpr int kCaptionPixels = 11;
 constexpr qreal kPanelRadius = 5.0;
 
@@ -80,7 +81,9 @@ void PlaceField(NumEdit* field, NumSpin* spin, int top) {
 }  // namespace
 
 EQ_Dlg::EQ_Dlg(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
-    setFixedSize(kWidth, kHeight);
+    setFixedWidth(kWidth);
+    setMinimumHeight(kMinHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     SetupControls();
     SetupConnections();
 }
@@ -130,7 +133,7 @@ void EQ_Dlg::SetupControls() {
     m_gainSpin->SetRange(0, dsp::kGainRawMax);
     m_fader = new BitmapSlider(this);
     m_fader->SetVertical(true);
-    m_fader->setGeometry(kFaderRect);
+    m_fader->setGeometry(FaderRect());
     m_fader->SetMargin(0, kFaderInset, 0, kFaderInset);
     m_fader->SetThumbSize(18, 30);
     m_fader->SetTickCount(8);
@@ -364,6 +367,16 @@ void EQ_Dlg::SetBypass(bool on) {
     CopyToLinked({kGainBytes}, [on](dsp::CFilter& f) { f.SetBypass(on); });
 }
 
+QRect EQ_Dlg::FaderRect() const {
+    QRect fader = kFaderColumn;
+    fader.setBottom(height() - 1 - kFaderBottomGap);
+    return fader;
+}
+
+void EQ_Dlg::resizeEvent(QResizeEvent*) {
+    m_fader->setGeometry(FaderRect());
+}
+
 void EQ_Dlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -374,8 +387,9 @@ void EQ_Dlg::paintEvent(QPaintEvent*) {
     // dB scale beside the fader: +20 at the top of the track, 0 in the middle, -20 at the bottom.
     painter.setFont(controls::skin::UiFont(kCaptionPixels - 1));
     painter.setPen(controls::skin::TextDim());
-    const int top = kFaderRect.top() + kFaderInset;
-    const int span = kFaderRect.height() - 2 * kFaderInset;
+    const QRect fader = FaderRect();
+    const int top = fader.top() + kFaderInset;
+    const int span = fader.height() - 2 * kFaderInset;
     const int lineHeight = painter.fontMetrics().height();
     constexpr std::array<const char*, 5> kScale = {"+20", "+10", "0", "-10", "-20"};
     for (std::size_t i = 0; i < kScale.size(); ++i) {

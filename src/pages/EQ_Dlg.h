@@ -25,7 +25,8 @@ class CFStatic;
 // side (their last-sent image too, so only the edited channel's piece is sent) and redraw the
 // graph with the band selected.
 //
-// How a page embeds it: nine panels side by side under the graph (kWidth x kHeight each);
+// How a page embeds it: nine panels side by side under the graph (kWidth wide, kMinHeight to
+// any height: the gain fader takes what the panel has below the fields);
 // Setup(b, side, graph) once, Bind(channel) and Refresh() on every channel change,
 // RefreshAfterDrag() from the page's OnGraphEdited for band b, SetBypass(on) from the page's
 // EQ bypass button, OnLanguageChanged() from the page's own.
@@ -34,6 +35,7 @@ class EQ_Dlg : public QWidget {
 public:
     static constexpr int kWidth = 104;
     static constexpr int kHeight = 330;
+    static constexpr int kMinHeight = 286;  // a fader track of 62 pixels: still a usable fader
 
     explicit EQ_Dlg(AppContext& context, QWidget* parent = nullptr);
     ~EQ_Dlg() override;
@@ -67,8 +69,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The gain fader: under the fields, down to the panel's foot.
+    QRect FaderRect() const;
     void SetupControls();
     void SetupConnections();
     void ApplyTexts();

@@ -55,7 +55,6 @@ public:
     QWidget* MixerPage() const { return m_mixer; }
     QWidget* AutoMixerPage() const { return m_autoMixer; }
 
-    QSize minimumSizeHint() const override { return {1240, 640}; }
 
 signals:
     // Register 4 (the global output switch) changed: the window redraws its Mute button.

@@ -22,12 +22,11 @@ constexpr int kMargin = 10;
 constexpr int kUpperStretch = 3;  // the strips take about 60 % of the height
 constexpr int kLowerStretch = 2;
 constexpr int kSideButtonWidth = 36;
-constexpr int kSwitchWidth = 168;
+constexpr int kSwitchWidth = 150;
 }  // namespace
 
 void MainDlg::SetupControls() {
     setAutoFillBackground(false);
-    setMinimumSize(minimumSizeHint());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(kMargin + 4);

@@ -18,10 +18,10 @@ namespace mixer = model::mixer;
 
 namespace {
 constexpr int kSideWidth = 78;
-constexpr int kNameWidth = 74;
+constexpr int kNameWidth = 70;
 constexpr int kRowToggleWidth = 20;
 constexpr int kHeaderHeight = 26;
-constexpr int kGap = 3;
+constexpr int kGap = 2;
 constexpr int kBusGap = 8;  // between the input columns and the AM / AEC/AEN columns
 constexpr int kFirstCellColumn = 2;
 

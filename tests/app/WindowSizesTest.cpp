@@ -1,0 +1,111 @@
+// The main window at the sizes of small laptop screens (taskbar deducted) and larger: every page
+// in both languages keeps every visible control inside the window, with no overlaps or clipped
+// text, and nothing forces the window past the size it was given.
+#include <gtest/gtest.h>
+
+#include <QLayout>
+#include <QTest>
+#include <QWindow>
+
+#include "WindowFixture.h"
+#include "app/TopBar.h"
+#include "app/WindowFrame.h"
+#include "controls/XPButton.h"
+#include "pages/InDlg.h"
+#include "pages/MainDlg.h"
+#include "pages/OutDlg.h"
+#include "support/LayoutCheck.h"
+
+namespace korvo::app {
+namespace {
+
+struct PageView {
+    const char* name;
+    int page;
+    bool autoMixer;  // the overview's lower half shows the automatic mixer instead of the matrix
+};
+
+constexpr PageView kViews[] = {
+    {"overview with matrix", KorvoDlg::kOverview, false},
+    {"overview with automatic mixer", KorvoDlg::kOverview, true},
+    {"input page", KorvoDlg::kInputPage, false},
+    {"output page", KorvoDlg::kOutputPage, false},
+};
+
+void Show(KorvoDlg& window, const PageView& view) {
+    window.ShowPage(view.page);
+    view.autoMixer ? window.Overview().ShowAutoMixer() : window.Overview().ShowMixer();
+    QApplication::sendPostedEvents();
+    window.layout()->activate();
+}
+
+TEST_F(KorvoDlgTest, EveryPageFitsSmallAndLargeWindowsInBothLanguages) {
+    ConnectToSimulator();  // the demo image: real names and values in every field
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const QSize size :
+         {QSize(1280, 720), QSize(1366, 728), QSize(1280, 800), QSize(1920, 1080)}) {
+        for (const char* language : {"Chinese", "English"}) {
+            window->resize(size);
+            for (const PageView& view : kViews) {
+                Show(*window, view);
+                const std::string where = std::to_string(size.width()) + "x" +
+                                          std::to_string(size.height()) + " " + language + " " +
+                                          view.name;
+                EXPECT_EQ(window->size(), size) << where << ": the window was forced larger";
+                const QStringList faults = korvo::testing::LayoutFaults(window.get());
+                EXPECT_TRUE(faults.isEmpty()) << where << ":\n" << faults.join('\n').toStdString();
+            }
+            window->SwitchLanguage();
+        }
+    }
+}
+
+TEST_F(KorvoDlgTest, MaximiseAndRestoreKeepThePageAndChannel) {
+    window->resize(1280, 720);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->ShowPage(KorvoDlg::kOutputPage);
+    window->OutputPage().SelectChannel(6);
+    const QSize before = window->size();
+
+    window->Bar().MaximiseButton()->click();  // the button beside minimise
+    ASSERT_TRUE(korvo::testing::WaitUntil([&] { return window->isMaximized(); }));
+    EXPECT_EQ(window->CurrentPage(), KorvoDlg::kOutputPage);
+    EXPECT_EQ(window->OutputPage().CurrentChannel(), 6);
+
+    // A double click on the top bar's free area (right of Setting) gives the size back.
+    const QPoint free =
+        window->Bar().ButtonAt(TopBar::Setting)->geometry().topRight() + QPoint(20, 4);
+    ASSERT_EQ(window->Bar().childAt(free), nullptr) << "the point is not on the bar's free area";
+    QTest::mouseDClick(&window->Bar(), Qt::LeftButton, Qt::NoModifier, free);
+    ASSERT_TRUE(korvo::testing::WaitUntil([&] { return !window->isMaximized(); }));
+    EXPECT_EQ(window->size(), before);
+    EXPECT_EQ(window->CurrentPage(), KorvoDlg::kOutputPage);
+    EXPECT_EQ(window->OutputPage().CurrentChannel(), 6);
+}
+
+// Where the window system cannot resize (the offscreen platform), the frame follows the mouse;
+// it never makes the window smaller than its least size.
+TEST_F(KorvoDlgTest, EdgesResizeTheFramelessWindow) {
+    window->setGeometry(100, 100, 1300, 760);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWindow* handle = window->windowHandle();
+    const QPoint corner(window->width() - 2, window->height() - 2);
+    EXPECT_EQ(WindowFrame::EdgesAt(corner, window->size()), Qt::RightEdge | Qt::BottomEdge);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, corner);
+    QTest::mouseMove(handle, corner + QPoint(120, 80));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, corner + QPoint(120, 80));
+    EXPECT_EQ(window->geometry(), QRect(100, 100, 1420, 840));
+
+    const QPoint left(1, 300);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, left);
+    QTest::mouseMove(handle, left + QPoint(600, 0));  // far past the least width
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, left + QPoint(600, 0));
+    EXPECT_EQ(window->width(), window->minimumWidth());
+    EXPECT_EQ(window->geometry().right(), 100 + 1420 - 1) << "the right edge stays put";
+}
+
+}  // namespace
+}  // namespace korvo::app
