@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/BackupCommands.h"
 #include "app/ProgramCommands.h"
 #include "app/SettingDialogs.h"
 #include "app/TopBar.h"
@@ -83,6 +84,7 @@ void KorvoDlg::SetupControls() {
     m_stack->addWidget(m_outputPage);
     column->addWidget(m_stack, 1);
     m_programs = new ProgramCommands(*this, this);
+    m_backups = new BackupCommands(*this, this);
     m_frame = new WindowFrame(this);
     resize(kPreferredSize);
     QDir().mkpath(QStringLiteral("File"));
@@ -258,6 +260,8 @@ void KorvoDlg::OpenSettingMenu() {
         auto* open = entry.open;
         connect(action, &QAction::triggered, this, [this, open] { open(*this); });
     }
+    menu->addAction(m_context->Text(text::kTextMenuBackup), m_backups, &BackupCommands::Backup);
+    menu->addAction(m_context->Text(text::kTextMenuRestore), m_backups, &BackupCommands::Restore);
     auto* reconnect = menu->addAction(m_context->Text(text::kTextAutoReconnectMenu));
     reconnect->setCheckable(true);
     reconnect->setChecked(m_session->AutoReconnect());

@@ -25,6 +25,7 @@ class WaitingDlg;
 namespace korvo::app {
 
 class TopBar;
+class BackupCommands;
 class ProgramCommands;
 class UndoRecorder;
 class WindowFrame;
@@ -48,6 +49,7 @@ public:
     pages::InDlg& InputPage() { return *m_inputPage; }
     pages::OutDlg& OutputPage() { return *m_outputPage; }
     ProgramCommands& Programs() { return *m_programs; }
+    BackupCommands& Backups() { return *m_backups; }
     // The operator's edits as undo steps (Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, the Setting menu).
     UndoRecorder& Undo() { return *m_undo; }
     WindowFrame& Frame() { return *m_frame; }
@@ -67,6 +69,9 @@ public:
     // offers Cancel, which closes the link.
     void OpenWaitingDialog(int mode, bool cancellable = false);
     void CloseWaitingDialog();
+    // While held (a backup or restore runs), arriving images and finished operations leave the
+    // waiting dialog open; only the end of the link still closes it.
+    void HoldWaitingDialog(bool held);
     bool WaitingDialogOpen() const { return !m_waiting.isNull(); }
     pages::WaitingDlg* WaitingDialog() const;
     // Automatic reconnect after a lost link; kept in the settings (key link/autoReconnect).
@@ -115,9 +120,11 @@ private:
     pages::InDlg* m_inputPage = nullptr;
     pages::OutDlg* m_outputPage = nullptr;
     ProgramCommands* m_programs = nullptr;
+    BackupCommands* m_backups = nullptr;
     UndoRecorder* m_undo = nullptr;
     WindowFrame* m_frame = nullptr;
     QPointer<pages::WaitingDlg> m_waiting;
+    bool m_waitingHeld = false;
     QPointer<pages::UnsentEditsDlg> m_unsent;
     QPoint m_dragOffset;
     QPoint m_pressAt;  // where a press on the background began (global); moving from it drags

@@ -45,6 +45,7 @@ void KorvoDlg::ShowDisconnected() {
     m_topBar->SetConnected(false);
     m_stack->setEnabled(true);
     m_overview->RefreshMeters();
+    m_waitingHeld = false;
     CloseWaitingDialog();
 }
 
@@ -172,7 +173,14 @@ pages::WaitingDlg* KorvoDlg::WaitingDialog() const {
     return m_waiting.data();
 }
 
+void KorvoDlg::HoldWaitingDialog(bool held) {
+    m_waitingHeld = held;
+}
+
 void KorvoDlg::CloseWaitingDialog() {
+    if (m_waitingHeld) {
+        return;
+    }
     // Forgotten at once: the closed notice is deleted later, and a wait that starts before then
     // gets a notice of its own.
     if (pages::WaitingDlg* waiting = m_waiting.data()) {

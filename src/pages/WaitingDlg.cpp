@@ -51,6 +51,10 @@ void WaitingDlg::SetupControls() {
     m_progress->setObjectName("progressText");
     m_progress->setAlignment(Qt::AlignCenter);
     m_progress->hide();
+    m_step = new QLabel(this);
+    m_step->setObjectName("step");
+    m_step->setAlignment(Qt::AlignCenter);
+    m_step->hide();  // shown by a run of several transfers
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName("cancel");
     m_cancel->hide();  // only where stopping loses nothing
@@ -58,6 +62,7 @@ void WaitingDlg::SetupControls() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 22, 28, 22);
     column->addWidget(m_text);
+    column->addWidget(m_step);
     column->addWidget(m_bar);
     column->addWidget(m_progress);
     column->addWidget(m_cancel, 0, Qt::AlignHCenter);
@@ -101,6 +106,15 @@ int WaitingDlg::ProgressMaximum() const {
 
 QString WaitingDlg::ProgressText() const {
     return m_progress->isVisible() ? m_progress->text() : QString();
+}
+
+void WaitingDlg::SetStep(const QString& text) {
+    m_step->setText(text);
+    m_step->setVisible(!text.isEmpty());
+}
+
+QString WaitingDlg::StepText() const {
+    return m_step->isVisible() ? m_step->text() : QString();
 }
 
 void WaitingDlg::SetCancellable(bool on) {

@@ -30,6 +30,9 @@ public:
     int ProgressValue() const;
     int ProgressMaximum() const;
     QString ProgressText() const;
+    // A run of several transfers (a backup) names its step above the bar.
+    void SetStep(const QString& text);
+    QString StepText() const;
     // Shows the Cancel button; pressing it emits CancelRequested (the window decides what stops).
     void SetCancellable(bool on);
     bool Cancellable() const;
@@ -51,6 +54,7 @@ private:
     QProgressBar* m_bar = nullptr;
     QLabel* m_progress = nullptr;
     QPushButton* m_cancel = nullptr;
+    QLabel* m_step = nullptr;
     int m_done = 0;
     int m_total = 0;
     bool m_reports = false;

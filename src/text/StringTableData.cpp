@@ -374,6 +374,10 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {21142, "重做：%1", "Redo: %1"},
     {21143, "撤销", "Undo"},
     {21144, "重做", "Redo"},
+    {21145, "备份…", "Backup…"},
+    {21146, "恢复…", "Restore…"},
+    {21147, "备份已写入 %1", "Backup written to %1"},
+    {21148, "已从 %1 恢复，回读与备份一致", "Restored from %1; everything read back as in the backup"},
     // end of reconnect texts
     // Backup and restore.
     {21200, "备份文件夹 %1 已存在且不为空", "the backup folder %1 already exists and is not empty"},

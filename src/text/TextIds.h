@@ -307,6 +307,10 @@ inline constexpr int kTextUndoMenu = 21141;
 inline constexpr int kTextRedoMenu = 21142;
 inline constexpr int kTextUndoNothing = 21143;
 inline constexpr int kTextRedoNothing = 21144;
+inline constexpr int kTextMenuBackup = 21145;
+inline constexpr int kTextMenuRestore = 21146;
+inline constexpr int kTextBackupWritten = 21147;
+inline constexpr int kTextRestoreFinished = 21148;
 // end of reconnect texts
 
 // setting dialogs
