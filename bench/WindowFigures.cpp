@@ -97,11 +97,16 @@ std::unique_ptr<KorvoDlg> MakeWindow() {
 }
 
 // Connected to a device that answers the connect sequence and then goes silent.
-qint64 SilentStall(const std::function<void(KorvoDlg&)>& connect, const std::function<void(bool)>& silence) {
+qint64 SilentStall(const std::function<void(KorvoDlg&)>& connect,
+                   const std::function<void(bool)>& silence) {
     auto window = MakeWindow();
     connect(*window);
-    if (!RunUntil([&] { return window->Session().Model().ProgramNumber() == 0 && window->Session().IsConnected(); },
-                  10000)) {
+    if (!RunUntil(
+            [&] {
+                return window->Session().Model().ProgramNumber() == 0 &&
+                       window->Session().IsConnected();
+            },
+            10000)) {
         return -1;
     }
     RunUntil([] { return false; }, 300);
@@ -119,29 +124,38 @@ void MeasureSilentDevices() {
     server.ListenTcp(QHostAddress::LocalHost, 0);
     server.OpenPty();
     const auto silence = [&](bool on) { device.SetSilent(on); };
-    Record("stall, silent device, TCP", static_cast<double>(SilentStall([&](KorvoDlg& w) { w.ConnectTo(TcpUrl(server.TcpPort())); }, silence)),
+    Record("stall, silent device, TCP",
+           static_cast<double>(
+               SilentStall([&](KorvoDlg& w) { w.ConnectTo(TcpUrl(server.TcpPort())); }, silence)),
            "ms", "< 16 ms", 16);
     korvo::links::LinkUrl serial;
     serial.scheme = korvo::links::LinkScheme::Serial;
     serial.serialPort = server.SerialPath();
-    Record("stall, silent device, serial", static_cast<double>(SilentStall([&](KorvoDlg& w) { w.ConnectTo(serial); }, silence)),
+    Record("stall, silent device, serial",
+           static_cast<double>(SilentStall([&](KorvoDlg& w) { w.ConnectTo(serial); }, silence)),
            "ms", "< 16 ms", 16);
     auto hid = std::make_shared<korvo::testing::SimHidBackend>();
-    Record("stall, silent device, USB",
-           static_cast<double>(SilentStall(
-               [&](KorvoDlg& w) { w.Session().Connect(std::make_unique<korvo::links::UsbPort>(hid)); },
-               [&](bool on) { hid->WithDevice([on](korvo::sim::VirtualDevice& d) { d.SetSilent(on); }); })),
-           "ms", "< 16 ms", 16);
+    Record(
+        "stall, silent device, USB",
+        static_cast<double>(SilentStall(
+            [&](KorvoDlg& w) { w.Session().Connect(std::make_unique<korvo::links::UsbPort>(hid)); },
+            [&](bool on) {
+                hid->WithDevice([on](korvo::sim::VirtualDevice& d) { d.SetSilent(on); });
+            })),
+        "ms", "< 16 ms", 16);
 }
 
 void MeasureDiscovery() {
     auto window = MakeWindow();
     korvo::links::DeviceDiscovery discovery;
-    // Loopback only: the datagram goes to 127.255.255.255, where nothing answers.
-    discovery.SetInterfaces({{QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("255.0.0.0"))}});
+    // Loopback only: the datagram goes to 127.0.0.7, where nothing answers (127.0.0.1 is never
+    // asked, so it would end the search at once).
+    discovery.SetInterfaces({{QHostAddress(QStringLiteral("127.0.0.7")),
+                              QHostAddress(QStringLiteral("255.255.255.255"))}});
     discovery.SetPort(1);
     bool finished = false;
-    QObject::connect(&discovery, &korvo::links::DeviceDiscovery::Finished, [&] { finished = true; });
+    QObject::connect(&discovery, &korvo::links::DeviceDiscovery::Finished,
+                     [&] { finished = true; });
     StallMeter stalls;
     discovery.Start();
     RunUntil([&] { return finished; }, 15000);
@@ -161,7 +175,8 @@ void MeasureUsbImageWrite() {
     window->OpenWaitingDialog(0);
     session.StartProgramTransfer(0xA7, 0);
     RunUntil([&] { return done; }, 30000);
-    Record("stall, USB image write (fake HID)", static_cast<double>(stalls.Longest()), "ms", "< 16 ms", 16);
+    Record("stall, USB image write (fake HID)", static_cast<double>(stalls.Longest()), "ms",
+           "< 16 ms", 16);
 }
 
 // korvosim as its own process on a free port.
@@ -176,10 +191,12 @@ public:
         }
         static const QRegularExpression listening(QStringLiteral("listening on [0-9.]+:(\\d+)"));
         QByteArray out;
-        RunUntil([&] {
-            out += m_process.readAllStandardOutput();
-            return listening.match(QString::fromUtf8(out)).hasMatch();
-        }, 5000);
+        RunUntil(
+            [&] {
+                out += m_process.readAllStandardOutput();
+                return listening.match(QString::fromUtf8(out)).hasMatch();
+            },
+            5000);
         m_port = static_cast<quint16>(listening.match(QString::fromUtf8(out)).captured(1).toUInt());
         return m_port != 0;
     }
@@ -224,7 +241,8 @@ void MeasureEditLatency(quint16 port) {
     }
     session.Commands().SetTraceSink({});
     Record("edit -> first byte, p50 (200 edits)", Percentile(latencies, 0.5), "ms", "<= 60 ms", 60);
-    Record("edit -> first byte, p99 (200 edits)", Percentile(latencies, 0.99), "ms", "<= 110 ms", 110);
+    Record("edit -> first byte, p99 (200 edits)", Percentile(latencies, 0.99), "ms", "<= 110 ms",
+           110);
 }
 
 void MeasureConnect(quint16 port) {
@@ -253,14 +271,28 @@ void MeasureStartAndMemory(quint16 port) {
         QProcess korvo;
         korvo.setWorkingDirectory(dir.path());
         korvo.setProgram(QStringLiteral(KORVO_BIN_DIR "/app/korvo"));
-        korvo.setArguments({"--simulator", "--screenshot", dir.filePath("shot.png")});
+        korvo.setArguments({"--simulator"});
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORVO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        korvo.setProcessEnvironment(environment);
         QElapsedTimer clock;
         clock.start();
         korvo.start();
-        korvo.waitForFinished(20000);
-        starts.push_back(static_cast<double>(clock.elapsed()));
+        QByteArray out;
+        const bool painted = RunUntil(
+            [&] {
+                out += korvo.readAllStandardOutput();
+                return out.contains("first frame with the image");
+            },
+            20000);
+        if (painted) {
+            starts.push_back(static_cast<double>(clock.elapsed()));
+        }
+        korvo.kill();
+        korvo.waitForFinished(2000);
     }
-    Record("start -> first frame with the image (median of 3)", Percentile(starts, 0.5), "ms", "< 400 ms", 400);
+    Record("start -> first frame with the image (median of 3)",
+           starts.empty() ? -1 : Percentile(starts, 0.5), "ms", "< 400 ms", 400);
 
     QProcess korvo;
     korvo.setWorkingDirectory(dir.path());
@@ -294,11 +326,13 @@ int main(int argc, char** argv) {
         MeasureConnect(sim.Port());
         MeasureStartAndMemory(sim.Port());
     } else {
-        std::fprintf(stderr, "korvosim did not start: latency, connect, start and memory not measured\n");
+        std::fprintf(stderr,
+                     "korvosim did not start: latency, connect, start and memory not measured\n");
     }
     std::printf("| figure | measured | target | met |\n|---|---|---|---|\n");
     for (const auto& row : g_rows) {
-        std::printf("| %s | %.1f %s | %s | %s |\n", row.what, row.value, row.unit, row.target, row.met ? "yes" : "no");
+        std::printf("| %s | %.1f %s | %s | %s |\n", row.what, row.value, row.unit, row.target,
+                    row.met ? "yes" : "no");
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/InProcessSimulator.h"
+#include "app/FirstFrameReport.h"
 #include "app/KorvoDlg.h"
 #include "app/SettingDialogs.h"
 #include "app/WindowFrame.h"
@@ -106,6 +107,9 @@ KorvoApp::~KorvoApp() {
 
 bool KorvoApp::Start(QString& error) {
     m_window = std::make_unique<KorvoDlg>();
+    if (FirstFrameReport::Wanted()) {
+        new FirstFrameReport(*m_window);  // owned by the window
+    }
     if (m_options.english) {
         m_window->SwitchLanguage(false);
     }
