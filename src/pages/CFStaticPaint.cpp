@@ -185,7 +185,7 @@ void CFStatic::PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColo
     painter.save();
     painter.setClipRect(ToQRect(plot), Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, kCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(colour, kCurveWidth, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     painter.drawPolyline(points.data(), static_cast<int>(points.size()));
     painter.restore();
 }
