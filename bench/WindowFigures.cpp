@@ -23,6 +23,7 @@
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
 #include "support/SimHidBackend.h"
+#include "support/StallMeter.h"
 
 namespace {
 
@@ -38,25 +39,9 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
-// The longest time the event loop did not turn, seen by a 1 ms timer.
-class StallMeter {
-public:
-    StallMeter() {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.elapsed() - m_last);
-            m_last = m_clock.elapsed();
-        });
-        m_timer.start(1);
-    }
-    qint64 Longest() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
+// Stalls are seen by a 1 ms timer.
+using StallMeter = korvo::testing::StallMeter;
+constexpr int kStallPeriodMs = 1;
 
 struct Row {
     const char* what;
@@ -111,7 +96,7 @@ qint64 SilentStall(const std::function<void(KorvoDlg&)>& connect,
     }
     RunUntil([] { return false; }, 300);
     silence(true);
-    StallMeter stalls;
+    StallMeter stalls(kStallPeriodMs);
     RunUntil([] { return false; }, 3000);
     silence(false);
     return stalls.Longest();
@@ -156,7 +141,7 @@ void MeasureDiscovery() {
     bool finished = false;
     QObject::connect(&discovery, &korvo::links::DeviceDiscovery::Finished,
                      [&] { finished = true; });
-    StallMeter stalls;
+    StallMeter stalls(kStallPeriodMs);
     discovery.Start();
     RunUntil([&] { return finished; }, 15000);
     Record("stall, discovery wait", static_cast<double>(stalls.Longest()), "ms", "< 16 ms", 16);
@@ -171,7 +156,7 @@ void MeasureUsbImageWrite() {
     RunUntil([] { return false; }, 500);
     bool done = false;
     QObject::connect(&session, &korvo::session::Session::OperationDone, [&] { done = true; });
-    StallMeter stalls;
+    StallMeter stalls(kStallPeriodMs);
     window->OpenWaitingDialog(0);
     session.StartProgramTransfer(0xA7, 0);
     RunUntil([&] { return done; }, 30000);

@@ -19,6 +19,7 @@
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
 #include "support/EventLoop.h"
+#include "support/StallMeter.h"
 
 namespace korvo {
 namespace {
@@ -50,25 +51,9 @@ struct Edit {
     std::uint8_t value;
 };
 
-// The longest gap between two turns of a 10 ms timer while it runs.
-class StallMeter {
-public:
-    StallMeter() {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.elapsed() - m_last);
-            m_last = m_clock.elapsed();
-        });
-        m_timer.start(10);
-    }
-    qint64 Longest() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
+// Stalls are seen by a 10 ms timer.
+using StallMeter = korvo::testing::StallMeter;
+constexpr int kStallPeriodMs = 10;
 
 class FaultMatrixTest : public ::testing::TestWithParam<Cell> {
 protected:
@@ -86,7 +71,8 @@ protected:
         }
         auto real = std::make_shared<QElapsedTimer>();
         real->start();
-        session = std::make_unique<session::Session>(nullptr, [real] { return real->elapsed() * kClockScale; });
+        session = std::make_unique<session::Session>(
+            nullptr, [real] { return real->elapsed() * kClockScale; });
         session->SetTickInterval(kTickMs);
         session->SetReconnectDelays(10, 40);
         session->SetAutoReconnect(true);
@@ -98,15 +84,25 @@ protected:
     void StartFault() {
         sim::DeliveryFaults faults;
         switch (GetParam().fault) {
-            case Fault::Silent: device.SetSilent(true); break;
-            case Fault::Drop: faults.dropEvery = 3; break;
-            case Fault::Corrupt: faults.corruptEvery = 3; break;
-            case Fault::Split: faults.splitBytes = 1; break;
+            case Fault::Silent:
+                device.SetSilent(true);
+                break;
+            case Fault::Drop:
+                faults.dropEvery = 3;
+                break;
+            case Fault::Corrupt:
+                faults.corruptEvery = 3;
+                break;
+            case Fault::Split:
+                faults.splitBytes = 1;
+                break;
             case Fault::Coalesce:
                 faults.coalesce = true;
                 device.PushChange({4, 9, 0, 0});  // output 10 switched off at the wall panel
                 break;
-            case Fault::CloseMidFrame: faults.closeMidFrameEvery = 4; break;
+            case Fault::CloseMidFrame:
+                faults.closeMidFrameEvery = 4;
+                break;
             case Fault::Restart:
                 faults.restartAfter = GetParam().work == Work::EditBurst ? 4 : 0;
                 faults.restartPauseMs = 100;
@@ -122,8 +118,10 @@ protected:
     // Twelve pieces across inputs and outputs, in one go.
     void EditBurst() {
         for (int i = 0; i < 6; ++i) {
-            edits.push_back({Side::Input, i * 2, model::in::kDelay, static_cast<std::uint8_t>(40 + i)});
-            edits.push_back({Side::Output, 15 - i, model::out::kLimiterThreshold, static_cast<std::uint8_t>(7 + i)});
+            edits.push_back(
+                {Side::Input, i * 2, model::in::kDelay, static_cast<std::uint8_t>(40 + i)});
+            edits.push_back({Side::Output, 15 - i, model::out::kLimiterThreshold,
+                             static_cast<std::uint8_t>(7 + i)});
         }
         for (const auto& e : edits) {
             session->Model().Live(e.side, e.channel)[static_cast<std::size_t>(e.offset)] = e.value;
@@ -131,13 +129,14 @@ protected:
     }
 
     bool OnDevice(const Edit& e) const {
-        return device.Image().Live(e.side, e.channel)[static_cast<std::size_t>(e.offset)] == e.value;
+        return device.Image().Live(e.side, e.channel)[static_cast<std::size_t>(e.offset)] ==
+               e.value;
     }
     bool Listed(const Edit& e) const {
         const int piece = e.offset / model::kPieceSize;
         return std::ranges::any_of(session->UnsentEditList(), [&](const session::UnsentEdit& u) {
-            return u.kind == session::UnsentEdit::Kind::Piece && u.side == e.side && u.channel == e.channel &&
-                   u.piece == piece;
+            return u.kind == session::UnsentEdit::Kind::Piece && u.side == e.side &&
+                   u.channel == e.channel && u.piece == piece;
         });
     }
 
@@ -161,7 +160,7 @@ TEST_P(FaultMatrixTest, RecoversOrFailsAndComesBackWithNothingLostInSilence) {
             }
         });
     }
-    StallMeter stalls;
+    StallMeter stalls(kStallPeriodMs);
     StartFault();
     EditBurst();
     if (cell.work == Work::ProgramStore) {
@@ -169,7 +168,8 @@ TEST_P(FaultMatrixTest, RecoversOrFailsAndComesBackWithNothingLostInSilence) {
     }
     const auto finished = [&] {
         const bool stored = cell.work != Work::ProgramStore || done.count() > 0;
-        return failed.count() > 0 || (stored && std::ranges::all_of(edits, [&](const Edit& e) { return OnDevice(e); }));
+        return failed.count() > 0 ||
+               (stored && std::ranges::all_of(edits, [&](const Edit& e) { return OnDevice(e); }));
     };
     ASSERT_TRUE(WaitUntil(finished, kCellLimitMs)) << "neither recovered nor failed";
 
@@ -179,15 +179,17 @@ TEST_P(FaultMatrixTest, RecoversOrFailsAndComesBackWithNothingLostInSilence) {
         // lists what the device did not take.
         EndFault();
         const auto accounted = [&] {
-            return session->IsConnected() &&
-                   std::ranges::all_of(edits, [&](const Edit& e) { return OnDevice(e) || Listed(e); });
+            return session->IsConnected() && std::ranges::all_of(edits, [&](const Edit& e) {
+                       return OnDevice(e) || Listed(e);
+                   });
         };
         EXPECT_TRUE(WaitUntil(accounted, kCellLimitMs));
         korvo::testing::Spin(50);
     }
     for (const auto& e : edits) {
-        EXPECT_TRUE(OnDevice(e) || Listed(e)) << (e.side == Side::Input ? "input " : "output ") << e.channel + 1
-                                              << " is neither on the device nor listed";
+        EXPECT_TRUE(OnDevice(e) || Listed(e))
+            << (e.side == Side::Input ? "input " : "output ") << e.channel + 1
+            << " is neither on the device nor listed";
     }
     EXPECT_LT(stalls.Longest(), kLongestStallMs);
     QObject::disconnect(reboot);
@@ -199,8 +201,8 @@ std::vector<Cell> AllCells() {
         const char* name;
         Fault fault;
     };
-    const Named faults[] = {{"Silent", Fault::Silent},   {"Drop", Fault::Drop},
-                            {"Corrupt", Fault::Corrupt}, {"Split", Fault::Split},
+    const Named faults[] = {{"Silent", Fault::Silent},     {"Drop", Fault::Drop},
+                            {"Corrupt", Fault::Corrupt},   {"Split", Fault::Split},
                             {"Coalesce", Fault::Coalesce}, {"CloseMidFrame", Fault::CloseMidFrame},
                             {"Restart", Fault::Restart}};
     std::vector<Cell> cells;
