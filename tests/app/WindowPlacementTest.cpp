@@ -1,9 +1,19 @@
 // Where the main window opens: a fresh start, a remembered place on a screen that is still
-// there, and one on a screen that has gone; and the --size option of the screenshot mode.
+// there, and one on a screen that has gone; the same through the settings into a window started
+// afterwards; and the --size option of the screenshot mode.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
 #include "app/KorvoApp.h"
+#include "app/KorvoDlg.h"
+#include "app/WindowFrame.h"
 #include "app/WindowPlacement.h"
+#include "support/EventLoop.h"
 
 namespace korvo::app {
 namespace {
@@ -80,6 +90,68 @@ TEST(WindowPlacementTest, OpensOnAScreenThatExistsAndFitsIt) {
             PlaceWindow(c.saved, c.screens, c.primary, kPreferred, kMinimum);
         EXPECT_EQ(placed.geometry, c.expected.geometry) << c.what;
         EXPECT_EQ(placed.maximised, c.expected.maximised) << c.what;
+    }
+}
+
+// The test program runs on two offscreen screens: a 1366 x 768 laptop (primary) and a
+// 1920 x 1080 monitor to its right; the settings live in a temporary folder.
+class RememberedPlaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the test screens are missing";
+        m_oldDir = QDir::currentPath();
+        ASSERT_TRUE(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+    }
+    void TearDown() override { QDir::setCurrent(m_oldDir); }
+
+    // A window opened the way korvo opens it at start.
+    static std::unique_ptr<KorvoDlg> Start() {
+        auto window = std::make_unique<KorvoDlg>();
+        window->Frame().ShowAtRememberedPlace(window->size());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+};
+
+TEST_F(RememberedPlaceTest, ClosedWindowsPlaceComesBackInTheNextWindow) {
+    const QRect laptop = QGuiApplication::screens().at(0)->availableGeometry();
+    const QRect monitor = QGuiApplication::screens().at(1)->availableGeometry();
+    const struct {
+        const char* what;
+        QRect left;  // the normal geometry the window had when it was closed
+        bool maximised;
+        QRect restored;  // its normal geometry in the next window
+        QRect screen;
+    } cases[] = {
+        {"on the monitor", QRect(1500, 60, 1500, 900), false, QRect(1500, 60, 1500, 900), monitor},
+        {"maximised on the monitor", QRect(1400, 100, 1300, 760), true, QRect(1400, 100, 1300, 760),
+         monitor},
+        {"on the laptop", QRect(40, 4, 1280, 720), false, QRect(40, 4, 1280, 720), laptop},
+        {"on a third screen unplugged since: centred on the laptop", QRect(3400, 100, 1300, 760),
+         false, QRect(33, 4, 1300, 760), laptop},
+        {"maximised on a screen unplugged since: maximised on the laptop",
+         QRect(3400, 100, 1300, 760), true, QRect(33, 4, 1300, 760), laptop},
+    };
+    for (const auto& c : cases) {
+        auto first = Start();
+        first->setGeometry(c.left);
+        if (c.maximised) {
+            first->showMaximized();
+            ASSERT_TRUE(korvo::testing::WaitUntil([&] { return first->isMaximized(); })) << c.what;
+        }
+        first->close();
+        first.reset();
+
+        auto next = Start();
+        EXPECT_EQ(next->isMaximized(), c.maximised) << c.what;
+        EXPECT_EQ(next->normalGeometry(), c.restored) << c.what;
+        EXPECT_EQ(next->geometry(), c.maximised ? c.screen : c.restored) << c.what;
+        EXPECT_EQ(next->screen()->availableGeometry(), c.screen) << c.what;
+        next->close();
     }
 }
 
