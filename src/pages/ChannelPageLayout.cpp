@@ -26,12 +26,27 @@ namespace skin = controls::skin;
 namespace {
 constexpr int kMargin = 10;
 constexpr int kSpacing = 8;
-constexpr int kGainWidth = EQ_Dlg::kWidth;  // the level group is as wide as a band panel
-constexpr int kRightWidth = 372;            // crossover and dynamics beside the graph
-constexpr int kBandGap = 2;                 // between two band panels
+constexpr int kRightWidth = 372;  // crossover and dynamics beside the graph
+constexpr int kBandGap = 2;       // between two band panels
+// The panels take nearly all the width the group has until they are at their widest; then the
+// gaps between them take the rest, so the panels spread over the group.
+constexpr int kBandStretch = 100;
+constexpr int kBandGapStretch = 1;
 constexpr int kBandCount = dsp::CKTVEQ::kBandFilters;
 constexpr int kEqWidth =
     kBandCount * EQ_Dlg::kWidth + (kBandCount - 1) * kBandGap + 2 * PagePanel::kPadding;
+// Height beyond their own the graph and the bottom row share 5:4, so that a tall window gives
+// the band and level faders length as well as the graph.
+constexpr int kGraphStretch = 5;
+constexpr int kBottomStretch = 4;
+
+// The column beside the band panels: as wide as the one beside the graph where the window has
+// the width (so the two line up), narrower where it has not.
+class CornerBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {kRightWidth, QWidget::sizeHint().height()}; }
+};
 constexpr int kEqButtonWidth = 104;
 constexpr int kEqButtonHeight = 24;
 constexpr int kEqButtonFontPixels = 12;
@@ -44,11 +59,11 @@ void ChannelPage::SetupControls() {
     column->setSpacing(kSpacing);
     m_buttons = new ChannelButtons(this);
     column->addWidget(m_buttons);
-    column->addLayout(BuildTopRow(), 1);
-    column->addLayout(BuildBottomRow());
+    column->addLayout(BuildTopRow(), kGraphStretch);
+    column->addLayout(BuildBottomRow(), kBottomStretch);
 }
 
-// The graph takes the width the right column leaves and the height the bottom row leaves.
+// The graph takes the width the right column leaves.
 QLayout* ChannelPage::BuildTopRow() {
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
@@ -69,26 +84,31 @@ QLayout* ChannelPage::BuildTopRow() {
     return row;
 }
 
+// Width beyond their own goes to the level group and the band panels alike (a band panel's
+// share per panel), up to their widest; past that the panels spread out.
 QLayout* ChannelPage::BuildBottomRow() {
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
     m_gain = new GainBlock(Context(), this);
-    m_gain->setFixedWidth(kGainWidth);
-    row->addWidget(m_gain);
-    row->addWidget(BuildEqArea());
+    m_gain->setMinimumWidth(EQ_Dlg::kWidth);  // as wide as a band panel
+    m_gain->setMaximumWidth(EQ_Dlg::kMaxWidth);
+    m_gain->setMaximumHeight(EQ_Dlg::kMaxHeight + PagePanel::kHeaderHeight + kSpacing * 3);
+    row->addWidget(m_gain, 1);
+    row->addWidget(BuildEqArea(), kBandCount);
     m_cornerColumn = new QVBoxLayout;
     m_cornerColumn->setContentsMargins(0, 0, 0, 0);
     m_cornerColumn->setSpacing(kSpacing);
-    auto* corner = new QWidget(this);
+    auto* corner = new CornerBox(this);
     corner->setLayout(m_cornerColumn);
-    row->addWidget(corner, 1);
+    row->addWidget(corner);
     return row;
 }
 
 // The nine band panels stand side by side in the EQ group, under its reset and bypass buttons.
 PagePanel* ChannelPage::BuildEqArea() {
     m_eqPanel = new PagePanel(Context(), text::kTextEqHeading, this);
-    m_eqPanel->setFixedWidth(kEqWidth);
+    m_eqPanel->setMinimumWidth(kEqWidth);
+    m_eqPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_eqReset = new controls::XPButton(m_eqPanel);
     m_eqBypass = new controls::XPButton(m_eqPanel);
     for (auto* button : {m_eqReset, m_eqBypass}) {
@@ -103,10 +123,14 @@ PagePanel* ChannelPage::BuildEqArea() {
     for (int b = 0; b < kBandCount; ++b) {
         auto* panel = new EQ_Dlg(Context(), m_eqPanel);
         panel->Setup(b, m_side, m_graph);
-        bands->addWidget(panel);
+        if (b > 0) {
+            bands->addStretch(kBandGapStretch);
+        }
+        bands->addWidget(panel, kBandStretch);
         m_bands[static_cast<std::size_t>(b)] = panel;
     }
     m_eqPanel->Grid()->addLayout(bands, 0, 0);
+    m_eqPanel->ExpandGrid();  // the panels take the group's height: longer faders
     return m_eqPanel;
 }
 

@@ -81,9 +81,9 @@ void PlaceField(NumEdit* field, NumSpin* spin, int top) {
 }  // namespace
 
 EQ_Dlg::EQ_Dlg(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
-    setFixedWidth(kWidth);
-    setMinimumHeight(kMinHeight);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setMinimumSize(kWidth, kMinHeight);
+    setMaximumSize(kMaxWidth, kMaxHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     SetupControls();
     SetupConnections();
 }
@@ -368,12 +368,27 @@ void EQ_Dlg::SetBypass(bool on) {
 }
 
 QRect EQ_Dlg::FaderRect() const {
-    QRect fader = kFaderColumn;
+    QRect fader = kFaderColumn.translated(m_contentLeft, 0);
     fader.setBottom(height() - 1 - kFaderBottomGap);
     return fader;
 }
 
+void EQ_Dlg::CentreContent() {
+    const int left = (width() - kWidth) / 2;
+    const QPoint shift(left - m_contentLeft, 0);
+    if (shift.isNull()) {
+        return;
+    }
+    m_contentLeft = left;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            child->move(child->pos() + shift);
+        }
+    }
+}
+
 void EQ_Dlg::resizeEvent(QResizeEvent*) {
+    CentreContent();
     m_fader->setGeometry(FaderRect());
 }
 
@@ -394,7 +409,7 @@ void EQ_Dlg::paintEvent(QPaintEvent*) {
     constexpr std::array<const char*, 5> kScale = {"+20", "+10", "0", "-10", "-20"};
     for (std::size_t i = 0; i < kScale.size(); ++i) {
         const int y = top + span * static_cast<int>(i) / static_cast<int>(kScale.size() - 1);
-        painter.drawText(QRect(0, y - lineHeight / 2, kScaleRight - 4, lineHeight),
+        painter.drawText(QRect(m_contentLeft, y - lineHeight / 2, kScaleRight - 4, lineHeight),
                          Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(kScale[i]));
     }
 }

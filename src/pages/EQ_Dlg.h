@@ -25,8 +25,9 @@ class CFStatic;
 // side (their last-sent image too, so only the edited channel's piece is sent) and redraw the
 // graph with the band selected.
 //
-// How a page embeds it: nine panels side by side under the graph (kWidth wide, kMinHeight to
-// any height: the gain fader takes what the panel has below the fields);
+// How a page embeds it: nine panels side by side under the graph (kWidth to kMaxWidth wide, the
+// controls centred in a kWidth column; kMinHeight to kMaxHeight tall, the gain fader taking what
+// the panel has below the fields);
 // Setup(b, side, graph) once, Bind(channel) and Refresh() on every channel change,
 // RefreshAfterDrag() from the page's OnGraphEdited for band b, SetBypass(on) from the page's
 // EQ bypass button, OnLanguageChanged() from the page's own.
@@ -36,6 +37,8 @@ public:
     static constexpr int kWidth = 104;
     static constexpr int kHeight = 330;
     static constexpr int kMinHeight = 286;  // a fader track of 62 pixels: still a usable fader
+    static constexpr int kMaxWidth = 156;
+    static constexpr int kMaxHeight = 500;  // a fader track of 276 pixels
 
     explicit EQ_Dlg(AppContext& context, QWidget* parent = nullptr);
     ~EQ_Dlg() override;
@@ -74,6 +77,8 @@ protected:
 private:
     // The gain fader: under the fields, down to the panel's foot.
     QRect FaderRect() const;
+    // Moves the controls so that their column stays centred in the panel's width.
+    void CentreContent();
     void SetupControls();
     void SetupConnections();
     void ApplyTexts();
@@ -95,6 +100,7 @@ private:
     model::Side m_side = model::Side::Input;
     int m_band = 0;
     int m_channel = -1;
+    int m_contentLeft = 0;  // left edge of the controls' kWidth column
     CFStatic* m_graph = nullptr;
     controls::XPButton* m_box = nullptr;
     controls::ComBoxBtn* m_type = nullptr;

@@ -10,7 +10,14 @@
 #include "WindowFixture.h"
 #include "app/TopBar.h"
 #include "app/WindowFrame.h"
+#include "controls/BitmapSlider.h"
 #include "controls/XPButton.h"
+#include "pages/AutoGainBlock.h"
+#include "pages/CFStatic.h"
+#include "pages/DelayBlock.h"
+#include "pages/DynamicsBlock.h"
+#include "pages/EQ_Dlg.h"
+#include "pages/GainBlock.h"
 #include "pages/InDlg.h"
 #include "pages/MainDlg.h"
 #include "pages/OutDlg.h"
@@ -57,6 +64,68 @@ TEST_F(KorvoDlgTest, EveryPageFitsSmallAndLargeWindowsInBothLanguages) {
                 EXPECT_TRUE(faults.isEmpty()) << where << ":\n" << faults.join('\n').toStdString();
             }
             window->SwitchLanguage();
+        }
+    }
+}
+
+// What a channel page does with a large window's space: the graph and the band and level faders
+// grow, the band panels widen and at last spread over their group, and the group beside the
+// band panels lines up under the one beside the graph instead of taking all the width left.
+TEST_F(KorvoDlgTest, LargeWindowsGiveTheirSpaceToGraphFadersAndPanels) {
+    struct Measure {
+        int graphHeight;
+        int bandFaderHeight;
+        int levelFaderHeight;
+        int bandWidth;
+        QRect bands;        // from the first band panel's left to the last one's right
+        QRect bandGroup;    // the group the panels stand in
+        QRect besideGraph;  // the page's group in the column beside the graph
+        QRect besideBands;  // the page's group beside the band panels
+    };
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const int page : {KorvoDlg::kInputPage, KorvoDlg::kOutputPage}) {
+        window->ShowPage(page);
+        const bool input = page == KorvoDlg::kInputPage;
+        pages::ChannelPage& shown =
+            input ? static_cast<pages::ChannelPage&>(window->InputPage()) : window->OutputPage();
+        const QWidget* besideGraph = input ? static_cast<QWidget*>(window->InputPage().Dynamics())
+                                           : window->OutputPage().Limiter();
+        const QWidget* besideBands = input ? static_cast<QWidget*>(window->InputPage().AutoGain())
+                                           : window->OutputPage().Delay();
+        const auto measure = [&](QSize size) {
+            window->resize(size);
+            QApplication::sendPostedEvents();
+            window->layout()->activate();
+            const auto onPage = [&](const QWidget* w) {
+                return QRect(w->mapTo(&shown, QPoint(0, 0)), w->size());
+            };
+            const pages::EQ_Dlg* first = shown.BandPanel(0);
+            const pages::EQ_Dlg* last = shown.BandPanel(dsp::CKTVEQ::kBandFilters - 1);
+            return Measure{shown.Graph()->height(),
+                           first->GainFader()->height(),
+                           shown.Levels()->Fader()->height(),
+                           first->width(),
+                           onPage(first).united(onPage(last)),
+                           onPage(first->parentWidget()),
+                           onPage(besideGraph),
+                           onPage(besideBands)};
+        };
+        const Measure laptop = measure({1280, 800});
+        for (const QSize size : {QSize(1920, 1080), QSize(2560, 1440)}) {
+            const Measure large = measure(size);
+            const std::string where = (input ? "input page " : "output page ") +
+                                      std::to_string(size.width()) + "x" +
+                                      std::to_string(size.height());
+            EXPECT_GT(large.graphHeight, laptop.graphHeight + 100) << where;
+            EXPECT_GT(large.bandFaderHeight, laptop.bandFaderHeight + 60) << where;
+            EXPECT_GT(large.levelFaderHeight, laptop.levelFaderHeight + 60) << where;
+            EXPECT_GT(large.bandWidth, laptop.bandWidth) << where;
+            EXPECT_EQ(large.besideBands.left(), large.besideGraph.left()) << where;
+            EXPECT_EQ(large.besideBands.right(), large.besideGraph.right()) << where;
+            // The panels fill their group, at most its padding and a gap from either side.
+            EXPECT_LE(large.bands.left() - large.bandGroup.left(), 12) << where;
+            EXPECT_LE(large.bandGroup.right() - large.bands.right(), 12) << where;
         }
     }
 }
