@@ -1,5 +1,6 @@
 #include "controls/GdipButton.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include "controls/ImageEffects.h"
@@ -19,13 +20,27 @@ GdipButton::GdipButton(QWidget* parent, int controlId) : QAbstractButton(parent)
 }
 
 void GdipButton::LoadStdImage(const QImage& image) {
+    m_pictogram = -1;
     m_normal = image;
     update();
 }
 
 void GdipButton::LoadAltImage(const QImage& image) {
+    m_pictogram = -1;
     m_alternate = image;
     update();
+}
+
+void GdipButton::SetPictogram(int index, QSize size) {
+    m_pictogram = index;
+    m_pictogramSize = size;
+    DrawPictogram(devicePixelRatioF());
+    update();
+}
+
+void GdipButton::DrawPictogram(qreal ratio) {
+    m_normal = skin::PictogramImage(m_pictogram, false, m_pictogramSize, ratio);
+    m_alternate = skin::PictogramImage(m_pictogram, true, m_pictogramSize, ratio);
 }
 
 void GdipButton::SetIcon(skin::Icon icon) {
@@ -74,6 +89,13 @@ QSize GdipButton::sizeHint() const {
 }
 
 void GdipButton::PaintImage(QPainter& painter) {
+    // The device painted on: the screen's backing store, or an image when rendered.
+    const QPaintDevice* device =
+        painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = device != nullptr ? device->devicePixelRatioF() : devicePixelRatioF();
+    if (m_pictogram >= 0 && !qFuzzyCompare(m_normal.devicePixelRatio(), ratio)) {
+        DrawPictogram(ratio);
+    }
     QImage image = (m_selected && !m_alternate.isNull()) ? m_alternate : m_normal;
     if (!isEnabled()) {
         image = GreyImage(image);
@@ -87,7 +109,8 @@ void GdipButton::PaintTile(QPainter& painter) {
     const QRectF box = rect();
     const bool lit = m_selected && isEnabled();
     if (lit) {
-        skin::PaintLitFace(painter, box, m_hover ? skin::Accent().lighter(112) : skin::Accent(), 5.0);
+        skin::PaintLitFace(painter, box, m_hover ? skin::Accent().lighter(112) : skin::Accent(),
+                           5.0);
     } else {
         const QColor face = !isEnabled() ? skin::Pressed()
                             : isDown()   ? skin::Pressed()
@@ -95,14 +118,16 @@ void GdipButton::PaintTile(QPainter& painter) {
                                          : skin::Raised();
         skin::PaintFace(painter, box, face, skin::Border(), 5.0);
     }
-    const QColor ink = !isEnabled() ? skin::TextDisabled() : (lit ? skin::AccentText() : m_textColour);
+    const QColor ink =
+        !isEnabled() ? skin::TextDisabled() : (lit ? skin::AccentText() : m_textColour);
     QRectF content = box.adjusted(4, 3, -4, -3);
     if (m_icon != skin::Icon::None) {
         const qreal side = text().isEmpty() ? std::min(content.width(), content.height()) * 0.7
                                             : std::min<qreal>(18.0, content.height() * 0.5);
         QRectF iconBox(0, 0, side, side);
-        iconBox.moveCenter(text().isEmpty() ? content.center()
-                                            : QPointF(content.center().x(), content.top() + side / 2 + 1));
+        iconBox.moveCenter(text().isEmpty()
+                               ? content.center()
+                               : QPointF(content.center().x(), content.top() + side / 2 + 1));
         skin::PaintIcon(painter, iconBox, m_icon, ink);
         content.setTop(iconBox.bottom());
     }
@@ -110,7 +135,7 @@ void GdipButton::PaintTile(QPainter& painter) {
         painter.setPen(ink);
         painter.setFont(font());
         const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight,
-                                                              static_cast<int>(content.width()));
+                                                               static_cast<int>(content.width()));
         painter.drawText(content, Qt::AlignCenter, shown);
     }
 }

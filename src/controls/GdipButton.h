@@ -20,6 +20,9 @@ public:
 
     void LoadStdImage(const QImage& image);
     void LoadAltImage(const QImage& image);
+    // Skin pictogram `index` as a `size` tile, normal and lit. Unlike a loaded image it is drawn
+    // again at the pixel ratio of wherever it is painted (a window moved to a 2x screen).
+    void SetPictogram(int index, QSize size);
     void SetIcon(skin::Icon icon);
     void SetCaption(const QString& caption);
     void SetTextColour(const QColor& colour);
@@ -46,10 +49,13 @@ protected:
 private:
     void PaintTile(QPainter& painter);
     void PaintImage(QPainter& painter);
+    void DrawPictogram(qreal ratio);
 
     int m_id = 0;
     QImage m_normal;
     QImage m_alternate;
+    int m_pictogram = -1;  // none: the images are the loaded ones
+    QSize m_pictogramSize;
     skin::Icon m_icon = skin::Icon::None;
     QColor m_textColour;
     bool m_selected = false;

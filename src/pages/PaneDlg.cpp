@@ -27,14 +27,10 @@ void PaneDlg::SetupControls(const QString& title) {
     SetTitle(title);
     auto* grid = new QGridLayout;
     grid->setSpacing(10);
-    const qreal ratio = devicePixelRatioF();
     for (int icon = 0; icon < model::kWallIcons; ++icon) {
         auto* button = new controls::GdipButton(this, icon);
         button->setObjectName(QStringLiteral("icon%1").arg(icon));
-        button->LoadStdImage(
-            controls::skin::PictogramImage(icon, false, {kIconSide, kIconSide}, ratio));
-        button->LoadAltImage(
-            controls::skin::PictogramImage(icon, true, {kIconSide, kIconSide}, ratio));
+        button->SetPictogram(icon, {kIconSide, kIconSide});
         button->setFixedSize(kIconSide, kIconSide);
         connect(button, &QAbstractButton::clicked, this, [this, icon] { Choose(icon); });
         m_icons[static_cast<std::size_t>(icon)] = button;

@@ -63,10 +63,7 @@ QString ScenePaneDlg::KeyLabel(int key) {
 
 void ScenePaneDlg::ShowKey(int key) {
     const int icon = WorkingIcon(key);
-    const QSize side(kKeySide, kKeySide);
-    const qreal ratio = devicePixelRatioF();
-    m_keys[At(key)]->LoadStdImage(controls::skin::PictogramImage(icon, false, side, ratio));
-    m_keys[At(key)]->LoadAltImage(controls::skin::PictogramImage(icon, true, side, ratio));
+    m_keys[At(key)]->SetPictogram(icon, {kKeySide, kKeySide});
     m_keys[At(key)]->SetSelected(false);
 }
 

@@ -135,6 +135,26 @@ TEST(GdipButton, HoverReportsEnterAndLeave) {
     EXPECT_EQ(hover.at(1).at(1).toInt(), 0);
 }
 
+// A pictogram painted on a 2x device is drawn at 2x, not the 1x drawing enlarged: the window
+// may open on a 1x laptop and be moved to a 2x monitor.
+TEST(GdipButton, PictogramIsDrawnAtThePixelRatioItIsPaintedAt) {
+    const QSize side(56, 56);
+    constexpr int kIcon = 3;
+    GdipButton button(nullptr, 1);
+    button.resize(side);
+    button.SetPictogram(kIcon, side);
+    for (const qreal ratio : {1.0, 2.0, 1.5, 1.0}) {
+        QImage painted(side * ratio, QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(ratio);
+        painted.fill(Qt::transparent);
+        button.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);  // no window ground
+        const QImage drawn = skin::PictogramImage(kIcon, false, side, ratio);
+        EXPECT_EQ(painted.convertToFormat(QImage::Format_ARGB32),
+                  drawn.convertToFormat(QImage::Format_ARGB32))
+            << "ratio " << ratio;
+    }
+}
+
 TEST(ImageEffects, HoverBrightensAndDisabledGreys) {
     QImage image(1, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(100, 200, 250, 128));
