@@ -32,9 +32,11 @@ DynamicsBlock::DynamicsBlock(const AppContext& context, int titleId,
     for (int heading :
          {text::kTextThreshold, text::kTextAttack, text::kTextRelease, text::kTextRatio}) {
         auto* label = MakeLabel(context, heading, LabelRole::Column, this);
-        label->setVisible(heading != text::kTextRatio || anyRatio);
+        const bool shown = heading != text::kTextRatio || anyRatio;
+        label->setVisible(shown);
         grid->addWidget(label, 0, column);
-        grid->setColumnStretch(column++, 1);
+        // A column without fields takes no width: the shown ones spread over the group.
+        grid->setColumnStretch(column++, shown ? 1 : 0);
     }
     for (const RowSpec& spec : rows) {
         AddRow(context, spec, static_cast<int>(m_rows.size()) + 1);

@@ -93,6 +93,19 @@ struct SwitchCase {
     bool redrawn;
 };
 
+// The hidden ratio column takes no width: the three shown fields spread over the group, as the
+// crossover's do above it.
+TEST_F(OutDlgTest, LimiterFieldsSpreadOverTheGroup) {
+    page.resize(1366, 660);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const DynamicsBlock* limiter = page.Limiter();
+    const QRect release = limiter->ReleaseList(0)->geometry();
+    EXPECT_LE(limiter->width() - 1 - release.right(), PagePanel::kPadding + 1)
+        << "release list ends at " << release.right() << " in a group " << limiter->width()
+        << " wide";
+}
+
 class OutputSwitchTest : public OutDlgTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(OutputSwitchTest, MuteButtonOfOutput6) {
