@@ -26,8 +26,7 @@ constexpr int kChannels = 16;
 // Every input gets a few bands and crossovers, all but the current one flagged for comparison.
 struct GraphRig {
     explicit GraphRig(qreal dpr)
-        : dpr(dpr),
-          image(QSize(kDeviceWidth, kDeviceHeight), QImage::Format_ARGB32_Premultiplied) {
+        : dpr(dpr), image(QSize(kDeviceWidth, kDeviceHeight), QImage::Format_ARGB32_Premultiplied) {
         image.setDevicePixelRatio(dpr);
         auto& model = session.Model();
         for (int k = 0; k < kChannels; ++k) {
@@ -45,6 +44,10 @@ struct GraphRig {
         }
         graph = std::make_unique<korvo::pages::CFStatic>(context, Side::Input);
         graph->resize(static_cast<int>(kDeviceWidth / dpr), static_cast<int>(kDeviceHeight / dpr));
+        // A hidden widget gets its resize event only when shown: without it the plot would keep
+        // the layout of the graph's default size.
+        graph->setAttribute(Qt::WA_DontShowOnScreen);
+        graph->show();
         graph->SetChannel(0);
         // The pointer rests on band 3, so its area, handles and info are drawn too.
         const auto c = graph->CurrentSet()->Filter(2).MarkerRect().Center();
@@ -72,10 +75,23 @@ struct GraphRig {
     QPointF marker;
 };
 
-qreal PixelRatio(const benchmark::State& state) { return static_cast<qreal>(state.range(0)); }
+// The figures mean nothing unless the plot fills the graph at the size asked for.
+void CheckPlotSize(benchmark::State& state, const GraphRig& rig) {
+    const auto& plot = rig.graph->Layout().plot;
+    const QSize size = rig.graph->size();
+    if (plot.right > size.width() || plot.bottom > size.height() ||
+        plot.Width() < size.width() * 0.9) {
+        state.SkipWithError("the plot did not follow the graph's size");
+    }
+}
+
+qreal PixelRatio(const benchmark::State& state) {
+    return static_cast<qreal>(state.range(0));
+}
 
 void FullRepaint(benchmark::State& state) {
     GraphRig rig(PixelRatio(state));
+    CheckPlotSize(state, rig);
     for (auto _ : state) {
         rig.graph->InvalidateLayers();
         rig.Paint(rig.graph->rect());
@@ -85,6 +101,7 @@ BENCHMARK(FullRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void DragRepaint(benchmark::State& state) {
     GraphRig rig(PixelRatio(state));
+    CheckPlotSize(state, rig);
     rig.Paint(rig.graph->rect());  // caches built once, as before the drag
     for (auto _ : state) {
         rig.Paint(rig.graph->DragRect());

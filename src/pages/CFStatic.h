@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
+#include <QPointF>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 
+#include "dsp/CurveCoverage.h"
 #include "dsp/GraphLayout.h"
 #include "dsp/GraphPointer.h"
 #include "model/ParamModel.h"
@@ -88,7 +90,9 @@ private:
     void BuildOverlay(qreal dpr);
     void PaintLabels(QPainter& painter) const;
     void PaintGrid(QPainter& painter) const;
+    std::array<QPointF, dsp::kGridPoints> CurvePoints(const dsp::CKTVEQ& set) const;
     void PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColor& colour) const;
+    void CoverComparisonCurve(const dsp::CKTVEQ& set, const QColor& colour);
     void PaintSelectedArea(QPainter& painter, const dsp::CFilter& filter) const;
     void PaintMarkers(QPainter& painter) const;
     void PaintHandles(QPainter& painter, const dsp::CFilter& filter) const;
@@ -103,8 +107,9 @@ private:
     dsp::GraphPointer m_pointer;
     std::array<CompareButton*, 16> m_buttons{};
     QTimer m_notifyTimer;
-    QPixmap m_base;     // labels, plot background and outline
-    QPixmap m_overlay;  // grid and comparison curves, transparent elsewhere
+    QImage m_base;                  // labels, plot background and outline
+    QImage m_overlay;               // grid and comparison curves, transparent elsewhere
+    dsp::CurveCoverage m_coverage;  // scratch of CoverComparisonCurve, kept to reuse its memory
     bool m_baseValid = false;
     bool m_overlayValid = false;
     int m_wheelRemainder = 0;

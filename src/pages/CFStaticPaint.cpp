@@ -1,7 +1,9 @@
 // Painting of the response graph. Two cached layers keep a drag cheap: the base (labels, plot
 // background and outline) and the overlay (grid and comparison curves, transparent elsewhere).
 // A repaint blits them around the selected area and draws the current curve, the markers, the
-// handles and the info text on top.
+// handles and the info text on top. The comparison curves are laid into the overlay from their
+// pixel coverage rather than stroked as paths: fifteen stroked curves cost a full repaint most
+// of its time.
 #include <QPainter>
 #include <QPainterPath>
 
@@ -27,11 +29,48 @@ QRect ToQRect(const dsp::Rect& r) {
     return {r.left, r.top, r.Width(), r.Height()};
 }
 
-QPixmap NewLayer(const QSize& size, qreal dpr, const QColor& fill) {
-    QPixmap pixmap(size * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(fill);
-    return pixmap;
+// Clears a layer for a new build, keeping its memory while its size and ratio still fit.
+void ResetLayer(QImage& layer, const QSize& size, qreal dpr, QImage::Format format,
+                const QColor& fill) {
+    const QSize pixels = (QSizeF(size) * dpr).toSize();
+    if (layer.size() != pixels || layer.format() != format || layer.devicePixelRatio() != dpr) {
+        layer = QImage(pixels, format);
+        layer.setDevicePixelRatio(dpr);
+    }
+    layer.fill(fill);
+}
+
+// x * 255 / 255^2 rounded: the exact division by 255 of a product of two 8-bit values.
+constexpr int Div255(int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// The opaque colour at the given alpha over a premultiplied pixel, as a painter blends it.
+QRgb Over(QRgb colour, int alpha, QRgb under) {
+    const int keep = 255 - alpha;
+    const auto mix = [&](int source, int below) { return Div255(source * alpha + below * keep); };
+    return qRgba(mix(qRed(colour), qRed(under)), mix(qGreen(colour), qGreen(under)),
+                 mix(qBlue(colour), qBlue(under)), mix(255, qAlpha(under)));
+}
+
+// Lays an opaque colour over a premultiplied layer, each pixel by the share the coverage gives.
+void BlendCoverage(QImage& layer, const dsp::CurveCoverage& coverage, const QColor& colour) {
+    const QRgb rgb = colour.rgb();
+    uchar* bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    const float* cells = coverage.Coverage().data();
+    for (const auto& column : coverage.Columns()) {
+        for (int i = 0; i < column.count; ++i) {
+            const int alpha =
+                std::min(255, static_cast<int>(cells[column.offset + i] * 255 + 0.5F));
+            if (alpha == 0) {
+                continue;
+            }
+            auto* pixel = reinterpret_cast<QRgb*>(bits + (column.top + i) * stride) + column.x;
+            *pixel = Over(rgb, alpha, *pixel);
+        }
+    }
 }
 
 Qt::Alignment ToAlignment(dsp::MarkerAlign align) {
@@ -66,13 +105,13 @@ void CFStatic::PaintGraph(QPainter& painter, const QRect& area, qreal dpr) {
     }
     painter.save();
     painter.setClipRect(area);
-    painter.drawPixmap(0, 0, m_base);
+    painter.drawImage(0, 0, m_base);
     const QRect plot = ToQRect(m_layout.plot);
     const dsp::CFilter* shown = ShownFilter();
     if (shown != nullptr) {
         PaintSelectedArea(painter, *shown);
     }
-    painter.drawPixmap(plot.topLeft(), m_overlay);
+    painter.drawImage(plot.topLeft(), m_overlay);
     if (const dsp::CKTVEQ* set = CurrentSet()) {
         PaintCurve(painter, *set, Colour(m_channel));
         PaintMarkers(painter);
@@ -99,7 +138,7 @@ const dsp::CFilter* CFStatic::ShownFilter() const {
 // --- cached layers -----------------------------------------------------------------------
 
 void CFStatic::BuildBase(qreal dpr) {
-    m_base = NewLayer(size(), dpr, QColor(0, 0, 0));
+    ResetLayer(m_base, size(), dpr, QImage::Format_RGB32, QColor(0, 0, 0));
     QPainter painter(&m_base);
     PaintLabels(painter);
     const QRect plot = ToQRect(m_layout.plot);
@@ -109,10 +148,12 @@ void CFStatic::BuildBase(qreal dpr) {
 
 void CFStatic::BuildOverlay(qreal dpr) {
     const QRect plot = ToQRect(m_layout.plot);
-    m_overlay = NewLayer(plot.size().expandedTo(QSize(1, 1)), dpr, Qt::transparent);
-    QPainter painter(&m_overlay);
-    painter.translate(-plot.topLeft());
-    PaintGrid(painter);
+    ResetLayer(m_overlay, plot.size().expandedTo(QSize(1, 1)), dpr,
+               QImage::Format_ARGB32_Premultiplied, Qt::transparent);
+    QPainter grid(&m_overlay);
+    grid.translate(-plot.topLeft());
+    PaintGrid(grid);
+    grid.end();
     const auto& flags = m_context.Comparisons();
     auto& model = m_context.Model();
     for (int k = 0; k < static_cast<int>(m_buttons.size()); ++k) {
@@ -121,9 +162,11 @@ void CFStatic::BuildOverlay(qreal dpr) {
         }
         dsp::CKTVEQ& set = model.FilterSet(m_mode, k);
         set.SumCurve();
-        PaintCurve(painter, set, Colour(k));
+        CoverComparisonCurve(set, Colour(k));
     }
     // The outline sits on top of grid and curves, like the frame of a scope screen.
+    QPainter painter(&m_overlay);
+    painter.translate(-plot.topLeft());
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(graph::PlotOutline(), 1));
     painter.setBrush(Qt::NoBrush);
@@ -170,8 +213,8 @@ void CFStatic::PaintGrid(QPainter& painter) const {
     }
 }
 
-void CFStatic::PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColor& colour) const {
-    // The summed points at sub-pixel precision, so the line stays smooth at any pixel ratio.
+// The summed points at sub-pixel precision, so the line stays smooth at any pixel ratio.
+std::array<QPointF, dsp::kGridPoints> CFStatic::CurvePoints(const dsp::CKTVEQ& set) const {
     const auto& terms = dsp::GridTerms();
     const auto& db = set.SumDb();
     const dsp::Rect& plot = m_layout.plot;
@@ -182,12 +225,32 @@ void CFStatic::PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColo
         const double y = std::clamp(perDb * (40.0 - db[i]), -1000.0, 1000.0 + plot.Height());
         points[i] = QPointF(plot.left + terms[i].log10Rel * w3, plot.top + y);
     }
+    return points;
+}
+
+void CFStatic::PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColor& colour) const {
+    const auto points = CurvePoints(set);
     painter.save();
-    painter.setClipRect(ToQRect(plot), Qt::IntersectClip);
+    painter.setClipRect(ToQRect(m_layout.plot), Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colour, kCurveWidth, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     painter.drawPolyline(points.data(), static_cast<int>(points.size()));
     painter.restore();
+}
+
+// A comparison curve into the overlay, in the overlay's device pixels (its origin is the plot's
+// top left corner).
+void CFStatic::CoverComparisonCurve(const dsp::CKTVEQ& set, const QColor& colour) {
+    const auto points = CurvePoints(set);
+    const qreal dpr = m_overlay.devicePixelRatio();
+    const QPointF origin = ToQRect(m_layout.plot).topLeft();
+    std::array<dsp::PointD, dsp::kGridPoints> device;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF p = (points[i] - origin) * dpr;
+        device[i] = {p.x(), p.y()};
+    }
+    m_coverage.Cover(device, kCurveWidth * dpr, m_overlay.width(), m_overlay.height());
+    BlendCoverage(m_overlay, m_coverage, colour);
 }
 
 void CFStatic::PaintSelectedArea(QPainter& painter, const dsp::CFilter& filter) const {

@@ -17,15 +17,16 @@ void Wheel(CFStatic& graph, QPoint at, int angle) {
     QApplication::sendEvent(&graph, &event);
 }
 
-// How many pixels of the plot carry (nearly) a colour.
-int PixelsOf(CFStatic& graph, const QColor& colour) {
+// How many pixels of the plot carry (nearly) a colour, painted at the given pixel ratio.
+int PixelsOf(CFStatic& graph, const QColor& colour, int dpr = 1) {
     graph.InvalidateLayers();
-    QImage image(graph.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(graph.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
     QPainter painter(&image);
-    graph.PaintGraph(painter, graph.rect(), 1.0);
+    graph.PaintGraph(painter, graph.rect(), dpr);
     painter.end();
     int count = 0;
-    const QRect plot = graph.DragRect();
+    const QRect plot(graph.DragRect().topLeft() * dpr, graph.DragRect().size() * dpr);
     for (int y = plot.top(); y < plot.bottom(); ++y) {
         for (int x = plot.left(); x < plot.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
@@ -103,11 +104,14 @@ TEST_F(GraphTest, FlaggedChannelCurveIsDrawnInItsColour) {
     band.SetGainRaw(380);  // +18 dB, far from the current channel's flat line
     band.Recompute(true);
     const QColor colour = graph::ChannelColour(model::Side::Input, 6);
-    const int before = PixelsOf(*graph, colour);
-    graph->ToggleComparison(6);
-    EXPECT_GT(PixelsOf(*graph, colour), before + 100);
-    graph->ToggleComparison(6);
-    EXPECT_EQ(PixelsOf(*graph, colour), before);
+    for (const int dpr : {1, 2}) {
+        const int before = PixelsOf(*graph, colour, dpr);
+        graph->ToggleComparison(6);
+        // The band's bump, where the curve leaves the current channel's flat line.
+        EXPECT_GT(PixelsOf(*graph, colour, dpr), before + 100 * dpr) << "ratio " << dpr;
+        graph->ToggleComparison(6);
+        EXPECT_EQ(PixelsOf(*graph, colour, dpr), before) << "ratio " << dpr;
+    }
 }
 
 }  // namespace
