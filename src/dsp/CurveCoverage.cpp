@@ -49,7 +49,7 @@ struct SubRange {
 };
 SubRange SubColumnsIn(double from, double to, int count) {
     const double scale = CurveCoverage::kSubColumns;
-    const double first = std::max(0.0, std::ceil(from * scale - 0.5));
+    const double first = std::clamp(std::ceil(from * scale - 0.5), 0.0, 1.0 * count);
     const double end = std::min<double>(count, std::floor(to * scale - 0.5) + 1);
     return {static_cast<int>(first), static_cast<int>(std::max(first, end))};
 }

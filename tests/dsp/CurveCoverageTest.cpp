@@ -103,15 +103,23 @@ TEST(CurveCoverageTest, SharpCornersNeitherDoubleNorBreak) {
     }
 }
 
-// A curve that leaves the plot (far below it, as a crossover's slope does) is kept to the clip.
+// A curve that leaves the plot (far below it, as a crossover's slope does) is kept to the clip,
+// and so are absurd coordinates and widths.
 TEST(CurveCoverageTest, CoverageStaysInsideTheClip) {
-    const Image image = Cover({{-20, -500}, {5, 3}, {20, 10}, {35, 1200}, {80, 1200}}, 4.0);
-    ASSERT_FALSE(image.pixels.empty());
-    for (const auto& [place, share] : image.pixels) {
-        EXPECT_GE(place.first, 0);
-        EXPECT_LT(place.first, kWidth);
-        EXPECT_GE(place.second, 0);
-        EXPECT_LT(place.second, kHeight);
+    const Image images[] = {
+        Cover({{-20, -500}, {5, 3}, {20, 10}, {35, 1200}, {80, 1200}}, 4.0),
+        Cover({{-1e300, -1e300}, {10, 5}, {1e300, 1e300}}),
+        Cover({{0, 5}, {10, 5}, {20, 8}}, 1e300),
+    };
+    for (const Image& image : images) {
+        ASSERT_FALSE(image.pixels.empty());
+        for (const auto& [place, share] : image.pixels) {
+            EXPECT_GE(place.first, 0);
+            EXPECT_LT(place.first, kWidth);
+            EXPECT_GE(place.second, 0);
+            EXPECT_LT(place.second, kHeight);
+            EXPECT_LE(share, 1.0F + 1e-6F);
+        }
     }
 }
 
