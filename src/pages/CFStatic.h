@@ -90,7 +90,8 @@ private:
     void BuildOverlay(qreal dpr);
     void PaintLabels(QPainter& painter) const;
     void PaintGrid(QPainter& painter) const;
-    std::array<QPointF, dsp::kGridPoints> CurvePoints(const dsp::CKTVEQ& set) const;
+    std::array<QPointF, dsp::kGridPoints> CurvePoints(
+        const std::array<double, dsp::kGridPoints>& db) const;
     void PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColor& colour) const;
     void CoverComparisonCurve(const dsp::CKTVEQ& set, const QColor& colour);
     void PaintSelectedArea(QPainter& painter, const dsp::CFilter& filter) const;

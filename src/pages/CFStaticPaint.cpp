@@ -214,9 +214,9 @@ void CFStatic::PaintGrid(QPainter& painter) const {
 }
 
 // The summed points at sub-pixel precision, so the line stays smooth at any pixel ratio.
-std::array<QPointF, dsp::kGridPoints> CFStatic::CurvePoints(const dsp::CKTVEQ& set) const {
+std::array<QPointF, dsp::kGridPoints> CFStatic::CurvePoints(
+    const std::array<double, dsp::kGridPoints>& db) const {
     const auto& terms = dsp::GridTerms();
-    const auto& db = set.SumDb();
     const dsp::Rect& plot = m_layout.plot;
     const double w3 = m_layout.Mapping().W3();
     const double perDb = plot.Height() / 80.0;
@@ -229,7 +229,7 @@ std::array<QPointF, dsp::kGridPoints> CFStatic::CurvePoints(const dsp::CKTVEQ& s
 }
 
 void CFStatic::PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColor& colour) const {
-    const auto points = CurvePoints(set);
+    const auto points = CurvePoints(set.SumDb());
     painter.save();
     painter.setClipRect(ToQRect(m_layout.plot), Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -241,7 +241,7 @@ void CFStatic::PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColo
 // A comparison curve into the overlay, in the overlay's device pixels (its origin is the plot's
 // top left corner).
 void CFStatic::CoverComparisonCurve(const dsp::CKTVEQ& set, const QColor& colour) {
-    const auto points = CurvePoints(set);
+    const auto points = CurvePoints(set.SumDb());
     const qreal dpr = m_overlay.devicePixelRatio();
     const QPointF origin = ToQRect(m_layout.plot).topLeft();
     std::array<dsp::PointD, dsp::kGridPoints> device;
@@ -253,16 +253,20 @@ void CFStatic::CoverComparisonCurve(const dsp::CKTVEQ& set, const QColor& colour
     BlendCoverage(m_overlay, m_coverage, colour);
 }
 
+// The band's own response between its curve and the 0 dB line, at sub-pixel precision so its
+// edge stays smooth at any pixel ratio.
 void CFStatic::PaintSelectedArea(QPainter& painter, const dsp::CFilter& filter) const {
-    const auto& area = filter.AreaPoints();
-    std::array<QPoint, dsp::kAreaPoints> points;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        points[i] = QPoint(area[i].x, area[i].y);
-    }
+    const auto curve = CurvePoints(filter.Response());
+    const dsp::Rect& plot = m_layout.plot;
+    const double zeroY = plot.top + plot.Height() / 2.0;
+    std::array<QPointF, dsp::kGridPoints + 2> points;
+    points.front() = QPointF(plot.left, zeroY);
+    std::copy(curve.begin(), curve.end(), points.begin() + 1);
+    points.back() = QPointF(plot.right, zeroY);
     painter.save();
-    painter.setClipRect(ToQRect(m_layout.plot), Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(graph::SelectedArea());
+    painter.setClipRect(ToQRect(plot), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(graph::SelectedArea());
     painter.drawPolygon(points.data(), static_cast<int>(points.size()));
     painter.restore();
