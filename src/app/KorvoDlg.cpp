@@ -67,6 +67,7 @@ void KorvoDlg::SetupControls() {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, controls::skin::Window());
     palette.setColor(QPalette::WindowText, controls::skin::Text());
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, controls::skin::TextDisabled());
     setPalette(palette);
     setFont(controls::skin::UiFont(13));
 

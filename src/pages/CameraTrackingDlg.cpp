@@ -375,6 +375,10 @@ void CameraTrackingDlg::ApplyEnableRule() {
     std::vector<QWidget*> controls{m_threshold, m_slider,    m_micEnable,   m_priority,
                                    m_micPreset, m_micCamera, m_micProtocol, m_panel};
     controls.insert(controls.end(), m_choices.begin(), m_choices.end());
+    // The labels of those rows dim with them; the last tracking row (the switch) and the first
+    // microphone row (the chooser) stay lit.
+    controls.insert(controls.end(), m_trackingLabels.begin(), m_trackingLabels.end() - 1);
+    controls.insert(controls.end(), m_micLabels.begin() + 1, m_micLabels.end());
     for (QWidget* control : controls) {
         control->setEnabled(editable);
     }

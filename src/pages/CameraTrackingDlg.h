@@ -38,6 +38,10 @@ public:
     controls::ComBoxBtn* ChoiceSelector(Choice choice) const;
     controls::BitmapSlider* TrackingSwitch() const { return m_tracking; }
     controls::ComBoxBtn* MicChooser() const { return m_micChooser; }
+    QLabel* TrackingLabel(int row) const {
+        return m_trackingLabels.at(static_cast<std::size_t>(row));
+    }
+    QLabel* MicLabel(int row) const { return m_micLabels.at(static_cast<std::size_t>(row)); }
     controls::BitmapSlider* MicEnable() const { return m_micEnable; }
     controls::ComBoxBtn* MicPriority() const { return m_priority; }
     SpinField* MicPreset() const { return m_micPreset; }

@@ -33,6 +33,9 @@ SkinnedDialog::SkinnedDialog(AppContext& context, QWidget* parent)
     pal.setColor(QPalette::Highlight, skin::Accent());
     pal.setColor(QPalette::HighlightedText, skin::AccentText());
     pal.setColor(QPalette::PlaceholderText, skin::TextDim());
+    // A greyed control's label dims with it.
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, skin::TextDisabled());
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, skin::TextDisabled());
     setPalette(pal);
     setAutoFillBackground(true);
     setFont(skin::UiFont(13));

@@ -227,6 +227,14 @@ TEST_F(CameraTrackingDlgTest, TrackingOnGreysTheSettingsAndThePanel) {
     }
     EXPECT_TRUE(page.TrackingSwitch()->isEnabled());
     EXPECT_TRUE(page.MicChooser()->isEnabled());
+    // The greyed rows' labels dim too; those of the switch and the chooser do not.
+    const QLabel* dimmed = page.TrackingLabel(0);
+    EXPECT_FALSE(dimmed->isEnabled());
+    EXPECT_FALSE(page.MicLabel(1)->isEnabled());
+    EXPECT_TRUE(page.TrackingLabel(CameraTrackingDlg::kChoices + 1)->isEnabled());
+    EXPECT_TRUE(page.MicLabel(0)->isEnabled());
+    EXPECT_NE(dimmed->palette().color(QPalette::Disabled, QPalette::WindowText),
+              dimmed->palette().color(QPalette::Active, QPalette::WindowText));
     QTest::mousePress(page.Panel()->HoldButton(CameraAction::Up), Qt::LeftButton);
     EXPECT_EQ(session.Commands().Queue().Size(), 0u);
 
