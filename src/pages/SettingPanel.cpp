@@ -77,15 +77,12 @@ QLabel* SettingPanel::MakeHeading(const QString& objectName) {
     return label;
 }
 
-// Opens centred over the window (or dialog) it belongs to.
+// Takes the size its rows need, then opens centred over its owner.
 void SettingPanel::showEvent(QShowEvent* event) {
-    SkinnedDialog::showEvent(event);
-    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    if (owner != nullptr && !event->spontaneous()) {
+    if (!event->spontaneous()) {
         adjustSize();
-        const QRect area = owner->frameGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
     }
+    SkinnedDialog::showEvent(event);
 }
 
 void SettingPanel::paintEvent(QPaintEvent* event) {

@@ -1,6 +1,8 @@
 #include "pages/SkinnedDialog.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <algorithm>
 
 #include "controls/Skin.h"
@@ -12,6 +14,17 @@ namespace korvo::pages {
 namespace skin = controls::skin;
 
 namespace {
+
+// `box` moved, not resized, to lie inside `area` where it fits there.
+QRect KeptInside(QRect box, const QRect& area) {
+    if (box.width() <= area.width()) {
+        box.moveLeft(std::clamp(box.left(), area.left(), area.right() + 1 - box.width()));
+    }
+    if (box.height() <= area.height()) {
+        box.moveTop(std::clamp(box.top(), area.top(), area.bottom() + 1 - box.height()));
+    }
+    return box;
+}
 
 QString FromTable(int id, text::Language language) {
     const std::string_view text = text::Text(id, language);
@@ -40,6 +53,26 @@ SkinnedDialog::SkinnedDialog(AppContext& context, QWidget* parent)
     setAutoFillBackground(true);
     setFont(skin::UiFont(13));
     setSizeGripEnabled(false);
+}
+
+void SkinnedDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner == nullptr || event->spontaneous()) {
+        return;
+    }
+    const QRect area = owner->frameGeometry();
+    QRect placed(QPoint(0, 0), frameGeometry().size());
+    placed.moveCenter(area.center());
+    // Kept on the screen under the window's centre; a window larger than that screen (a
+    // screenshot rendered off-screen) keeps it centred on the window.
+    if (const QScreen* screen = QGuiApplication::screenAt(area.center())) {
+        const QRect free = screen->availableGeometry();
+        if (area.width() <= free.width() && area.height() <= free.height()) {
+            placed = KeptInside(placed, free);
+        }
+    }
+    move(placed.topLeft());
 }
 
 void SkinnedDialog::FollowLanguage() {

@@ -33,6 +33,9 @@ protected:
                            const QString& english);
 
     void keyPressEvent(QKeyEvent* event) override;
+    // Opens centred over the window (or dialog) it belongs to, kept on the screen under that
+    // window's centre where it fits there.
+    void showEvent(QShowEvent* event) override;
     // Text N of the table in both languages (for sizing).
     static QString Chinese(int id);
     static QString English(int id);

@@ -2,6 +2,7 @@
 // reaches the device's image.
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 
@@ -20,8 +21,10 @@
 #include "pages/ChannelStrip.h"
 #include "pages/GPIODlg.h"
 #include "pages/InputSrcDlg.h"
+#include "pages/M_Mix_Dlg.h"
 #include "pages/MainDlg.h"
 #include "pages/MeetingSetDlg.h"
+#include "pages/Mixer_Dlg.h"
 #include "pages/SYSDlg.h"
 #include "pages/ScenePaneDlg.h"
 #include "pages/SpinField.h"
@@ -64,6 +67,44 @@ TEST_F(SettingDialogsTest, MenuOrderAndEveryDialogOpensWindowModalWithoutBlockin
         QPointer<QWidget> gone = name == std::string("icons") ? dialog->parentWidget() : dialog;
         gone->close();
         ASSERT_TRUE(WaitUntil([&] { return gone.isNull(); })) << name << " is not deleted on close";
+    }
+}
+
+// Dialogs open centred over the window, wherever it is; one that would reach past the edge of
+// the screen under the window's centre is kept on that screen. The program runs on a laptop
+// screen and a monitor to its right.
+TEST_F(SettingDialogsTest, DialogsOpenCentredOnTheWindowAndStayOnItsScreen) {
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    const QRect laptop = QGuiApplication::screens().at(0)->availableGeometry();
+    const auto levelEditor = [this]() -> QWidget* {
+        window->Overview().ShowMixer();
+        auto* mixer = qobject_cast<pages::Mixer_Dlg*>(window->Overview().MixerPage());
+        mixer->OutputButton(0)->click();
+        return mixer->Editor();
+    };
+    const auto generator = [this]() -> QWidget* { return Open<QWidget>("generator"); };
+    const auto closeAndForget = [](QWidget* dialog) {
+        QPointer<QWidget> gone = dialog;
+        dialog->close();
+        ASSERT_TRUE(WaitUntil([&] { return gone.isNull(); }));
+    };
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const auto& open : {std::function<QWidget*()>(levelEditor), std::function(generator)}) {
+        window->setGeometry(1466, 60, 1600, 900);  // on the monitor
+        QWidget* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        const QPoint offset = dialog->frameGeometry().center() - window->frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << dialog->objectName().toStdString();
+        closeAndForget(dialog);
+
+        window->setGeometry(400, 20, 1280, 720);  // hangs past the laptop's right edge
+        dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(laptop.contains(dialog->frameGeometry()))
+            << dialog->objectName().toStdString() << " at " << dialog->frameGeometry().x() << ","
+            << dialog->frameGeometry().y() << " " << dialog->width();
+        closeAndForget(dialog);
     }
 }
 
