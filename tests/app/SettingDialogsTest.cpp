@@ -74,7 +74,7 @@ TEST_F(SettingDialogsTest, MenuOrderAndEveryDialogOpensWindowModalWithoutBlockin
 // the screen under the window's centre is kept on that screen. The program runs on a laptop
 // screen and a monitor to its right.
 TEST_F(SettingDialogsTest, DialogsOpenCentredOnTheWindowAndStayOnItsScreen) {
-    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    KORVO_REQUIRE_TEST_SCREENS();
     const QRect laptop = QGuiApplication::screens().at(0)->availableGeometry();
     const auto levelEditor = [this]() -> QWidget* {
         window->Overview().ShowMixer();

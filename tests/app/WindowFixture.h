@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>
@@ -18,6 +19,16 @@
 #include "support/EventLoop.h"
 
 namespace korvo::app {
+
+// The offscreen platform of this program has two screens side by side (a 1366 x 768 laptop,
+// primary, and a 1920 x 1080 monitor); a runner that chose another platform has its own.
+#define KORVO_REQUIRE_TEST_SCREENS()                                                       \
+    do {                                                                                   \
+        if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {              \
+            GTEST_SKIP() << "needs the offscreen test screens";                            \
+        }                                                                                  \
+        ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the test screens are missing"; \
+    } while (false)
 
 struct Message {
     QString caption;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "WindowFixture.h"
 #include "app/KorvoApp.h"
 #include "app/KorvoDlg.h"
 #include "app/WindowFrame.h"
@@ -98,7 +99,7 @@ TEST(WindowPlacementTest, OpensOnAScreenThatExistsAndFitsIt) {
 class RememberedPlaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the test screens are missing";
+        KORVO_REQUIRE_TEST_SCREENS();
         m_oldDir = QDir::currentPath();
         ASSERT_TRUE(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
