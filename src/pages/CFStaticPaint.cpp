@@ -85,6 +85,12 @@ Qt::Alignment ToAlignment(dsp::MarkerAlign align) {
     return Qt::AlignCenter;
 }
 
+// The colour a translucent one shows over the plot's black.
+QColor OverBlack(const QColor& colour) {
+    const qreal alpha = colour.alphaF();
+    return QColor::fromRgbF(colour.redF() * alpha, colour.greenF() * alpha, colour.blueF() * alpha);
+}
+
 // A filter that leaves the sound untouched: a band at 0 dB, a crossover that is off.
 bool IsIdle(const dsp::CFilter& f) {
     if (f.IsBand()) {
@@ -287,6 +293,11 @@ void CFStatic::PaintMarkers(QPainter& painter) const {
         QColor fill = lit ? ring : QColor(0, 0, 0, 170);
         if (lit) {
             fill.setAlpha(120);
+        }
+        if (!f.IsBand()) {
+            // A crossover's plate hides what lies under it: at 20 Hz or 20 kHz it straddles the
+            // plot's edge and the level labels.
+            fill = OverBlack(fill);
         }
         painter.setPen(QPen(lit ? QColor(255, 255, 255) : ring, 1.5));
         painter.setBrush(fill);
