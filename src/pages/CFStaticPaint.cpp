@@ -190,7 +190,9 @@ void CFStatic::PaintLabels(QPainter& painter) const {
     const int lineHeight = metrics.height();
     const QRect& plot = ToQRect(m_layout.plot);
     for (const auto& label : m_layout.LevelLabels()) {
-        const QRect box(0, label.at - lineHeight / 2, plot.left() - kLabelGap, lineHeight);
+        QRect box(0, label.at - lineHeight / 2, plot.left() - kLabelGap, lineHeight);
+        // The lowest level label stays above the frequency labels' row.
+        box.moveBottom(std::min(box.bottom(), plot.bottom() + kLabelBelow - 1));
         painter.drawText(
             box, Qt::AlignRight | Qt::AlignVCenter,
             QString::fromLatin1(label.text.data(), static_cast<int>(label.text.size())));
