@@ -3,24 +3,18 @@
 // device reaches the matrix.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
-#include "app/KorvoDlg.h"
+#include "WindowFixture.h"
 #include "controls/CrosspointCell.h"
 #include "controls/NumEdit.h"
 #include "controls/XPButton.h"
-#include "links/LinkUrl.h"
 #include "model/MixerRules.h"
 #include "pages/AutoMix_Dlg.h"
 #include "pages/M_Mix_Dlg.h"
 #include "pages/MainDlg.h"
 #include "pages/Mixer_Dlg.h"
-#include "sim/SimServer.h"
-#include "sim/VirtualDevice.h"
 #include "support/EventLoop.h"
 
 namespace korvo::app {
@@ -29,33 +23,15 @@ namespace {
 using korvo::testing::WaitUntil;
 namespace mx = model::mixer;
 
-class LowerPagesSimTest : public ::testing::Test {
+class LowerPagesSimTest : public KorvoDlgTest {
 protected:
     void SetUp() override {
-        m_oldDir = QDir::currentPath();
-        ASSERT_TRUE(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        device.LoadDemoImage();
-        ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0));
-        window = std::make_unique<KorvoDlg>();
-        window->Context().SetMessageSink([](QWidget*, const QString&, const QString&) {});
-        window->Session().SetTickInterval(5);
+        KorvoDlgTest::SetUp();
         window->resize(1280, 800);
         window->show();
     }
-    void TearDown() override {
-        window.reset();
-        QDir::setCurrent(m_oldDir);
-    }
 
-    void Connect() {
-        links::LinkUrl url;
-        url.host = QStringLiteral("127.0.0.1");
-        url.port = server.TcpPort();
-        QSignalSpy loaded(&window->Session(), &session::Session::ImageLoaded);
-        window->ConnectTo(url);
-        ASSERT_TRUE(WaitUntil([&] { return loaded.count() > 0; })) << "no image";
-    }
+    void Connect() { ConnectToSimulator(); }
 
     pages::Mixer_Dlg& Mixer() {
         return *qobject_cast<pages::Mixer_Dlg*>(window->Overview().MixerPage());
@@ -70,12 +46,6 @@ protected:
     std::uint8_t DeviceAutoMix(int offset) {
         return device.Image().System()[static_cast<std::size_t>(model::sys::kAutoMix + offset)];
     }
-
-    QTemporaryDir m_dir;
-    QString m_oldDir;
-    sim::VirtualDevice device;
-    sim::SimServer server{device};
-    std::unique_ptr<KorvoDlg> window;
 };
 
 TEST_F(LowerPagesSimTest, MatrixEditorAndAutoMixerEditsReachTheDevice) {
