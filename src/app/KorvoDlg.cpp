@@ -132,6 +132,16 @@ void KorvoDlg::SetupSessionSignals() {
     connect(s, &session::Session::SystemBlockLoaded, this, &KorvoDlg::OnSystemBlockLoaded);
     connect(s, &session::Session::DeviceChanged, this, &KorvoDlg::OnDeviceChanged);
     connect(s, &session::Session::OperationDone, this, &KorvoDlg::CloseWaitingDialog);
+    connect(s, &session::Session::ImageRefreshed, this, [this] {
+        RefreshVisiblePage();
+        RedrawMuteButton();
+    });
+    connect(s, &session::Session::FrameRefused, this, &KorvoDlg::OnFrameRefused);
+    connect(s, &session::Session::FrameNotConfirmed, this, [this] {
+        m_context->ShowMessage(this, QString(), m_context->Text(text::kTextCameraNotConfirmed));
+    });
+    connect(s, &session::Session::DeviceAnswering, this,
+            [this](bool answering, int attempt) { m_topBar->SetNoReply(answering ? 0 : attempt); });
 }
 
 void KorvoDlg::OnTopBarClicked(int button) {

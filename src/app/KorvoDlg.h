@@ -98,6 +98,7 @@ private:
     void OnTopBarClicked(int button);
     void OpenSettingMenu();
     void OnImageLoaded(int program);
+    void OnFrameRefused(const protocol::FrameHead& sent);
     void OnSystemBlockLoaded();
     void OnDeviceChanged(int kind, int channel);
     void OnDeviceLevelChanged(model::Side side, int channel, bool mute);

@@ -16,6 +16,8 @@
 #include "pages/OutDlg.h"
 #include "pages/UnsentEditsDlg.h"
 #include "pages/WaitingDlg.h"
+#include "session/FrameNames.h"
+#include "text/TextIds.h"
 
 namespace korvo::app {
 
@@ -82,6 +84,19 @@ void KorvoDlg::ShowLinkFailure(int kind, const QString& detail) {
         links::LinkFailureText(static_cast<links::LinkKind>(kind), m_context->Language());
     m_context->ShowMessage(this, QString(), text);
     emit LinkFailureShown(kind, text);
+}
+
+// A refused store, import or recall ends its wait; the message names what was refused, unless
+// the page that queued it has said so itself. The device's settings are being read again.
+void KorvoDlg::OnFrameRefused(const protocol::FrameHead& sent) {
+    m_waitingHeld = false;
+    CloseWaitingDialog();
+    if (m_context->TakeRefusalShown()) {
+        return;
+    }
+    m_context->ShowMessage(this, QString(),
+                           m_context->Text(text::kTextDeviceRefused)
+                               .arg(session::DescribeFrame(sent, m_context->Language())));
 }
 
 void KorvoDlg::OnImageLoaded(int program) {

@@ -126,12 +126,19 @@ void TopBar::SetMuted(bool allMuted) {
 void TopBar::SetConnected(bool connected) {
     m_connected = connected;
     m_reconnectAttempt = 0;
+    m_noReplyAttempt = 0;
     m_buttons[Connect]->SetOn(connected);
     Relabel();
 }
 
+void TopBar::SetNoReply(int attempt) {
+    m_noReplyAttempt = m_connected ? attempt : 0;
+    ShowLinkState();
+}
+
 void TopBar::SetReconnecting(int attempt) {
     m_connected = false;
+    m_noReplyAttempt = 0;
     m_reconnectAttempt = attempt;
     m_buttons[Connect]->SetOn(attempt > 0);
     Relabel();
@@ -157,6 +164,9 @@ void TopBar::ShowLinkState() {
     auto look = links::LinkStateFor(m_connected, m_context.Language());
     if (m_reconnectAttempt > 0) {
         look.text = m_context.Text(text::kTextReconnecting).arg(m_reconnectAttempt);
+        look.colour = kReconnectingColour;
+    } else if (m_noReplyAttempt > 0) {
+        look.text = m_context.Text(text::kTextDeviceNoReply).arg(m_noReplyAttempt);
         look.colour = kReconnectingColour;
     }
     m_linkState->setText(look.text);

@@ -30,6 +30,8 @@ public:
     // Attempt n of opening a lost link again (0: not reconnecting). The Connect button then
     // cancels the attempts.
     void SetReconnecting(int attempt);
+    // Connected, but the device left `attempt` waits unanswered; 0 when it answers again.
+    void SetNoReply(int attempt);
     void SetProgramText(const QString& text);
     // The maximise button shows what it will do: maximise, or give the window back its size.
     void SetMaximised(bool maximised);
@@ -58,6 +60,7 @@ private:
     QLabel* m_program = nullptr;
     bool m_connected = false;
     int m_reconnectAttempt = 0;
+    int m_noReplyAttempt = 0;  // connected, but the wait for a reply ran out this often
     bool m_muted = false;
 };
 

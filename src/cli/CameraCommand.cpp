@@ -2,6 +2,8 @@
 #include <array>
 
 #include "cli/CliTexts.h"
+#include "cli/CommandReport.h"
+#include "cli/EditLedger.h"
 #include "cli/Commands.h"
 #include "cli/DeviceLink.h"
 #include "protocol/CameraCommands.h"
@@ -119,8 +121,15 @@ Outcome RunCamera(const CommandContext& context, CommandArgs& args) {
     if (Outcome opened = OpenUnlocked(context, link); !opened.Ok()) {
         return opened;
     }
-    link.Session().Commands().Append(protocol::BuildCameraCommandFrame(bytes));
-    return link.AwaitSettled();
+    // A camera movement is never sent twice: without an answer it is reported not confirmed.
+    protocol::SendData frame = protocol::BuildCameraCommandFrame(bytes);
+    EditLedger ledger;
+    const std::size_t item = ledger.AddItem(QStringLiteral("camera"), {{}, {}, true});
+    ledger.Need(item, protocol::HeadOf(frame.buffer));
+    FollowAnswers(link, ledger);
+    link.Session().Commands().Append(std::move(frame));
+    const Outcome waited = AwaitLedger(link, ledger);
+    return LedgerOutcome(context, QStringLiteral("camera"), link, ledger, waited);
 }
 
 }  // namespace korvo::cli

@@ -17,37 +17,54 @@ QString ListOrDash(const QStringList& items) {
 }  // namespace
 
 void FollowAnswers(DeviceLink& link, EditLedger& ledger) {
-    QObject::connect(&link.Session(), &session::Session::FrameAnswered, &link,
-                     [&ledger](const protocol::FrameHead& sent, const protocol::FrameHead& reply) {
-                         ledger.OnAnswered(sent, reply);
+    session::Session& session = link.Session();
+    QObject::connect(&session, &session::Session::FrameWritten, &link,
+                     [&ledger](const protocol::FrameHead& sent) { ledger.OnWritten(sent); });
+    QObject::connect(&session, &session::Session::FrameAnswered, &link,
+                     [&ledger](const protocol::FrameHead& sent, const protocol::FrameHead&) {
+                         ledger.OnAnswered(sent);
                      });
+    QObject::connect(&session, &session::Session::FrameRefused, &link,
+                     [&ledger](const protocol::FrameHead& sent) { ledger.OnRefused(sent); });
+    QObject::connect(&session, &session::Session::FrameNotConfirmed, &link,
+                     [&ledger](const protocol::FrameHead& sent) { ledger.OnGivenUp(sent); });
     // Connected after the link's own handler, which notes the frame in flight first.
-    QObject::connect(&link.Session(), &session::Session::DeviceChanged, &link,
+    QObject::connect(&session, &session::Session::DeviceChanged, &link,
                      [&link, &ledger](int kind, int) {
                          if (kind == kProgramChangeKind) {
                              ledger.Freeze(link.InFlightAtProgramChange());
                          }
                      });
+    // The image read after the program change: the report is made against it.
+    QObject::connect(&session, &session::Session::ImageLoaded, &link, [&ledger](int) {
+        if (ledger.Frozen()) {
+            ledger.Recheck();
+        }
+    });
+    QObject::connect(&link, &DeviceLink::Resumed, &link, [&ledger] { ledger.Resume(); });
 }
 
 Outcome AwaitLedger(DeviceLink& link, const EditLedger& ledger) {
-    return link.Await([&] { return ledger.AllApplied() || ledger.DeviceReportedError(); });
+    return link.Await([&] { return ledger.Finished(); });
 }
 
 Outcome LedgerOutcome(const CommandContext& context, const QString& command, DeviceLink& link,
                       const EditLedger& ledger, const Outcome& waited) {
     const links::TextLanguage language = context.options.language;
-    if (waited.Ok() && ledger.AllApplied() && !ledger.DeviceReportedError()) {
+    if (waited.Ok() && ledger.AllApplied()) {
         return Outcome::Success();
     }
     QString reason = link.FailureReason();
-    if (waited.Ok() && ledger.DeviceReportedError()) {
-        reason = TableText(text::kTextDeviceError, language);
+    if (ledger.AnyRefused()) {
+        reason = TableText(text::kTextDeviceRefusedIt, language);
     }
     const QString lines[] = {
         TableText(text::kTextDidNotComplete, language).arg(command, reason),
-        TableText(text::kTextApplied, language).arg(ListOrDash(ledger.AppliedLabels())),
-        TableText(text::kTextNotApplied, language).arg(ListOrDash(ledger.PendingLabels())),
+        TableText(text::kTextApplied, language).arg(ListOrDash(ledger.Labels(ItemState::Applied))),
+        TableText(text::kTextReportNotConfirmed, language)
+            .arg(ListOrDash(ledger.Labels(ItemState::NotConfirmed))),
+        TableText(text::kTextNotApplied, language)
+            .arg(ListOrDash(ledger.Labels(ItemState::NotApplied))),
     };
     return Outcome::Failure(QStringList(std::begin(lines), std::end(lines)).join(u'\n'));
 }

@@ -38,6 +38,26 @@ QString LevelLine(const model::LevelBlock& levels, bool json) {
     return QStringLiteral("in %1  out %2").arg(inputs.join(u' '), outputs.join(u' '));
 }
 
+// Each key's value as the model holds it after the set, which the device must hold too: after
+// the link came back or the device recalled a program, a key is judged by the image read again,
+// and a key the device no longer holds is applied again.
+void HoldAndResend(EditLedger& ledger, SetRecorder& recorder, model::ParamModel& model,
+                   const std::vector<Assignment>& assignments) {
+    for (std::size_t i = 0; i < assignments.size(); ++i) {
+        const Key& key = *assignments[i].key;
+        const Value expected = ReadValue(model, key);
+        EditLedger::Hooks hooks;
+        hooks.held = [&model, &key, expected] { return ReadValue(model, key) == expected; };
+        hooks.resend = [&recorder, &model, &key, i, value = assignments[i].parsed] {
+            const EditHooks edit = recorder.Hooks();
+            edit.beforeAssignment(i);
+            ApplyValue(model, key, value, edit);
+            edit.afterAssignment(i);
+        };
+        ledger.SetHooks(i, std::move(hooks));
+    }
+}
+
 }  // namespace
 
 Outcome RunDump(const CommandContext& context, CommandArgs& args) {
@@ -123,8 +143,9 @@ Outcome RunSet(const CommandContext& context, CommandArgs& args) {
         return applied;
     }
     recorder.ForgetUnchangedPieces();
+    HoldAndResend(ledger, recorder, link.Model(), assignments);
     FollowAnswers(link, ledger);
-    const Outcome waited = link.AwaitEdits();
+    const Outcome waited = AwaitLedger(link, ledger);
     if (Outcome done = LedgerOutcome(context, QStringLiteral("set"), link, ledger, waited);
         !done.Ok()) {
         return done;

@@ -27,11 +27,7 @@ constexpr double kMsPerSecond = 1000.0;
 
 DeviceLink::DeviceLink(const GlobalOptions& options, QObject* parent)
     : QObject(parent), m_options(options), m_progress(stderr, options.language) {
-    connect(&m_session, &session::Session::ImageLoaded, this, [this](int program) {
-        m_progress.Finish();
-        ++m_images;
-        m_lastImage = program;
-    });
+    connect(&m_session, &session::Session::ImageLoaded, this, &DeviceLink::OnImageLoaded);
     connect(&m_session, &session::Session::LevelsUpdated, this, [this] { ++m_levels; });
     connect(&m_session, &session::Session::OperationDone, this, [this] {
         m_progress.Finish();
@@ -45,34 +41,57 @@ DeviceLink::DeviceLink(const GlobalOptions& options, QObject* parent)
     }
     connect(&m_session, &session::Session::DeviceChanged, this,
             [this](int kind, int) { OnDeviceChanged(kind); });
-    connect(&m_session, &session::Session::ConnectFailed, this, [this](int, const QString& reason) {
-        if (m_images == 0 && m_openRetries < m_options.retries) {
-            RetryOpen();
-        } else {
-            Fail(reason);
-        }
-    });
-    connect(&m_session, &session::Session::LinkFailed, this, [this](int, const QString& reason) {
-        if (m_options.retries == 0) {  // else the session opens it again, or says it gave up
-            Fail(reason);
-        }
-    });
+    connect(&m_session, &session::Session::ConnectFailed, this,
+            [this](int, const QString& reason) { OnLinkLost(reason); });
+    connect(&m_session, &session::Session::LinkFailed, this,
+            [this](int, const QString& reason) { OnLinkLost(reason); });
     m_session.SetTickInterval(m_options.tickMs);
-    if (m_options.retries > 0) {
-        m_session.SetAutoReconnect(true, m_options.retries);
-        connect(&m_session, &session::Session::Reconnecting, this,
-                [this](int attempt, int delayMs) {
-                    m_progress.Finish();
-                    std::fprintf(stderr, "korvoctl: link lost; reconnect attempt %d in %.0f s\n",
-                                 attempt, delayMs / 1000.0);
-                });
-        // A script wants its edits on the device: what the device missed goes again.
-        connect(&m_session, &session::Session::UnsentEditsFound, this,
-                [this] { m_session.SendUnsentEditsAgain(); });
-    }
     if (m_options.trace) {
         m_session.SetTraceEnabled(true);
     }
+}
+
+// A link that could not be opened or was lost is opened again while the --retry budget lasts.
+void DeviceLink::OnLinkLost(const QString& reason) {
+    if (m_reconnects >= m_options.retries || !m_options.link) {
+        Fail(reason);
+        return;
+    }
+    ++m_reconnects;
+    m_progress.Finish();
+    const int delay = session::Session::ReconnectDelay(m_reconnects);
+    const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
+    std::fprintf(stderr, "korvoctl: link lost or not opened%s; reconnect attempt %d of %d in %.0f s\n",
+                 qPrintable(why), m_reconnects, m_options.retries, delay / kMsPerSecond);
+    m_reopening = true;
+    emit Pausing();
+    QTimer::singleShot(delay, this, [this] { Reopen(); });
+}
+
+void DeviceLink::Reopen() {
+    if (!m_failed) {
+        emit Reopening();
+        m_session.Connect(*m_options.link);
+    }
+}
+
+void DeviceLink::OnImageLoaded(int program) {
+    m_progress.Finish();
+    ++m_images;
+    m_lastImage = program;
+    // After a loss the connect sequence read program 0 again: the command may go on.
+    if (!m_reopening || program != 0) {
+        return;
+    }
+    // Once the reply has left the receive path and the queue.
+    QTimer::singleShot(0, this, [this] {
+        if (m_reopening && m_session.IsConnected() && m_session.Commands().Queue().Empty()) {
+            m_reopening = false;
+            m_programChanged = false;
+            m_inFlightAtChange.reset();
+            emit Resumed();
+        }
+    });
 }
 
 DeviceLink::~DeviceLink() {
@@ -144,7 +163,7 @@ Outcome DeviceLink::Open() {
         net->SetConnectTimeout(m_options.timeoutMs);
     }
     if (m_options.retries > 0) {
-        m_session.Connect(*m_options.link);  // by URL, so the session can open it again
+        m_session.Connect(*m_options.link);  // by URL, so it can be opened again
     } else {
         m_session.Connect(std::move(transport));
     }
@@ -169,13 +188,6 @@ Outcome DeviceLink::OpenUnlocked() {
     return Outcome::Success();
 }
 
-void DeviceLink::RetryOpen() {
-    ++m_openRetries;
-    const int delay = session::Session::ReconnectDelay(m_openRetries);
-    std::fprintf(stderr, "korvoctl: cannot open the link; attempt %d in %.0f s\n", m_openRetries,
-                 delay / 1000.0);
-    QTimer::singleShot(delay, this, [this] { m_session.Connect(*m_options.link); });
-}
 
 Outcome DeviceLink::Await(const std::function<bool()>& done) {
     if (!m_failed && done()) {
@@ -210,6 +222,10 @@ Outcome DeviceLink::Await(const std::function<bool()>& done) {
     auto restart = [&deadline] { deadline.start(); };
     connect(&m_session, &session::Session::FrameAnswered, &loop, restart);
     connect(&m_session, &session::Session::Connected, &loop, restart);
+    connect(&m_session, &session::Session::FrameRefused, &loop, restart);
+    // The pause before the link is opened again is no wait for a reply.
+    connect(this, &DeviceLink::Pausing, &loop, [&deadline] { deadline.stop(); });
+    connect(this, &DeviceLink::Reopening, &loop, restart);
     poll.start();
     deadline.start();
     const int result = loop.exec();

@@ -17,7 +17,9 @@ namespace korvo::cli {
 // korvoctl's connection to one device: a Session, the wait for its replies on the event loop and
 // the failure texts of the window. A wait gives up when the time-out passes without a reply: the
 // time-out is the longest wait for any one reply, so a long command against a healthy device
-// always finishes.
+// always finishes. With --retry N a link that cannot be opened or is lost is opened again, N
+// times in all for the command (pauses of 1, 2, 4 .. 10 s); once it is back and the device's
+// image was read again, Resumed() tells the command to go on where it was.
 class DeviceLink : public QObject {
     Q_OBJECT
 public:
@@ -56,17 +58,29 @@ public:
         return m_inFlightAtChange;
     }
 
+    // Connections opened again after a loss or a failed open, of the --retry budget.
+    int Reconnects() const { return m_reconnects; }
     int ImagesLoaded() const { return m_images; }
     int LastImage() const { return m_lastImage; }
     int LevelReports() const { return m_levels; }
     int OperationsDone() const { return m_operations; }
 
+signals:
+    // The link was opened again after a loss and the device's image read again.
+    void Resumed();
+    // A pause before opening the link again starts, and ends with the attempt.
+    void Pausing();
+    void Reopening();
+
 private:
     bool Settled();
+    void OnLinkLost(const QString& reason);
+    void OnConnected();
+    void OnImageLoaded(int program);
     std::optional<protocol::FrameHead> FrameInFlight();
     void OnDeviceChanged(int kind);
     void Fail(const QString& reason);
-    void RetryOpen();
+    void Reopen();
     QString FailureText(const QString& detail) const;
 
     GlobalOptions m_options;
@@ -80,7 +94,8 @@ private:
     int m_lastImage = -1;
     int m_levels = 0;
     int m_operations = 0;
-    int m_openRetries = 0;
+    int m_reconnects = 0;
+    bool m_reopening = false;  // opened again; Resumed once its image is in
     ProgressLine m_progress;
 };
 

@@ -24,24 +24,49 @@ constexpr model::Side kSides[] = {model::Side::Input, model::Side::Output};
 
 }  // namespace
 
-std::size_t EditLedger::AddItem(const QString& label) {
-    m_items.push_back({label, {}});
+std::size_t EditLedger::AddItem(const QString& label, Hooks hooks) {
+    m_items.push_back({label, {}, std::move(hooks), false});
     return m_items.size() - 1;
+}
+
+void EditLedger::SetHooks(std::size_t item, Hooks hooks) {
+    m_items.at(item).hooks = std::move(hooks);
 }
 
 void EditLedger::Need(std::size_t item, const FrameHead& frame) {
     auto& needs = m_items.at(item).needs;
     const FrameHead head = Normalised(frame);
-    if (std::ranges::find(needs, head) == needs.end()) {
-        needs.push_back(head);
+    const auto same = [&head](const FrameNeed& need) { return need.head == head; };
+    const auto it = std::ranges::find_if(needs, same);
+    if (it == needs.end()) {
+        needs.push_back({head, NeedState::Pending});
+    } else if (it->state != NeedState::Pending) {
+        it->state = NeedState::Pending;  // asked again: it must go out and be answered again
     }
 }
 
-void EditLedger::OnAnswered(const FrameHead& sent, const FrameHead& reply) {
-    if (reply.code == protocol::code::kDeviceError) {
-        m_deviceError = true;
+// Applies `apply` to the needs of `sent` that are in state `from` (every item, since two keys
+// may share a piece).
+template <typename Fn>
+void EditLedger::ForMatching(const FrameHead& sent, NeedState from, Fn apply) {
+    const FrameHead head = Normalised(sent);
+    for (Item& item : m_items) {
+        for (FrameNeed& need : item.needs) {
+            if (need.head == head && need.state == from) {
+                apply(need);
+            }
+        }
+    }
+}
+
+void EditLedger::OnWritten(const FrameHead& sent) {
+    if (m_frozen) {
         return;
     }
+    ForMatching(sent, NeedState::Pending, [](FrameNeed& need) { need.state = NeedState::Sent; });
+}
+
+void EditLedger::OnAnswered(const FrameHead& sent) {
     const FrameHead head = Normalised(sent);
     if (m_frozen) {
         if (m_stillCounts != head) {
@@ -49,7 +74,20 @@ void EditLedger::OnAnswered(const FrameHead& sent, const FrameHead& reply) {
         }
         m_stillCounts.reset();
     }
-    m_answered.push_back(head);
+    const auto answer = [](FrameNeed& need) { need.state = NeedState::Answered; };
+    ForMatching(head, NeedState::Sent, answer);
+    ForMatching(head, NeedState::Pending, answer);  // a frame built before the item was noted
+}
+
+void EditLedger::OnRefused(const FrameHead& sent) {
+    m_refused = true;
+    const auto refuse = [](FrameNeed& need) { need.state = NeedState::Refused; };
+    ForMatching(sent, NeedState::Sent, refuse);
+    ForMatching(sent, NeedState::Pending, refuse);
+}
+
+void EditLedger::OnGivenUp(const FrameHead& sent) {
+    ForMatching(sent, NeedState::Sent, [](FrameNeed& need) { need.state = NeedState::GivenUp; });
 }
 
 void EditLedger::Freeze(std::optional<FrameHead> stillCounts) {
@@ -60,42 +98,99 @@ void EditLedger::Freeze(std::optional<FrameHead> stillCounts) {
     m_stillCounts = stillCounts ? std::optional(Normalised(*stillCounts)) : std::nullopt;
 }
 
-bool EditLedger::Applied(std::size_t item) const {
-    return std::ranges::all_of(m_items.at(item).needs, [this](const FrameHead& need) {
-        return std::ranges::find(m_answered, need) != m_answered.end();
-    });
+void EditLedger::Recheck() {
+    m_rechecked = true;
+    for (Item& item : m_items) {
+        if (item.hooks.held && !item.hooks.held()) {
+            item.replaced = true;
+        }
+    }
+}
+
+void EditLedger::Resume() {
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        Item& item = m_items[i];
+        const bool answered = State(i) == ItemState::Applied;
+        if (item.hooks.held) {
+            if (item.hooks.held()) {
+                for (FrameNeed& need : item.needs) {
+                    need.state = NeedState::Answered;  // the device's image shows it holds it
+                }
+                continue;
+            }
+        } else if (answered) {
+            continue;
+        }
+        const bool refused = std::ranges::any_of(
+            item.needs, [](const FrameNeed& n) { return n.state == NeedState::Refused; });
+        if (item.hooks.neverResend || refused || !item.hooks.resend) {
+            continue;
+        }
+        item.needs.clear();
+        item.hooks.resend();
+    }
+}
+
+ItemState EditLedger::State(std::size_t index) const {
+    const Item& item = m_items.at(index);
+    if (item.replaced) {
+        return ItemState::NotApplied;
+    }
+    const auto any = [&item](NeedState state) {
+        return std::ranges::any_of(item.needs, [state](const FrameNeed& n) { return n.state == state; });
+    };
+    if (any(NeedState::Refused) || any(NeedState::Pending)) {
+        return ItemState::NotApplied;
+    }
+    if (any(NeedState::Sent) || any(NeedState::GivenUp)) {
+        return ItemState::NotConfirmed;
+    }
+    return ItemState::Applied;
 }
 
 bool EditLedger::AllApplied() const {
     for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (!Applied(i)) {
+        if (State(i) != ItemState::Applied) {
             return false;
         }
     }
     return true;
 }
 
-QStringList EditLedger::Labels(bool applied) const {
-    QStringList labels;
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (Applied(i) == applied) {
-            labels.append(m_items[i].label);
+bool EditLedger::Finished() const {
+    if (m_frozen && m_rechecked && !m_stillCounts) {
+        return true;
+    }
+    for (const Item& item : m_items) {
+        for (const FrameNeed& need : item.needs) {
+            if (need.state == NeedState::Pending || need.state == NeedState::Sent) {
+                return false;
+            }
         }
     }
+    return true;
+}
+
+QStringList EditLedger::Labels(ItemState state) const {
+    // A label whose assignments end in several states takes the worst of them.
+    QStringList labels;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        labels.append(m_items[i].label);
+    }
     labels.removeDuplicates();
-    return labels;
-}
-
-QStringList EditLedger::AppliedLabels() const {
-    // A key given twice counts as applied only when every assignment of it was.
-    QStringList applied = Labels(true);
-    const QStringList pending = Labels(false);
-    applied.removeIf([&pending](const QString& label) { return pending.contains(label); });
-    return applied;
-}
-
-QStringList EditLedger::PendingLabels() const {
-    return Labels(false);
+    QStringList chosen;
+    for (const QString& label : labels) {
+        ItemState worst = ItemState::Applied;
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
+            if (m_items[i].label == label) {
+                worst = std::max(worst, State(i));
+            }
+        }
+        if (worst == state) {
+            chosen.append(label);
+        }
+    }
+    return chosen;
 }
 
 SetRecorder::SetRecorder(EditLedger& ledger, model::ParamModel& model, EditHooks inner)

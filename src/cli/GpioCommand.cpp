@@ -1,5 +1,7 @@
 // gpio export|import|show: the six GPIO pins as a ".gpio" file, to and from the device.
 #include "cli/CliTexts.h"
+#include "cli/CommandReport.h"
+#include "cli/EditLedger.h"
 #include "cli/Commands.h"
 #include "cli/DeviceLink.h"
 #include "files/GpioFile.h"
@@ -126,9 +128,25 @@ Outcome Import(const CommandContext& context, const std::string& path) {
     if (Outcome opened = OpenUnlocked(context, link); !opened.Ok()) {
         return opened;
     }
-    files::StoreGpioPageForm(link.Model(), page);
-    link.Session().MarkRegister(files::kGpioRegister, 0);
-    return link.AwaitSettled();
+    // The pins go as register 192; after the link came back the device's block is compared and
+    // the register sent again where it differs.
+    const protocol::FrameHead write{protocol::code::kWrite, protocol::sub::kRegister, 0, 0,
+                                    static_cast<std::uint8_t>(files::kGpioRegister)};
+    EditLedger ledger;
+    const std::size_t item = ledger.AddItem(QStringLiteral("gpio"));
+    const auto send = [&link, &ledger, &page, item, write] {
+        files::StoreGpioPageForm(link.Model(), page);
+        link.Session().MarkRegister(files::kGpioRegister, 0);
+        ledger.Need(item, write);
+    };
+    const auto held = [&link, &page] {
+        return files::ModelGpioPageForm(link.Model()) == page;
+    };
+    ledger.SetHooks(item, {held, send, false});
+    FollowAnswers(link, ledger);
+    send();
+    const Outcome waited = AwaitLedger(link, ledger);
+    return LedgerOutcome(context, QStringLiteral("gpio import"), link, ledger, waited);
 }
 
 Outcome Show(const CommandContext& context, const std::string& path) {

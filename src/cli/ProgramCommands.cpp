@@ -1,5 +1,8 @@
 // recall, store, export and import: the device's programs and preset files.
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include "cli/CliTexts.h"
 #include "cli/CommandReport.h"
@@ -53,25 +56,65 @@ void WriteProgramName(model::ParamModel& model, int program, const QByteArray& n
 }
 
 // A program transfer is two frames: the program's name, then the store (0xA5) or the image
-// write (0xA7). Each is an item of its own, so a lost second frame shows as not applied.
+// write (0xA7). Each is an item of its own, so a lost second frame shows on its own. `start`
+// (re)writes what the transfer needs into the model and starts it; after the link came back,
+// an unanswered transfer starts again whole (an answered one is kept, or judged by `held`).
 void NeedProgramTransfer(EditLedger& ledger, const CommandContext& context, std::uint8_t code,
-                         int program) {
+                         int program, const std::function<void()>& start,
+                         const std::function<bool()>& held = {}) {
     const auto slot = static_cast<std::uint8_t>(program);
+    const protocol::FrameHead nameFrame{protocol::code::kWrite, protocol::sub::kProgramName, slot,
+                                        0, 0};
+    const protocol::FrameHead programFrame{code, 0, slot, 0, 0};
     const std::size_t name = ledger.AddItem(QStringLiteral("system.program.%1.name").arg(program));
-    ledger.Need(
-        name, protocol::FrameHead{protocol::code::kWrite, protocol::sub::kProgramName, slot, 0, 0});
     const QString label =
         code == protocol::code::kStoreProgram
             ? TableText(text::kTextProgramSettings, context.options.language).arg(program)
             : TableText(text::kTextImageWrite, context.options.language);
-    ledger.Need(ledger.AddItem(label), protocol::FrameHead{code, 0, slot, 0, 0});
+    const std::size_t body = ledger.AddItem(label);
+    const auto needBoth = [&ledger, name, body, nameFrame, programFrame] {
+        ledger.Need(name, nameFrame);
+        ledger.Need(body, programFrame);
+    };
+    needBoth();
+    // The name goes with the program frame: either resend asks for both again.
+    const auto again = [needBoth, start] {
+        needBoth();
+        start();
+    };
+    ledger.SetHooks(name, {{}, again, false});
+    ledger.SetHooks(body, {held, again, false});
 }
 
-Outcome DidNotComplete(const CommandContext& context, const QString& command,
-                       const DeviceLink& link) {
-    return Outcome::Failure(TableText(text::kTextDidNotComplete, context.options.language)
-                                .arg(command, link.FailureReason()));
+// Puts a preset's channel records, name, automixer and echo-canceller blocks into the live model;
+// the shadows stay what the device holds until it answers the image write.
+void ImportInto(model::ParamModel& model, const model::ParamModel& file) {
+    for (const model::Side side : {model::Side::Input, model::Side::Output}) {
+        for (int ch = 0; ch < model::kChannels; ++ch) {
+            std::ranges::copy(file.Live(side, ch), model.Live(side, ch).begin());
+            model.FilterSet(side, ch).Rebind();
+        }
+    }
+    const auto name = std::span(file.System()).subspan(model::sys::kProgramNames,
+                                                       model::sys::kProgramNameSize);
+    std::ranges::copy(name, model.System().begin() + model::sys::kProgramNames);
+    model.AutoMix() = file.AutoMix();
+    model.SysExtra() = file.SysExtra();
+    model.CopyAutoMixToSystem();
 }
+
+// The device's image (as read now) holds the preset's channel records.
+bool HoldsImage(const model::ParamModel& model, const model::ParamModel& file) {
+    for (const model::Side side : {model::Side::Input, model::Side::Output}) {
+        for (int ch = 0; ch < model::kChannels; ++ch) {
+            if (!std::ranges::equal(file.Live(side, ch), model.Live(side, ch))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 
 }  // namespace
 
@@ -88,12 +131,22 @@ Outcome RunRecall(const CommandContext& context, CommandArgs& args) {
     if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
         return opened;
     }
-    const int before = link.ImagesLoaded();
-    link.Session().RequestImage(program);
-    if (Outcome loaded =
-            link.Await([&] { return link.ImagesLoaded() > before && link.LastImage() == program; });
-        !loaded.Ok()) {
-        return DidNotComplete(context, QStringLiteral("recall"), link);
+    EditLedger ledger;
+    const auto recall = [&link, program] { link.Session().RequestImage(program); };
+    const protocol::FrameHead read{protocol::code::kReadImage, 0, static_cast<std::uint8_t>(program),
+                                   0, 0};
+    const std::size_t item = ledger.AddItem(QStringLiteral("recall %1").arg(program));
+    ledger.SetHooks(item, {{}, [&ledger, item, read, recall] {
+                               ledger.Need(item, read);
+                               recall();
+                           }, false});
+    ledger.Need(item, read);
+    FollowAnswers(link, ledger);
+    recall();
+    const Outcome waited = AwaitLedger(link, ledger);
+    if (Outcome done = LedgerOutcome(context, QStringLiteral("recall"), link, ledger, waited);
+        !done.Ok()) {
+        return done;
     }
     context.out << ProgramLabel(link.Model(), program) << u'\n';
     return Outcome::Success();
@@ -119,11 +172,14 @@ Outcome RunStore(const CommandContext& context, CommandArgs& args) {
     if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
         return opened;
     }
-    WriteProgramName(link.Model(), program, name);
     EditLedger ledger;
-    NeedProgramTransfer(ledger, context, protocol::code::kStoreProgram, program);
+    const auto start = [&link, program, name] {
+        WriteProgramName(link.Model(), program, name);
+        link.Session().StartProgramTransfer(protocol::code::kStoreProgram, program);
+    };
+    NeedProgramTransfer(ledger, context, protocol::code::kStoreProgram, program, start);
     FollowAnswers(link, ledger);
-    link.Session().StartProgramTransfer(protocol::code::kStoreProgram, program);
+    start();
     const Outcome waited = AwaitLedger(link, ledger);
     if (Outcome done = LedgerOutcome(context, QStringLiteral("store"), link, ledger, waited);
         !done.Ok()) {
@@ -181,14 +237,16 @@ Outcome RunImport(const CommandContext& context, CommandArgs& args) {
     if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
         return opened;
     }
-    if (const files::PresetReport read = files::ReadPresetReport(path, link.Model());
-        read.status != files::PresetStatus::Ok) {
-        return Outcome::Failure(PresetReportText(read, words[0], context.options.language));
-    }
     EditLedger ledger;
-    NeedProgramTransfer(ledger, context, protocol::code::kWriteImage, 0);
+    // The file goes into the live records only: what the device holds moves when it answers.
+    const auto start = [&link, &check] {
+        ImportInto(link.Model(), *check);
+        link.Session().StartProgramTransfer(protocol::code::kWriteImage, 0);
+    };
+    const auto held = [&link, &check] { return HoldsImage(link.Model(), *check); };
+    NeedProgramTransfer(ledger, context, protocol::code::kWriteImage, 0, start, held);
     FollowAnswers(link, ledger);
-    link.Session().StartProgramTransfer(protocol::code::kWriteImage, 0);
+    start();
     const Outcome waited = AwaitLedger(link, ledger);
     if (Outcome done = LedgerOutcome(context, QStringLiteral("import"), link, ledger, waited);
         !done.Ok()) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "session/Session.h"
 #include "text/Language.h"
@@ -43,6 +44,11 @@ public:
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text);
     void SetMessageSink(MessageSink sink) { m_sink = std::move(sink); }
 
+    // A page that queued a frame with its own message for a refusal says it has shown it, so the
+    // window does not name the refusal a second time. TakeRefusalShown reads and clears the note.
+    void NoteRefusalShown() { m_refusalShown = true; }
+    bool TakeRefusalShown() { return std::exchange(m_refusalShown, false); }
+
     // The panel is locked by the device (system block offset 2); locked buttons show "Locked".
     bool PanelLocked() const;
     // Shows "已锁定"/"Locked" with caption "提示"/"Tips" and returns true when locked.
@@ -56,6 +62,7 @@ private:
     text::Language m_language = text::Language::Chinese;
     MessageSink m_sink;
     ComparisonFlags m_comparisons{};
+    bool m_refusalShown = false;
 };
 
 }  // namespace korvo::pages

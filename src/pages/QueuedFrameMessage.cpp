@@ -30,11 +30,20 @@ bool QueueWithMessage(AppContext& context, QWidget* page, protocol::SendData fra
             return;
         }
         AppContext& ctx = *owner;
-        if (outcome == protocol::FrameOutcome::Answered) {
-            ctx.ShowMessage(guard.data(), ctx.Text(captionId), ctx.Text(successId));
-        } else {
-            ctx.ShowMessage(guard.data(), ctx.Text(captionId),
-                            links::LinkFailureText(kind, ctx.Language()));
+        switch (outcome) {
+            case protocol::FrameOutcome::Answered:
+                ctx.ShowMessage(guard.data(), ctx.Text(captionId), ctx.Text(successId));
+                return;
+            case protocol::FrameOutcome::Refused:
+                ctx.NoteRefusalShown();
+                ctx.ShowMessage(guard.data(), ctx.Text(captionId),
+                                ctx.Text(text::kTextDeviceRefused).arg(ctx.Text(captionId)));
+                return;
+            case protocol::FrameOutcome::NotConfirmed:
+            case protocol::FrameOutcome::NotSent:
+                ctx.ShowMessage(guard.data(), ctx.Text(captionId),
+                                links::LinkFailureText(kind, ctx.Language()));
+                return;
         }
     };
     context.Session().Commands().Append(std::move(frame));

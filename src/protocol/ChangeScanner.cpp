@@ -32,9 +32,6 @@ bool ScanSide(model::ParamModel& model, Side side, FrameBuffer& send) {
         if (piece < 0) {
             continue;
         }
-        const auto offset = static_cast<std::size_t>(piece * model::kPieceSize);
-        std::memcpy(model.Shadow(side, channel).data() + offset,
-                    model.Live(side, channel).data() + offset, model::kPieceSize);
         BuildPieceFrame(send, model, side, channel, piece);
         return true;
     }
@@ -47,7 +44,6 @@ void ScanForChanges(model::ParamModel& model, FrameBuffer& send) {
     const int id = model.Registers().FirstMarked();
     if (id != 0) {
         BuildRegisterFrame(send, model, id);
-        model.Registers().Clear(id);
         return;
     }
     if (ScanSide(model, Side::Input, send) || ScanSide(model, Side::Output, send)) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "model/UnackedEdits.h"
+#include "protocol/Acknowledgement.h"
 #include "protocol/ChangeScanner.h"
 #include "protocol/Dispatch.h"
 #include "protocol/FrameBuilders.h"
@@ -70,9 +72,8 @@ bool Command::ReceiveBytes(LinkKind kind, std::span<const std::uint8_t> bytes) {
     if (m_trace) {
         m_trace(FormatTraceLine(m_engine.Now(), "RX", bytes));
     }
-    m_engine.OnBytesReceived(kind);
     FrameBuffer& receive = ReceiveBuffer(kind);
-    bool accepted = false;
+    bool answered = false;
     // Every frame in the chunk is assembled, and a rejected one never wedges the buffer: it is
     // cleared and the hunt for the next sync goes on with the following byte.
     while (!bytes.empty()) {
@@ -83,15 +84,21 @@ bool Command::ReceiveBytes(LinkKind kind, std::span<const std::uint8_t> bytes) {
         }
         if (result.step == AssembleStep::BadLength) {
             RejectFrame(receive, "length outside 0..8192");
-        } else if (ProcessFrame(receive)) {
-            accepted = true;
-            receive.checksumError = 0;
-            OnFrameAccepted(kind, ViewOf(receive));
+        } else if (!ReceivedChecksumMatches(receive)) {
+            receive.checksumError = 1;
+            RejectFrame(receive, "bad checksum");
+        } else if (!IsReplyCode(HeadOf(receive).code)) {
+            RejectFrame(receive, "unknown code");
         } else {
-            RejectFrame(receive, ReceivedChecksumMatches(receive) ? "refused" : "bad checksum");
+            receive.checksumError = 0;
+            answered = TakeFrame(kind, receive) || answered;
+            ClearReceiveBuffer(receive);
         }
     }
-    return accepted;
+    if (receive.rxCount > 0) {
+        m_engine.OnBytesReceived(kind);  // part of a reply is here, the rest is on its way
+    }
+    return answered;
 }
 
 // The buffer hunts for the next sync at once; checksumError stays set until a frame is accepted.
@@ -103,33 +110,100 @@ void Command::RejectFrame(FrameBuffer& receive, std::string_view reason) {
     ClearReceiveBuffer(receive);
 }
 
-bool Command::ProcessFrame(FrameBuffer& receive) {
-    if (!ReceivedChecksumMatches(receive)) {
-        receive.checksumError = 1;
+// A frame with a good checksum and a known code. Only what answers the frame in flight is
+// applied, with a change notice as the one exception: the device reports its own changes whenever
+// it likes. True when the frame answered (or refused) the frame in flight.
+bool Command::TakeFrame(LinkKind kind, FrameBuffer& receive) {
+    const FrameView frame = ViewOf(receive);
+    const ReplyKind reply = ClassifyReply(SendBuffer(kind), frame);
+    if (reply == ReplyKind::Refusal) {
+        Diagnostic("MCU出错\n");
+        TakeRefusal(kind);
+        return true;
+    }
+    if (reply == ReplyKind::Answer) {
+        TakeAnswer(kind, frame);
+        return true;
+    }
+    if (IsChangeNotice(frame)) {
+        DispatchFrame(frame, m_model, *m_listener, m_kind,
+                      [this](std::string_view text) { Diagnostic(text); });
         return false;
     }
-    return DispatchFrame(ViewOf(receive), m_model, *m_listener, m_kind,
-                         [this](std::string_view text) { Diagnostic(text); });
+    ++m_ignored;
+    const FrameHead sent = HeadOf(SendBuffer(kind));
+    Diagnostic("RX ignored: code " + std::to_string(frame.head.code) + " sub " +
+               std::to_string(frame.head.sub) + " answers nothing in flight (in flight: code " +
+               std::to_string(sent.code) + " sub " + std::to_string(sent.sub) + ")\n");
+    return false;
 }
 
-// Only a frame that answers the one in flight ends its wait (ReplyRule.h); anything else the
-// device sends (a change notice, a reply that comes while the frame is being written or waits to
-// be written again) is applied and leaves the queue and the send buffer alone.
-void Command::OnFrameAccepted(LinkKind kind, const FrameView& frame) {
-    if (!AnswersFrameInFlight(SendBuffer(kind), frame)) {
-        ClearReceiveBuffer(ReceiveBuffer(kind));
-        return;
+// The device took the frame in flight: the model learns what the device now holds, the reply is
+// applied, the frame leaves the queue and the link is free for the next one.
+void Command::TakeAnswer(LinkKind kind, const FrameView& reply) {
+    FrameBuffer& send = SendBuffer(kind);
+    const FrameHead sent = HeadOf(send);
+    ApplyAcknowledged(send, m_model);
+    DispatchOptions options;
+    options.keepUnackedEdits = send.keepEdits != 0;
+    DispatchFrame(reply, m_model, *m_listener, m_kind,
+                  [this](std::string_view text) { Diagnostic(text); }, options);
+    CompleteFrameInFlight(kind, FrameOutcome::Answered);
+    m_listener->FrameAnswered(kind, sent, reply.head);
+}
+
+// The device refused the frame in flight. Its edit goes back to what the device holds; a program
+// transfer whose name was refused goes no further; then, unless a read was refused, the device's
+// settings are read again so the window shows what it holds (an image write refused as a whole
+// leaves nothing of it to keep).
+void Command::TakeRefusal(LinkKind kind) {
+    FrameBuffer& send = SendBuffer(kind);
+    FrameHead refused = HeadOf(send);
+    RevertRefused(send, m_model);
+    if (refused.code == code::kWrite && refused.sub == sub::kProgramName) {
+        refused = CancelProgramFrame(refused);
     }
-    const FrameHead answered = HeadOf(SendBuffer(kind));
-    CompleteAnsweredFrame(kind);
-    m_listener->FrameAnswered(kind, answered, frame.head);
+    if (refused.code == code::kReadImage && refused.slot != 0) {
+        m_model.SetProgramNumber(m_programBeforeRecall);  // the device did not recall it
+    }
+    CompleteFrameInFlight(kind, FrameOutcome::Refused);
+    if (refused.code == code::kWriteImage) {
+        RequestImage(0);
+        m_model.SetProgramNumber(m_programBeforeRecall);
+    } else if (refused.code != code::kSystem && refused.code != code::kReadImage &&
+               refused.code != code::kLevels) {
+        RequestRefresh();
+    }
+    m_listener->FrameRefused(kind, refused);
 }
 
-// The one place where a queued frame leaves the queue because the device answered it: the head
-// is the frame in flight unless the change scanner built it.
-void Command::CompleteAnsweredFrame(LinkKind kind) {
+// A program transfer whose name frame was refused goes no further: its program frame, pending
+// or already queued behind the name, is dropped. Returns the head to report: the program frame's
+// when there was one, else the name frame's.
+FrameHead Command::CancelProgramFrame(const FrameHead& name) {
+    FrameHead reported = name;
+    const auto ofThisName = [&name](const PendingTransfer& t) { return t.program == name.slot; };
+    if (const auto it = std::ranges::find_if(m_transfers, ofThisName); it != m_transfers.end()) {
+        reported = FrameHead{it->code, 0, name.slot, 0, 0};
+        m_transfers.erase(it);
+    }
+    m_queue.DropQueued([&](const FrameBuffer& queued) {
+        const FrameHead head = HeadOf(queued);
+        const bool program = head.code == code::kStoreProgram || head.code == code::kWriteImage;
+        if (program && head.slot == name.slot) {
+            reported = FrameHead{head.code, 0, head.slot, 0, 0};
+            return true;
+        }
+        return false;
+    });
+    return reported;
+}
+
+// The frame in flight is done with: a queued one leaves the queue with its outcome; the link's
+// buffers are cleared for the next frame.
+void Command::CompleteFrameInFlight(LinkKind kind, FrameOutcome outcome) {
     if (SendBuffer(kind).notFromQueue == 0) {
-        m_queue.PopHead();
+        m_queue.PopHead(outcome);
     }
     ResetLinkBuffers(kind, true);
 }
@@ -140,13 +214,66 @@ void Command::OnSendTimer() {
     }
     QueueDueTransfers();
     FrameBuffer& send = SendBuffer(m_kind);
-    if (send.readyToSend == 0 && send.awaitingReply == 0 && !m_queue.CopyHeadInto(send)) {
-        ScanForChanges(send);
+    if (send.readyToSend == 0 && send.awaitingReply == 0) {
+        NextFrame(send);
     }
     TracingPort wire(*m_port, m_trace, m_engine.Now());
-    if (m_engine.Step(m_kind, send, ReceiveBuffer(m_kind), wire) == StepOutcome::LinkFailed) {
-        FailLink();
+    const bool wasWaiting = send.awaitingReply != 0;
+    const StepOutcome outcome = m_engine.Step(m_kind, send, ReceiveBuffer(m_kind), wire);
+    if (!wasWaiting && send.awaitingReply != 0) {
+        m_listener->FrameWritten(m_kind, HeadOf(send));
     }
+    switch (outcome) {
+        case StepOutcome::LinkFailed:
+            FailLink();
+            return;
+        case StepOutcome::WaitExpired:
+            OnWaitExpired(send);
+            return;
+        case StepOutcome::Continue:
+            return;
+    }
+}
+
+// The queue head, else the scanner's next change; while an image write is on its way only level
+// polls (the image carries every edit).
+void Command::NextFrame(FrameBuffer& send) {
+    if (m_queue.CopyHeadInto(send)) {
+        return;
+    }
+    const bool imageWritePending = std::ranges::any_of(
+        m_transfers, [](const PendingTransfer& t) { return t.code == code::kWriteImage; });
+    if (imageWritePending) {
+        BuildLevelPoll(send);
+        return;
+    }
+    ScanForChanges(send);
+}
+
+// The wait for a reply ran out and the link allows another attempt. A camera movement is given up
+// unconfirmed rather than moved twice; a lost level reply may have carried a change made at the
+// device, so the device's settings are read again instead of polling; anything else goes again.
+void Command::OnWaitExpired(FrameBuffer& send) {
+    const FrameHead head = HeadOf(send);
+    m_listener->ReplyOverdue(m_kind, head, send.retries);
+    if (IsNeverResent(head)) {
+        Diagnostic("no reply to a camera command: not sent again\n");
+        CompleteFrameInFlight(m_kind, FrameOutcome::NotConfirmed);
+        m_listener->FrameNotConfirmed(m_kind, head);
+        return;
+    }
+    if (IsLevelPoll(head) && send.notFromQueue != 0) {
+        const std::uint8_t retries = send.retries;
+        ResetLinkBuffers(m_kind, true);
+        if (RequestRefresh()) {
+            // The reads take over the count, so a device that went silent still fails the link.
+            m_queue.CopyHeadInto(send);
+            send.readyToSend = 1;
+            send.retries = retries;
+        }
+        return;
+    }
+    MakeReadyAgain(send, ReceiveBuffer(m_kind));
 }
 
 void Command::FailLink() {
@@ -172,8 +299,32 @@ bool Command::RequestImage(int program) {
         Append(BuildSystemReadFrame());
     }
     Append(BuildProgramFrame(m_model, code::kReadImage, program));
+    m_programBeforeRecall = m_model.ProgramNumber();
     m_model.SetProgramNumber(program);
     return true;
+}
+
+bool Command::RequestRefresh() {
+    if (!LinkActive()) {
+        return false;
+    }
+    if (RefreshQueued()) {
+        return true;
+    }
+    Append(BuildSystemReadFrame());
+    SendData image = BuildProgramFrame(m_model, code::kReadImage, 0);
+    image.buffer.keepEdits = 1;
+    Append(std::move(image));
+    return true;
+}
+
+bool Command::RefreshQueued() const {
+    for (std::size_t i = 0; i < m_queue.Size(); ++i) {
+        if (m_queue.At(i).buffer.keepEdits != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Command::StartProgramTransfer(std::uint8_t code, int program) {
@@ -191,9 +342,17 @@ bool Command::StartProgramTransfer(std::uint8_t code, int program) {
     return true;
 }
 
+// A program frame goes 200 ms after its name frame; a store also waits until the device
+// acknowledged every edit made before it, so it stores what the operator sees.
+bool Command::TransferDue(const PendingTransfer& transfer) const {
+    if (transfer.due > m_engine.Now()) {
+        return false;
+    }
+    return transfer.code != code::kStoreProgram || !model::HasUnackedEdits(m_model);
+}
+
 void Command::QueueDueTransfers() {
-    const std::int64_t now = m_engine.Now();
-    auto due = [now](const PendingTransfer& t) { return t.due <= now; };
+    const auto due = [this](const PendingTransfer& t) { return TransferDue(t); };
     for (const PendingTransfer& transfer : m_transfers) {
         if (due(transfer)) {
             Diagnostic("导入数据\n");
@@ -204,7 +363,12 @@ void Command::QueueDueTransfers() {
 }
 
 void Command::ClearQueue() {
-    m_queue.Clear();
+    bool headWentOut = false;
+    if (LinkActive()) {
+        const FrameBuffer& send = SendBuffer(m_kind);
+        headWentOut = send.notFromQueue == 0 && (send.awaitingReply != 0 || send.retries > 0);
+    }
+    m_queue.Clear(headWentOut);
     if (LinkActive()) {
         ResetLinkBuffers(m_kind, true);
     }

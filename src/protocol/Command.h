@@ -49,14 +49,14 @@ public:
     // block read and full-image read of program 0 queued. False when no link is active.
     bool StartConnectSequence();
 
-    // --- receive ------------------------------------------------------------------------
-    // Feeds one chunk from a link; true when at least one frame in it was accepted.
+    // --- receive ---------------------------------------------------------------------------
+    // Feeds one chunk from a link; true when a frame in it answered the frame in flight.
+    // Every frame in the chunk is assembled. A frame that answers the frame in flight (ReplyRule.h)
+    // is applied and ends its wait; a refusal ends it as a failure; a change notice is always
+    // applied; anything else is traced and ignored.
     bool ReceiveBytes(LinkKind kind, std::span<const std::uint8_t> bytes);
     bool ReceiveBytes(LinkKind kind, const std::uint8_t* bytes, std::size_t count);
-    // Checksum test and dispatch of a completed receive buffer; true = accepted. A checksum
-    // mismatch sets checksumError, which stays set until the next accepted frame.
-    bool ProcessFrame(FrameBuffer& receive);
-    // The link reported its connection closed or reset (network: every later wait is a failure).
+    // The link reported its connection closed or reset (network: the next step fails the link).
     void OnConnectionLost(LinkKind kind) { m_engine.OnConnectionLost(kind); }
 
     // --- send ---------------------------------------------------------------------------
@@ -70,9 +70,15 @@ public:
     // Program 0: system block read, then full-image read of program 0; 1..12: the full-image
     // read of that program. The current program number becomes `program`.
     bool RequestImage(int program);
+    // Reads the system block and the image of program 0 again to show what the device holds, the
+    // operator's unacknowledged edits kept over them and the program number left as it is.
+    // Nothing is queued while such a read is already queued. False without a link.
+    bool RequestRefresh();
     // Store (0xA5) or image write (0xA7): the name frame is queued now, the program frame 200 ms
-    // later by the engine clock. Sets the current program number and the pending code first;
-    // false without a link.
+    // later by the engine clock. A store waits until every edit made before it was acknowledged,
+    // so the device stores what the operator sees; while an image write is pending no edit goes
+    // out on its own (the image carries them all). Sets the current program number and the
+    // pending code first; false without a link.
     bool StartProgramTransfer(std::uint8_t code, int program);
     int PendingProgramCode() const { return m_pendingCode; }
     bool TransferPending() const { return !m_transfers.empty(); }
@@ -87,6 +93,8 @@ public:
     const FrameBuffer& SendBuffer(LinkKind kind) const { return m_send.at(Index(kind)); }
     FrameBuffer& ReceiveBuffer(LinkKind kind) { return m_receive.at(Index(kind)); }
     int RejectedFrames() const { return m_rejected; }
+    // Frames with a good checksum that answered nothing in flight (late, stray).
+    int IgnoredFrames() const { return m_ignored; }
     model::ParamModel& Model() { return m_model; }
 
 private:
@@ -97,10 +105,17 @@ private:
     };
 
     static std::size_t Index(LinkKind kind) { return static_cast<std::size_t>(LinkIndex(kind)); }
-    void OnFrameAccepted(LinkKind kind, const FrameView& frame);
-    void CompleteAnsweredFrame(LinkKind kind);
+    bool TakeFrame(LinkKind kind, FrameBuffer& receive);
+    void TakeAnswer(LinkKind kind, const FrameView& reply);
+    void TakeRefusal(LinkKind kind);
+    FrameHead CancelProgramFrame(const FrameHead& name);
+    void CompleteFrameInFlight(LinkKind kind, FrameOutcome outcome);
     void RejectFrame(FrameBuffer& receive, std::string_view reason);
+    void OnWaitExpired(FrameBuffer& send);
+    void NextFrame(FrameBuffer& send);
     void QueueDueTransfers();
+    bool TransferDue(const PendingTransfer& transfer) const;
+    bool RefreshQueued() const;
     void FailLink();
     void Diagnostic(std::string_view text);
 
@@ -116,7 +131,9 @@ private:
     Port* m_port = nullptr;
     TraceSink m_trace;
     int m_pendingCode = 0;
+    int m_programBeforeRecall = 0;
     int m_rejected = 0;
+    int m_ignored = 0;
 };
 
 }  // namespace korvo::protocol

@@ -6,6 +6,7 @@
 
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
+#include "model/UnackedEdits.h"
 
 namespace korvo::protocol {
 
@@ -33,8 +34,12 @@ void Report(const DiagnosticSink& diagnostic, const std::string& line) {
     }
 }
 
+// Registers still marked for sending hold the operator's values, which the device's copy of the
+// block must not wipe before they went out.
 void LoadSystemBlock(const FrameView& frame, ParamModel& model, CommandListener& listener) {
+    const auto marked = model::UnackedEdits::OfRegisters(model);
     CopyArrived(frame.payload, 0, model.System());
+    marked.Restore(model);
     listener.SystemBlockLoaded();
 }
 
@@ -54,13 +59,15 @@ void LoadChannelShadow(const FrameView& frame, ParamModel& model) {
 // of the model as it was. An image of a program the device cannot hold (slot above 12) changes
 // nothing and is refused.
 bool LoadFullImage(const FrameView& frame, ParamModel& model, CommandListener& listener,
-                   LinkKind kind, const DiagnosticSink& diagnostic) {
+                   LinkKind kind, const DiagnosticSink& diagnostic, const DispatchOptions& options) {
     const int program = frame.head.slot;
     if (!model::IsProgramEntry(program)) {
         Report(diagnostic, "full image refused: program " + std::to_string(program) +
                                " is outside 0.." + std::to_string(model::kPrograms) + "\n");
         return false;
     }
+    const bool keep = options.keepUnackedEdits && program == 0;
+    const auto kept = keep ? model::UnackedEdits::OfRecords(model) : model::UnackedEdits();
     const auto payload = frame.payload;
     for (int ch = 0; ch < model::kChannels; ++ch) {
         const auto c = static_cast<std::size_t>(ch);
@@ -76,6 +83,11 @@ bool LoadFullImage(const FrameView& frame, ParamModel& model, CommandListener& l
         model.CopyAutoMixToSystem();  // a recalled program brings its automixer settings
     }
     model.LoadShadowIntoLive();
+    kept.Restore(model);
+    if (keep) {
+        listener.ImageRefreshed(kind);
+        return true;
+    }
     model.SetProgramNumber(program);
     listener.ImageLoaded(kind, program);
     return true;
@@ -167,8 +179,12 @@ void LoadLevelsOrChange(const FrameView& frame, ParamModel& model, CommandListen
 
 }  // namespace
 
+bool IsReplyCode(std::uint8_t value) {
+    return value == code::kSystem || (value >= code::kChannelReply && value <= code::kDeviceError);
+}
+
 bool DispatchFrame(const FrameView& frame, model::ParamModel& model, CommandListener& listener,
-                   LinkKind kind, const DiagnosticSink& diagnostic) {
+                   LinkKind kind, const DiagnosticSink& diagnostic, const DispatchOptions& options) {
     switch (frame.head.code) {
         case code::kSystem:
             if (frame.head.sub == sub::kSystemBlock) {
@@ -183,7 +199,7 @@ bool DispatchFrame(const FrameView& frame, model::ParamModel& model, CommandList
             listener.OperationDone();
             return true;
         case code::kReadImage:
-            return LoadFullImage(frame, model, listener, kind, diagnostic);
+            return LoadFullImage(frame, model, listener, kind, diagnostic, options);
         case code::kAck:
         case code::kAck2:
             return true;
@@ -191,7 +207,6 @@ bool DispatchFrame(const FrameView& frame, model::ParamModel& model, CommandList
             LoadLevelsOrChange(frame, model, listener, kind, diagnostic);
             return true;
         case code::kDeviceError:
-            listener.OperationDone();
             Report(diagnostic, "MCU出错\n");
             return true;
         default:

@@ -85,6 +85,7 @@ void ClearSendBuffer(FrameBuffer& buffer) {
     buffer.lastChunk = 0;
     buffer.notFromQueue = 0;
     buffer.bulkRead = 0;
+    buffer.keepEdits = 0;
 }
 
 void BuildUsbChunk(FrameBuffer& send, UsbReport& report) {

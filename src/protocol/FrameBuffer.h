@@ -30,6 +30,7 @@ struct FrameBuffer {
     std::uint8_t lastChunk = 0;     // USB: the chunk with the frame end was built
     std::uint8_t notFromQueue = 0;  // built by the change scanner, not taken from the queue
     std::uint8_t bulkRead = 0;      // program store or full-image read: longer reply wait
+    std::uint8_t keepEdits = 0;     // image read that keeps the operator's unacknowledged edits
 };
 
 // The announced payload length (signed 16-bit at offset 10), as the buffer holds it now.

@@ -18,24 +18,26 @@ bool SendDataQueue::CopyHeadInto(FrameBuffer& send) const {
 }
 
 // Callbacks run after the queue changed, so one that queues a new frame finds a consistent queue.
-void SendDataQueue::PopHead() {
+void SendDataQueue::PopHead(FrameOutcome outcome) {
     if (m_entries.empty()) {
         return;
     }
     FrameDone done = std::move(m_entries.front().done);
     m_entries.pop_front();
     if (done) {
-        done(FrameOutcome::Answered);
+        done(outcome);
     }
 }
 
-void SendDataQueue::Clear() {
+void SendDataQueue::Clear(bool headWentOut) {
     std::deque<SendData> dropped;
     dropped.swap(m_entries);
+    bool head = true;
     for (SendData& data : dropped) {
         if (data.done) {
-            data.done(FrameOutcome::Dropped);
+            data.done(head && headWentOut ? FrameOutcome::NotConfirmed : FrameOutcome::NotSent);
         }
+        head = false;
     }
 }
 

@@ -8,9 +8,13 @@
 
 namespace korvo::protocol {
 
-// How a queued frame left the queue: the device answered it, or it was dropped unanswered (the
-// queue cleared, the link closed or failed).
-enum class FrameOutcome { Answered, Dropped };
+// How a queued frame left the queue.
+enum class FrameOutcome {
+    Answered,      // the device took it
+    Refused,       // the device answered with a refusal (0xAB)
+    NotConfirmed,  // it went out, but no answer came (lost reply, the link failed meanwhile)
+    NotSent,       // it never went out whole (the queue cleared, the link closed or failed)
+};
 using FrameDone = std::function<void(FrameOutcome)>;
 
 // One queued command frame with its own send flags (bulkRead, bulkWrite ...), and an optional
@@ -27,10 +31,28 @@ public:
     void Append(SendData data);
     // False when empty; else the head's whole buffer goes to `send` with readyToSend set.
     bool CopyHeadInto(FrameBuffer& send) const;
-    // The head was answered: it leaves the queue, then its callback hears Answered.
-    void PopHead();
-    // Every frame leaves the queue, then each callback hears Dropped, oldest first.
-    void Clear();
+    // The head leaves the queue, then its callback hears how (Answered by default).
+    void PopHead(FrameOutcome outcome = FrameOutcome::Answered);
+    // Every frame leaves the queue, then each callback hears NotSent, oldest first; the head hears
+    // NotConfirmed when it had gone out whole.
+    void Clear(bool headWentOut = false);
+
+    // Drops every frame but the head that matches `unwanted`; each callback hears NotSent.
+    template <typename Pred>
+    void DropQueued(Pred unwanted) {
+        std::deque<SendData> dropped;
+        for (std::size_t i = m_entries.size(); i-- > 1;) {
+            if (unwanted(m_entries[i].buffer)) {
+                dropped.push_front(std::move(m_entries[i]));
+                m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        for (SendData& data : dropped) {
+            if (data.done) {
+                data.done(FrameOutcome::NotSent);
+            }
+        }
+    }
 
     bool Empty() const { return m_entries.empty(); }
     std::size_t Size() const { return m_entries.size(); }

@@ -13,16 +13,16 @@ StepOutcome CountReplyWait(StepContext& context, int limit) {
         return StepOutcome::Continue;
     }
     ++send.retries;
-    if (send.retries > kRetryLimit) {
-        return StepOutcome::LinkFailed;
-    }
+    return send.retries > kRetryLimit ? StepOutcome::LinkFailed : StepOutcome::WaitExpired;
+}
+
+void MakeReadyAgain(FrameBuffer& send, FrameBuffer& receive) {
     send.readyToSend = 1;
     send.awaitingReply = 0;
     send.waitTicks = 0;
     send.chunkOffset = 0;
     send.lastChunk = 0;
-    ClearReceiveBuffer(context.receive);
-    return StepOutcome::Continue;
+    ClearReceiveBuffer(receive);
 }
 
 }  // namespace korvo::protocol

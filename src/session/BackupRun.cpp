@@ -23,6 +23,7 @@ QString ListOrDash(const QStringList& items) {
 BackupRun::BackupRun(Session& session, text::Language language, QObject* parent)
     : QObject(parent), m_session(session), m_language(language) {
     connect(&m_session, &Session::FrameAnswered, this, &BackupRun::OnAnswered);
+    connect(&m_session, &Session::FrameRefused, this, &BackupRun::OnRefused);
     connect(&m_session, &Session::LinkFailed, this, [this](int, const QString& reason) {
         Fail(reason.isEmpty() ? Text(text::kTextLinkClosed) : reason);
     });
@@ -106,7 +107,13 @@ void BackupRun::Need(const protocol::FrameHead& head) {
     m_needs.push_back(head);
 }
 
-void BackupRun::OnAnswered(const protocol::FrameHead& sent, const protocol::FrameHead& reply) {
+void BackupRun::OnRefused(const protocol::FrameHead& sent) {
+    if (m_running && std::ranges::any_of(m_needs, [&](const auto& h) { return SameFrame(h, sent); })) {
+        OnDeviceError();
+    }
+}
+
+void BackupRun::OnAnswered(const protocol::FrameHead& sent, const protocol::FrameHead& /*reply*/) {
     if (!m_running) {
         return;
     }
@@ -114,10 +121,6 @@ void BackupRun::OnAnswered(const protocol::FrameHead& sent, const protocol::Fram
         std::ranges::find_if(m_needs, [&](const auto& h) { return SameFrame(h, sent); });
     if (it == m_needs.end()) {
         return;  // a meter poll or a frame of someone else
-    }
-    if (reply.code == protocol::code::kDeviceError) {
-        OnDeviceError();
-        return;
     }
     m_needs.erase(it);
     m_stepAnswered = true;

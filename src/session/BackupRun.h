@@ -84,6 +84,7 @@ private:
                  std::function<void()> done = {});
     void StartStep();
     void Need(const protocol::FrameHead& head);
+    void OnRefused(const protocol::FrameHead& sent);
     void OnAnswered(const protocol::FrameHead& sent, const protocol::FrameHead& reply);
     void StepDone();
     void Fail(const QString& reason);

@@ -38,13 +38,28 @@ class Session::Listener : public protocol::CommandListener {
 public:
     explicit Listener(Session& session) : m_session(session) {}
     void ImageLoaded(protocol::LinkKind, int program) override { m_session.OnImageLoaded(program); }
+    void ImageRefreshed(protocol::LinkKind) override { emit m_session.ImageRefreshed(); }
     void LevelsUpdated(protocol::LinkKind) override { emit m_session.LevelsUpdated(); }
     void SystemBlockLoaded() override { emit m_session.SystemBlockLoaded(); }
     void DeviceChanged(int kind, int channel) override { m_session.OnDeviceChanged(kind, channel); }
     void OperationDone() override { emit m_session.OperationDone(); }
+    void FrameWritten(protocol::LinkKind, const protocol::FrameHead& sent) override {
+        emit m_session.FrameWritten(sent);
+    }
     void FrameAnswered(protocol::LinkKind, const protocol::FrameHead& sent,
                        const protocol::FrameHead& reply) override {
+        m_session.OnAnswered();
         emit m_session.FrameAnswered(sent, reply);
+    }
+    void FrameRefused(protocol::LinkKind, const protocol::FrameHead& sent) override {
+        m_session.OnAnswered();
+        emit m_session.FrameRefused(sent);
+    }
+    void FrameNotConfirmed(protocol::LinkKind, const protocol::FrameHead& sent) override {
+        emit m_session.FrameNotConfirmed(sent);
+    }
+    void ReplyOverdue(protocol::LinkKind, const protocol::FrameHead&, int attempt) override {
+        m_session.OnReplyOverdue(attempt);
     }
     void LinkFailing(protocol::LinkKind) override { m_session.NoteLinkLost(); }
     void LinkFailed(protocol::LinkKind kind) override { m_session.OnLinkFailed(kind); }
@@ -103,6 +118,7 @@ void Session::Disconnect() {
 
 void Session::StopProtocol() {
     m_tick.stop();
+    m_overdue = false;
     m_command->Detach();
     m_port.reset();
 }
@@ -211,6 +227,18 @@ void Session::OnDeviceChanged(int kind, int channel) {
         m_command->RequestImage(0);  // the device asks for its image to be read again
     }
     emit DeviceChanged(kind, channel);
+}
+
+void Session::OnReplyOverdue(int attempt) {
+    m_overdue = true;
+    emit DeviceAnswering(false, attempt);
+}
+
+void Session::OnAnswered() {
+    if (m_overdue) {
+        m_overdue = false;
+        emit DeviceAnswering(true, 0);
+    }
 }
 
 void Session::OnLinkFailed(protocol::LinkKind kind) {

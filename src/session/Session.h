@@ -94,18 +94,33 @@ signals:
     // that the device does not hold (UnsentEditList()).
     void UnsentEditsFound();
     void ImageLoaded(int program);
+    // The image was read again to show what the device holds; unacknowledged edits kept.
+    void ImageRefreshed();
     void LevelsUpdated();
     void SystemBlockLoaded();
     void DeviceChanged(int kind, int channel);
+    // The device confirmed a program store or an image write.
     void OperationDone();
+    // A frame went out whole and waits for its reply (again, after a lost reply).
+    void FrameWritten(const protocol::FrameHead& sent);
     // The device answered the frame that was waiting for a reply: the heads of both frames.
     void FrameAnswered(const protocol::FrameHead& sent, const protocol::FrameHead& reply);
+    // The device refused a frame (0xAB); its settings are being read again. For a store or image
+    // write whose name frame was refused, `sent` is the program frame's head (code 0xA5 / 0xA7).
+    void FrameRefused(const protocol::FrameHead& sent);
+    // A camera movement went out and no answer came; it is not sent twice.
+    void FrameNotConfirmed(const protocol::FrameHead& sent);
+    // No reply to the frame in flight: `attempt` counts the waits that ran out; answering false
+    // until the device answers again (then true, once).
+    void DeviceAnswering(bool answering, int attempt);
 
 private:
     class TransportPort;
     class Listener;
 
     void OnDeviceChanged(int kind, int channel);
+    void OnReplyOverdue(int attempt);
+    void OnAnswered();
     void OnLinkFailed(protocol::LinkKind kind);
     void OnImageLoaded(int program);
     void ReportProgress();
@@ -135,6 +150,7 @@ private:
     int m_firstReconnectMs = kFirstReconnectMs;
     int m_maxReconnectMs = kMaxReconnectMs;
     bool m_resyncPending = false;
+    bool m_overdue = false;
     UnsentEdits m_unsent;
     std::vector<UnsentEdit> m_unsentList;
 };

@@ -313,6 +313,31 @@ inline constexpr int kTextBackupWritten = 21147;
 inline constexpr int kTextRestoreFinished = 21148;
 // end of reconnect texts
 
+// acknowledged delivery: refusals, overdue replies and the names of what was refused
+// %1 names what was refused (one of kTextRefusedStore ..).
+inline constexpr int kTextDeviceRefused = 21300;
+// %1 counts the waits that ran out.
+inline constexpr int kTextDeviceNoReply = 21301;
+inline constexpr int kTextRefusedStore = 21302;      // %1 program
+inline constexpr int kTextRefusedImport = 21303;
+inline constexpr int kTextRefusedRecall = 21304;     // %1 program
+inline constexpr int kTextRefusedInput = 21305;      // %1 input, %2..%3 bytes
+inline constexpr int kTextRefusedOutput = 21306;     // %1 output, %2..%3 bytes
+inline constexpr int kTextRefusedRegister = 21307;   // %1 register id
+inline constexpr int kTextRefusedCamera = 21308;
+inline constexpr int kTextRefusedMicEntry = 21309;
+inline constexpr int kTextRefusedClearAll = 21310;
+inline constexpr int kTextRefusedName = 21311;       // %1 program
+inline constexpr int kTextRefusedInputRecord = 21312;   // %1 input
+inline constexpr int kTextRefusedOutputRecord = 21313;  // %1 output
+inline constexpr int kTextRefusedRead = 21314;
+inline constexpr int kTextCameraNotConfirmed = 21315;
+inline constexpr int kTextRefusedOther = 21316;
+// korvoctl's report: items sent without an answer; why a command failed on a refusal.
+inline constexpr int kTextReportNotConfirmed = 21317;
+inline constexpr int kTextDeviceRefusedIt = 21318;
+// end of acknowledged delivery texts
+
 // setting dialogs
 inline constexpr int kTextMenuMeeting = 20900;
 inline constexpr int kTextMenuWallPanel = 20901;

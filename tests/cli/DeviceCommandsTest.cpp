@@ -310,6 +310,7 @@ TEST_F(DeviceCommandsTest, AProgramChangeDuringASetListsTheKeysNotApplied) {
                            "the command",
                            "korvoctl: applied: input.1.gain input.2.gain input.3.gain "
                            "input.4.gain input.5.gain",
+                           "korvoctl: not confirmed: -",
                            "korvoctl: not applied: input.6.gain input.7.gain input.8.gain "
                            "input.9.gain input.10.gain input.11.gain input.12.gain input.13.gain "
                            "input.14.gain input.15.gain input.16.gain"}));
@@ -336,8 +337,8 @@ TEST_F(DeviceCommandsTest, ALongSetFinishesWhateverItsLengthWithAShortTimeout) {
     EXPECT_EQ(Lines(set.out).size(), 200);
 }
 
-// Replies lost mid-command (the network link never resends) and a device that goes away: the
-// command fails with the link's own reason and names what the device took.
+// A device that falls silent mid-command, and one that goes away: the command fails with the
+// link's own reason and names what the device took, what went out unanswered and what never went.
 TEST_F(DeviceCommandsTest, ALostReplyOrLinkListsWhatWasApplied) {
     struct Case {
         const char* name;
@@ -363,11 +364,12 @@ TEST_F(DeviceCommandsTest, ALostReplyOrLinkListsWhatWasApplied) {
         const auto set = Run(args, 10);
         EXPECT_EQ(set.status, 1) << c.name;
         const QStringList lines = Lines(set.err);
-        ASSERT_EQ(lines.size(), 3) << c.name << ": " << set.err.toStdString();
+        ASSERT_EQ(lines.size(), 4) << c.name << ": " << set.err.toStdString();
         EXPECT_TRUE(lines[0].startsWith("korvoctl: set did not complete: ")) << c.name;
         EXPECT_TRUE(lines[0].contains(c.reason)) << c.name << ": " << lines[0].toStdString();
         EXPECT_EQ(lines[1], "korvoctl: applied: input.1.gain input.2.gain") << c.name;
-        EXPECT_EQ(lines[2], "korvoctl: not applied: input.3.gain input.4.gain") << c.name;
+        EXPECT_EQ(lines[2], "korvoctl: not confirmed: input.3.gain") << c.name;
+        EXPECT_EQ(lines[3], "korvoctl: not applied: input.4.gain") << c.name;
         QObject::disconnect(&server, &sim::SimServer::FrameHandled, nullptr, nullptr);
     }
 }
@@ -383,7 +385,8 @@ TEST_F(DeviceCommandsTest, AStoreWhoseProgramFrameIsLostDidNotComplete) {
     EXPECT_EQ(Lines(store.err),
               (QStringList{"korvoctl: store did not complete: no reply within 0.3 s",
                            "korvoctl: applied: system.program.4.name",
-                           "korvoctl: not applied: settings of program 4"}));
+                           "korvoctl: not confirmed: settings of program 4",
+                           "korvoctl: not applied: -"}));
     EXPECT_EQ(device.Image().ProgramName(4), "Confrnc");
     EXPECT_EQ(device.Program(4).outputs[0], before);
 }

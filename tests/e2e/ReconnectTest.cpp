@@ -112,13 +112,13 @@ TEST_F(ReconnectTest, AnEditInFlightWhenTheLinkDropsIsListedUnlessTheDeviceHasIt
     ConnectAndLoad();
     QSignalSpy unsent(&session, &Session::UnsentEditsFound);
     QSignalSpy loaded(&session, &Session::ImageLoaded);
-    // The edit leaves (its shadow now equals the live record) but the device drops before the
-    // reply: it sees nothing, and comes back with its own image.
+    // The edit leaves but the device drops before the reply: it sees nothing, and comes back
+    // with its own image. The shadow never moved, since nothing answered.
     device->SetSilent(true);
+    device->ClearReceived();
     model::WriteU16(session.Model().Output(5), model::out::kDelay, 700);
-    ASSERT_TRUE(WaitUntil([&] {
-        return std::ranges::equal(session.Model().Output(5), session.Model().OutputShadow(5));
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return !device->ReceivedFrames(0xA1, 4).empty(); }));
+    EXPECT_FALSE(std::ranges::equal(session.Model().Output(5), session.Model().OutputShadow(5)));
     KillDevice();
     StartDevice(port);
     ASSERT_TRUE(WaitUntil([&] { return unsent.count() > 0; }));

@@ -163,10 +163,11 @@ TEST(SessionSilentDevice, LinkFailsAfterTheRetryLimitWithoutBlocking) {
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.first().at(0).toInt(), 3);
     EXPECT_FALSE(session.IsConnected());
-    // One tick sends the first frame, then 41 failed waits of 12 s each.
-    EXPECT_EQ(device.Received().size(), 1u);
-    EXPECT_GE(ticks, 42);
-    EXPECT_LE(ticks, 44);
+    // The level poll goes unanswered, so the device is read again: the system block read goes
+    // four times more, and the fifth unanswered attempt fails the link. Each tick here is 12 s,
+    // far past the 1.5 s wait, so every other tick sends and the next one gives up.
+    EXPECT_EQ(device.Received().size(), 5u);
+    EXPECT_EQ(ticks, 10);
 }
 
 }  // namespace

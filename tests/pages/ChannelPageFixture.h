@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "protocol/Acknowledgement.h"
 #include "controls/NumEdit.h"
 #include "model/ByteOrder.h"
 #include "pages/AppContext.h"
@@ -62,6 +63,7 @@ protected:
                 break;
             }
             sent.push_back({head.sub, head.channel, head.item});
+            protocol::ApplyAcknowledged(buffer, Model());  // the device takes it
         }
         return sent;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "protocol/Acknowledgement.h"
 #include "DialogFixture.h"
 #include "model/Layout.h"
 #include "pages/CFStatic.h"
@@ -82,6 +83,7 @@ protected:
             }
             sent.push_back({f[protocol::frame::kCode], f[protocol::frame::kSub],
                             f[protocol::frame::kChannel], f[protocol::frame::kItem]});
+            protocol::ApplyAcknowledged(send, Model());  // the device takes it
         }
         return sent;
     }

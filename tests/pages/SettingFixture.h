@@ -3,6 +3,7 @@
 // Helpers of the setting dialog tests: what the change scanner would send next.
 #include <vector>
 
+#include "protocol/Acknowledgement.h"
 #include "model/ParamModel.h"
 #include "protocol/ChangeScanner.h"
 #include "protocol/Frame.h"
@@ -27,6 +28,7 @@ inline std::vector<SentFrame> DrainChanges(model::ParamModel& model) {
         }
         const auto payload = protocol::Payload(send);
         frames.push_back({head, {payload.begin(), payload.end()}});
+        protocol::ApplyAcknowledged(send, model);  // the device takes it
     }
     return frames;
 }

@@ -2,6 +2,7 @@
 
 #include "ProtocolFixture.h"
 #include "model/Layout.h"
+#include "protocol/Acknowledgement.h"
 #include "protocol/ChangeScanner.h"
 
 namespace korvo::protocol::test {
@@ -12,8 +13,14 @@ using model::Side;
 class ChangeScannerTest : public ProtocolFixture {
 protected:
     void SetUp() override { Open(LinkKind::Serial); }
-    // The next frame the scanner builds.
+    // The next frame the scanner builds, and the device's acknowledgement of it.
     FrameBuffer Next() {
+        FrameBuffer send = Build();
+        ApplyAcknowledged(send, model);
+        return send;
+    }
+    // The next frame, left unanswered.
+    FrameBuffer Build() {
         FrameBuffer send;
         ScanForChanges(model, send);
         EXPECT_EQ(send.readyToSend, 1);
@@ -34,10 +41,13 @@ TEST_F(ChangeScannerTest, IdleModelPollsTheLevels) {
 TEST_F(ChangeScannerTest, EditsInOnePieceAreMergedIntoOneFrame) {
     model.Input(3)[20] = 0x11;
     model.Input(3)[23] = 0x22;
-    const FrameBuffer send = Next();
+    const FrameBuffer send = Build();
     EXPECT_EQ(HeadOf(send), (FrameHead{0xA1, 1, 0, 3, 2}));
     EXPECT_EQ(PayloadBytes(send), (Bytes{0, 0, 0, 0, 0x11, 0, 0, 0x22}));
-    EXPECT_EQ(model.InputShadow(3)[20], 0x11);  // copied when the frame is built
+    EXPECT_EQ(model.InputShadow(3)[20], 0);  // not before the device answers
+    EXPECT_EQ(HeadOf(Build()), HeadOf(send));  // so an unanswered edit is found again
+    ApplyAcknowledged(send, model);
+    EXPECT_EQ(model.InputShadow(3)[20], 0x11);
     EXPECT_EQ(HeadOf(Next()).code, 0xA9);
 }
 

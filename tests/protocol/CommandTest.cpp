@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ProtocolFixture.h"
 #include "protocol/FrameBuilders.h"
 
@@ -15,7 +17,8 @@ class CommandTest : public ProtocolFixture {};
 TEST_F(CommandTest, UnsolicitedFrameKeepsAnUnsentQueuedCommand) {
     Open(LinkKind::Serial);
     command.Append(BuildChannelCopyFrame(model, Side::Input, 0, 3));
-    EXPECT_TRUE(Deliver(LinkKind::Serial, ChangeNotice(3, 1, 0)));
+    EXPECT_FALSE(Deliver(LinkKind::Serial, ChangeNotice(3, 1, 0)));  // applied, answers nothing
+    EXPECT_EQ(model.Input(1)[model::in::kOn], 0);
     ASSERT_EQ(command.Queue().Size(), 1u);
     Tick();
     EXPECT_EQ(LastSentHead(), (FrameHead{0xA3, 1, 0, 3, 0}));
@@ -39,7 +42,7 @@ TEST_F(CommandTest, UnsolicitedFrameDuringAUsbImageWriteLetsItFinish) {
     Open(LinkKind::Usb);
     command.Append(BuildProgramFrame(model, 0xA7, 0));
     Ticks(30);
-    EXPECT_TRUE(Deliver(LinkKind::Usb, ChangeNotice(4, 2, 0)));
+    EXPECT_FALSE(Deliver(LinkKind::Usb, ChangeNotice(4, 2, 0)));
     Ticks(42);
     EXPECT_EQ(port.writes.size(), 72u);
     const auto frames = SentFrames();
@@ -79,13 +82,25 @@ TEST_F(CommandTest, NetworkReplyAfterADamagedFrameIsAccepted) {
     EXPECT_EQ(listener.events, std::vector<std::string>{"ImageLoaded 3 7"});
 }
 
-TEST_F(CommandTest, ReplyThatDoesNotMatchStillEndsTheWait) {
+// A frame that does not answer the frame in flight is traced and ignored: it changes nothing and
+// the wait goes on.
+TEST_F(CommandTest, ReplyThatDoesNotMatchIsIgnored) {
     Open(LinkKind::Serial);
     ASSERT_TRUE(command.RequestImage(4));
     Tick();
-    EXPECT_TRUE(Deliver(LinkKind::Serial, LevelReply()));
+    std::vector<std::string> lines;
+    command.SetTraceSink([&](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_FALSE(Deliver(LinkKind::Serial, LevelReply(0x44)));
+    EXPECT_FALSE(Deliver(LinkKind::Serial, Frame(0xA6, 0, 5, 0, 0, Bytes(4680, 0x10))));
+    EXPECT_EQ(model.Levels()[0], 0);
+    EXPECT_NE(model.Input(0)[20], 0x10);
+    EXPECT_EQ(command.Queue().Size(), 1u);
+    EXPECT_EQ(command.SendBuffer(LinkKind::Serial).awaitingReply, 1);
+    EXPECT_EQ(command.IgnoredFrames(), 2);
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string& l) { return l.starts_with("RX ignored"); }));
+    EXPECT_TRUE(Deliver(LinkKind::Serial, Frame(0xA6, 0, 4, 0, 0, Bytes(4680, 0x10))));
     EXPECT_TRUE(command.Queue().Empty());
-    EXPECT_EQ(command.SendBuffer(LinkKind::Serial).awaitingReply, 0);
 }
 
 TEST_F(CommandTest, ConnectSequenceReadsSystemBlockThenImageThenPolls) {
@@ -131,7 +146,7 @@ TEST_F(CommandTest, ProgramStoreSendsTheNameThenTheProgramFrame200msLater) {
     EXPECT_EQ(HeadOf(command.Queue().At(0).buffer), (FrameHead{0xA1, 5, 6, 0, 0}));
 
     Tick();  // 1.1 s: the name frame goes out
-    EXPECT_TRUE(Deliver(LinkKind::Serial, Frame(0xA2, 5, 0, 0, 0, {})));
+    EXPECT_TRUE(Deliver(LinkKind::Serial, Frame(0xA2, 5, 6, 0, 0, {})));
     clock.now = 1199;
     command.OnSendTimer();
     EXPECT_EQ(LastSentHead().code, 0xA9);  // not due yet: the idle link polls
@@ -177,8 +192,9 @@ TEST_F(CommandTest, BytesOfAnotherLinkKindUseTheirOwnBuffer) {
     Open(LinkKind::Serial);
     const Bytes reply = LevelReply();
     EXPECT_FALSE(Deliver(LinkKind::Serial, Bytes(reply.begin(), reply.begin() + 10)));
-    EXPECT_TRUE(Deliver(LinkKind::Usb, reply));
+    EXPECT_FALSE(Deliver(LinkKind::Usb, reply));  // nothing waits on USB
     EXPECT_EQ(command.ReceiveBuffer(LinkKind::Serial).rxCount, 10);
+    EXPECT_EQ(command.ReceiveBuffer(LinkKind::Usb).rxCount, 0);
     EXPECT_FALSE(Deliver(LinkKind::None, reply));
 }
 

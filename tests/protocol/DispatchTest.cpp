@@ -39,7 +39,7 @@ protected:
 TEST_F(DispatchTest, FullImageOfCurrentSettingsKeepsTheSystemAutoMix) {
     model.Input(3)[20] = 0x99;  // an unsent edit is replaced by the device's copy
     const auto systemAutoMix = Bytes(model.System().begin() + 144, model.System().begin() + 200);
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA6, 0, 0, 0, 0, Image(0x21))));
+    ASSERT_TRUE(Answer(LinkKind::Network, Frame(0xA6, 0, 0, 0, 0, Image(0x21))));
 
     EXPECT_EQ(Bytes(model.System().begin() + 144, model.System().begin() + 200), systemAutoMix);
     EXPECT_TRUE(std::all_of(model.AutoMix().begin(), model.AutoMix().end(),
@@ -54,7 +54,7 @@ TEST_F(DispatchTest, FullImageOfCurrentSettingsKeepsTheSystemAutoMix) {
 }
 
 TEST_F(DispatchTest, FullImageOfAProgramBringsItsAutoMixAndRebuildsFilters) {
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA6, 0, 3, 0, 0, Image(0x22))));
+    ASSERT_TRUE(Answer(LinkKind::Network, Frame(0xA6, 0, 3, 0, 0, Image(0x22))));
 
     EXPECT_TRUE(std::all_of(model.System().begin() + 144, model.System().begin() + 200,
                             [](auto b) { return b == 0x22; }));
@@ -72,10 +72,10 @@ TEST_F(DispatchTest, FullImageOfAProgramBringsItsAutoMixAndRebuildsFilters) {
 // A short image replaces only what arrived; the rest keeps the model's values rather than
 // whatever an earlier, larger frame left in the receive buffer.
 TEST_F(DispatchTest, ShortImageCopiesOnlyTheBytesThatArrived) {
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA2, 6, 0, 0, 0, Bytes(3000, 0x77))));
+    ASSERT_TRUE(Answer(LinkKind::Network, Frame(0xA2, 6, 0, 0, 0, Bytes(3000, 0x77))));
     const auto outputBefore = model.OutputShadow(0);
     const auto cameraBefore = model.Camera();
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA6, 0, 0, 0, 0, Bytes(200, 0x31))));
+    ASSERT_TRUE(Answer(LinkKind::Network, Frame(0xA6, 0, 0, 0, 0, Bytes(200, 0x31))));
 
     EXPECT_TRUE(std::all_of(model.InputShadow(0).begin(), model.InputShadow(0).end(),
                             [](auto b) { return b == 0x31; }));
@@ -91,7 +91,7 @@ TEST_F(DispatchTest, LevelReplyFillsTheMeters) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
         levels[i] = static_cast<std::uint8_t>(i + 1);
     }
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA9, 8, 0, 0, 0, levels)));
+    ASSERT_TRUE(Answer(LinkKind::Network, Frame(0xA9, 8, 0, 0, 0, levels)));
     EXPECT_EQ(Bytes(model.Levels().begin(), model.Levels().end()), levels);
     EXPECT_EQ(listener.events, std::vector<std::string>{"LevelsUpdated 3"});
 }
@@ -119,7 +119,7 @@ TEST_F(DispatchTest, ChangeNotificationsWriteTheLiveRecordOnly) {
     for (const ChangeCase& c : cases) {
         listener.events.clear();
         model.Levels().fill(0xEE);
-        ASSERT_TRUE(Deliver(LinkKind::Network, ChangeNotice(c.kind, c.channel, c.value, c.value2)));
+        ASSERT_TRUE(Answer(LinkKind::Network, ChangeNotice(c.kind, c.channel, c.value, c.value2)));
         EXPECT_EQ(listener.events, std::vector<std::string>{c.event});
         EXPECT_EQ(model.Levels()[0], 0xEE) << "meters untouched";
         if (c.kind == 2) {
@@ -136,7 +136,7 @@ TEST_F(DispatchTest, ChangeNotificationsWriteTheLiveRecordOnly) {
 }
 
 TEST_F(DispatchTest, CrosspointChangeIsSentBackByTheScanner) {
-    ASSERT_TRUE(Deliver(LinkKind::Network, ChangeNotice(7, 2, 5, 0x85)));
+    ASSERT_TRUE(Answer(LinkKind::Network, ChangeNotice(7, 2, 5, 0x85)));
     FrameBuffer send;
     command.ScanForChanges(send);
     EXPECT_EQ(HeadOf(send), (FrameHead{0xA1, 4, 0, 2, 14}));
@@ -146,17 +146,17 @@ TEST_F(DispatchTest, CrosspointChangeIsSentBackByTheScanner) {
 TEST_F(DispatchTest, ChangeForAChannelOutOfRangeIsIgnored) {
     const auto before = model.Output(0);
     for (std::uint8_t kind = 3; kind <= 7; ++kind) {
-        EXPECT_TRUE(Deliver(LinkKind::Network, ChangeNotice(kind, 16, 0, 0)));
-        EXPECT_TRUE(Deliver(LinkKind::Network, ChangeNotice(kind, 0xFF, 0, 0)));
+        EXPECT_TRUE(Answer(LinkKind::Network, ChangeNotice(kind, 16, 0, 0)));
+        EXPECT_TRUE(Answer(LinkKind::Network, ChangeNotice(kind, 0xFF, 0, 0)));
     }
-    EXPECT_TRUE(Deliver(LinkKind::Network, ChangeNotice(7, 0, 24, 0)));  // index past the record
+    EXPECT_TRUE(Answer(LinkKind::Network, ChangeNotice(7, 0, 24, 0)));  // index past the record
     EXPECT_TRUE(listener.events.empty());
     EXPECT_EQ(model.Output(0), before);
 }
 
 TEST_F(DispatchTest, OtherChangeKindsOnlyNotify) {
-    ASSERT_TRUE(Deliver(LinkKind::Network, ChangeNotice(1, 9, 9)));
-    ASSERT_TRUE(Deliver(LinkKind::Network, ChangeNotice(42, 9, 9)));
+    ASSERT_TRUE(Answer(LinkKind::Network, ChangeNotice(1, 9, 9)));
+    ASSERT_TRUE(Answer(LinkKind::Network, ChangeNotice(42, 9, 9)));
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"DeviceChanged 1 0", "DeviceChanged 42 0"}));
 }
@@ -172,7 +172,7 @@ TEST_F(DispatchTest, ChangeNoticeShorterThanItsKindChangesNothing) {
     const auto output1 = model.Output(1);
     const auto system = model.System();
     for (const Bytes& payload : tooShort) {
-        EXPECT_TRUE(Deliver(LinkKind::Network, Frame(0xA9, 8, 0, 0, 0, payload)));
+        EXPECT_TRUE(Answer(LinkKind::Network, Frame(0xA9, 8, 0, 0, 0, payload)));
     }
     EXPECT_TRUE(listener.events.empty());
     EXPECT_EQ(model.Input(0), input0);
@@ -185,7 +185,7 @@ TEST_F(DispatchTest, ChangeNoticeShorterThanItsKindChangesNothing) {
     const std::vector<Bytes> complete = {
         {0xA5, 1}, {0xA5, 2, 0}, {0xA5, 3, 0, 0}, {0xA5, 7, 1, 5, 0x85}};
     for (const Bytes& payload : complete) {
-        EXPECT_TRUE(Deliver(LinkKind::Network, Frame(0xA9, 8, 0, 0, 0, payload)));
+        EXPECT_TRUE(Answer(LinkKind::Network, Frame(0xA9, 8, 0, 0, 0, payload)));
     }
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"DeviceChanged 1 0", "DeviceChanged 2 0",
@@ -205,7 +205,7 @@ TEST_F(DispatchTest, FullImageOfAProgramOutsideTheTableIsRefused) {
     Tick();
     const auto input3 = model.Input(3);
     const auto system = model.System();
-    for (int slot : {13, 27, 28, 255}) {
+    for (int slot : {0, 13, 27, 28, 255}) {
         EXPECT_FALSE(Deliver(LinkKind::Network,
                              Frame(0xA6, 0, static_cast<std::uint8_t>(slot), 0, 0, Image(0x22))))
             << slot;
@@ -214,11 +214,10 @@ TEST_F(DispatchTest, FullImageOfAProgramOutsideTheTableIsRefused) {
     EXPECT_EQ(model.ProgramNumber(), 2);
     EXPECT_EQ(model.Input(3), input3);
     EXPECT_EQ(model.System(), system);
-    EXPECT_EQ(command.RejectedFrames(), 4);
-    EXPECT_EQ(std::count_if(
-                  lines.begin(), lines.end(),
-                  [](const std::string& l) { return l.find("full image refused: program") == 0; }),
-              4);
+    EXPECT_EQ(command.IgnoredFrames(), 5);  // none answers the read of program 2
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("RX ignored") == 0; }),
+              5);
     EXPECT_EQ(command.Queue().Size(), 1u);
     EXPECT_TRUE(Deliver(LinkKind::Network, Frame(0xA6, 0, 2, 0, 0, Image(0x22))));
     EXPECT_TRUE(command.Queue().Empty());
@@ -226,16 +225,16 @@ TEST_F(DispatchTest, FullImageOfAProgramOutsideTheTableIsRefused) {
 }
 
 TEST_F(DispatchTest, SystemBlockReplyLongerThanTheBlockIsCut) {
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA2, 6, 0, 0, 0, Bytes(700, 0x42))));
+    ASSERT_TRUE(Answer(LinkKind::Network, Frame(0xA2, 6, 0, 0, 0, Bytes(700, 0x42))));
     EXPECT_TRUE(std::all_of(model.System().begin(), model.System().end(),
                             [](auto b) { return b == 0x42; }));
     EXPECT_EQ(listener.events, std::vector<std::string>{"SystemBlockLoaded"});
 }
 
 TEST_F(DispatchTest, ChannelReplyFillsTheShadowOfThatChannel) {
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA4, 1, 0, 7, 0, Bytes(200, 0x51))));
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA4, 4, 0, 8, 0, Bytes(10, 0x52))));
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xA4, 4, 0, 16, 0, Bytes(10, 0x53))));
+    ASSERT_TRUE(Answer(LinkKind::Network, Frame(0xA4, 1, 0, 7, 0, Bytes(200, 0x51))));
+    ASSERT_TRUE(Answer(LinkKind::Network, Frame(0xA4, 4, 0, 8, 0, Bytes(10, 0x52))));
+    ASSERT_TRUE(Answer(LinkKind::Network, Frame(0xA4, 4, 0, 16, 0, Bytes(10, 0x53))));
     EXPECT_EQ(model.InputShadow(7)[143], 0x51);
     EXPECT_EQ(model.OutputShadow(8)[9], 0x52);
     EXPECT_NE(model.OutputShadow(8)[10], 0x52);
@@ -244,23 +243,26 @@ TEST_F(DispatchTest, ChannelReplyFillsTheShadowOfThatChannel) {
 
 TEST_F(DispatchTest, CodesTheDeviceNeverSendsAreRejected) {
     for (int code : {0x00, 0x5A, 0xA0, 0xA1, 0xA3, 0xAC, 0xFF}) {
-        EXPECT_FALSE(Deliver(LinkKind::Network,
-                             Frame(static_cast<std::uint8_t>(code), 1, 0, 0, 0, Bytes(8, 0))))
+        EXPECT_FALSE(Answer(LinkKind::Network,
+                            Frame(static_cast<std::uint8_t>(code), 1, 0, 0, 0, Bytes(8, 0))))
             << std::hex << code;
     }
+    EXPECT_EQ(command.RejectedFrames(), 7);
     for (int code : {0xA2, 0xA4, 0xA5, 0xA7, 0xA8, 0xAA, 0xAB}) {
-        EXPECT_TRUE(Deliver(LinkKind::Network,
-                            Frame(static_cast<std::uint8_t>(code), 0, 0, 0, 0, Bytes(8, 0))))
+        const std::uint8_t sub = code == 0xA2 ? 6 : (code == 0xA4 ? 1 : 0);
+        EXPECT_TRUE(Answer(LinkKind::Network,
+                           Frame(static_cast<std::uint8_t>(code), sub, 0, 0, 0, Bytes(8, 0))))
             << std::hex << code;
     }
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"OperationDone", "OperationDone",
-                                                         "OperationDone"}));  // A5, A7, AB
+    // A refusal is no operation done: the sender hears of it as a refusal.
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"SystemBlockLoaded", "OperationDone", "OperationDone"}));
 }
 
 TEST_F(DispatchTest, DeviceErrorWritesTheDiagnosticLine) {
     std::vector<std::string> lines;
     command.SetTraceSink([&](std::string_view line) { lines.emplace_back(line); });
-    ASSERT_TRUE(Deliver(LinkKind::Network, Frame(0xAB, 0, 0, 0, 0, {})));
+    ASSERT_TRUE(Answer(LinkKind::Network, Frame(0xAB, 0, 0, 0, 0, {})));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "MCU出错\n"), lines.end());
 }
 

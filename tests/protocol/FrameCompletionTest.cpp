@@ -6,15 +6,17 @@
 namespace korvo::protocol::test {
 namespace {
 
-// A queued frame's callback hears once how the frame left the queue: answered by the device, or
-// dropped when the queue was cleared or the link closed or failed.
+// A queued frame's callback hears once how the frame left the queue: answered or refused by the
+// device, not confirmed when it went out and no answer came before the link closed or failed, not
+// sent when it never went out.
 class FrameCompletionTest : public ProtocolFixture {
 protected:
     SendData Tracked(const char* name) {
-        SendData data = BuildRawFrame(2, Bytes{0x81, 0x01});
+        SendData data = BuildRawFrame(1, Bytes{0x81, 0x01});  // a microphone entry
         data.done = [this, name](FrameOutcome outcome) {
-            outcomes.push_back(std::string(name) +
-                               (outcome == FrameOutcome::Answered ? " answered" : " dropped"));
+            static const char* const kNames[] = {" answered", " refused", " not confirmed",
+                                                 " not sent"};
+            outcomes.push_back(std::string(name) + kNames[static_cast<int>(outcome)]);
         };
         return data;
     }
@@ -28,7 +30,7 @@ TEST_F(FrameCompletionTest, AnsweredOnlyWhenTheDeviceRepliesToThatFrame) {
     Tick();
     ASSERT_EQ(SentFrames().size(), 1u);
     EXPECT_TRUE(outcomes.empty());  // written is not answered
-    EXPECT_TRUE(Deliver(LinkKind::Network, ChangeNotice(4, 2, 0)));
+    EXPECT_FALSE(Deliver(LinkKind::Network, ChangeNotice(4, 2, 0)));
     EXPECT_TRUE(outcomes.empty());  // a change notice answers nothing but a level poll
     EXPECT_TRUE(Deliver(LinkKind::Network, Ack()));
     EXPECT_EQ(outcomes, (std::vector<std::string>{"a answered"}));
@@ -44,7 +46,7 @@ TEST_F(FrameCompletionTest, ClosingTheLinkDropsEveryQueuedFrameInOrder) {
     command.Append(Tracked("c"));
     Tick();
     command.Detach();
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"a dropped", "c dropped"}));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"a not confirmed", "c not sent"}));
     EXPECT_TRUE(command.Queue().Empty());
 }
 
@@ -54,7 +56,7 @@ TEST_F(FrameCompletionTest, ExhaustedResendsDropTheFrameBeforeTheLinkFails) {
     for (int i = 0; i < 10000 && listener.events.empty(); ++i) {
         Tick();
     }
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"a dropped"}));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"a not confirmed"}));
     EXPECT_EQ(listener.events, (std::vector<std::string>{"LinkFailed 1"}));
 }
 

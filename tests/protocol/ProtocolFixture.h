@@ -106,6 +106,41 @@ protected:
         }
     }
     bool Deliver(LinkKind kind, const Bytes& bytes) { return command.ReceiveBytes(kind, bytes); }
+    // Puts in flight on `kind` a command frame that `reply` answers (as if it had just gone out
+    // whole), so the reply is taken as its answer.
+    void AwaitReplyTo(LinkKind kind, const Bytes& reply) {
+        const FrameHead r = HeadOfBytes(reply);
+        FrameHead sent{0xA1, r.sub, r.slot, r.channel, r.item};  // acknowledgements: a write
+        switch (r.code) {
+            case 0xA2:
+                sent = r.sub == 5 ? FrameHead{0xA1, 5, r.slot, 0, 0} : FrameHead{0xA2, 6, 0, 0, 0};
+                break;
+            case 0xA4:
+                sent = FrameHead{0xA3, r.sub, 0, r.channel, 0};
+                break;
+            case 0xA5:
+            case 0xA6:
+            case 0xA7:
+                sent = FrameHead{r.code, 0, r.slot, 0, 0};
+                break;
+            case 0xA9:
+                sent = FrameHead{0xA9, 8, 0, 0, 0};
+                break;
+            default:
+                break;
+        }
+        FrameBuffer& send = command.SendBuffer(kind);
+        SetZeroFrame(send, sent, 8);
+        FinishFrame(send);
+        send.readyToSend = 0;
+        send.awaitingReply = 1;
+        send.notFromQueue = 1;
+    }
+    // AwaitReplyTo, then the reply.
+    bool Answer(LinkKind kind, const Bytes& reply) {
+        AwaitReplyTo(kind, reply);
+        return Deliver(kind, reply);
+    }
     // What the port saw, as frames; USB reports lose their report id first.
     std::vector<Bytes> SentFrames() const {
         Bytes stream;

@@ -32,8 +32,10 @@ TEST_F(ReceiveAssemblerTest, FullImageSplitOverUsbReportsAssembles) {
     for (std::size_t i = 0; i < image.size(); ++i) {
         image[i] = static_cast<std::uint8_t>(i % 251);
     }
-    const auto chunks = UsbChunks(Frame(0xA6, 0, 0, 0, 0, image));
+    const Bytes reply = Frame(0xA6, 0, 0, 0, 0, image);
+    const auto chunks = UsbChunks(reply);
     ASSERT_EQ(chunks.size(), 74u);
+    AwaitReplyTo(LinkKind::Usb, reply);
     for (std::size_t i = 0; i + 1 < chunks.size(); ++i) {
         ASSERT_FALSE(Deliver(LinkKind::Usb, chunks[i])) << "chunk " << i;
     }
@@ -42,6 +44,7 @@ TEST_F(ReceiveAssemblerTest, FullImageSplitOverUsbReportsAssembles) {
     EXPECT_TRUE(
         std::equal(model.InputShadow(0).begin(), model.InputShadow(0).end(), image.begin()));
     // The padding after the frame left the buffer hunting, ready for the next reply.
+    AwaitReplyTo(LinkKind::Usb, Ack());
     EXPECT_TRUE(Deliver(LinkKind::Usb, UsbChunks(Ack())[0]));
 }
 
@@ -49,6 +52,7 @@ TEST_F(ReceiveAssemblerTest, SynchronisesOnTheThirdSyncByteAfterAStrayByte) {
     const Bytes reply = LevelReply(0x33);
     Bytes stream{0x5A, 0x5A, 0x17};
     stream.insert(stream.end(), reply.begin() + 2, reply.end());  // 5A 5A 17 5A 00 00 A9 ...
+    AwaitReplyTo(LinkKind::Usb, reply);
     EXPECT_TRUE(Deliver(LinkKind::Usb, stream));
     EXPECT_EQ(model.Levels()[0], 0x33);
 }
@@ -56,6 +60,7 @@ TEST_F(ReceiveAssemblerTest, SynchronisesOnTheThirdSyncByteAfterAStrayByte) {
 TEST_F(ReceiveAssemblerTest, ZeroLengthFrameCompletesAtItsChecksum) {
     const Bytes ack = Ack();
     ASSERT_EQ(ack.size(), 14u);
+    AwaitReplyTo(LinkKind::Usb, ack);
     EXPECT_TRUE(Deliver(LinkKind::Usb, Bytes(ack.begin(), ack.begin() + 13)));
     // The terminator arrives on its own and is skipped by the sync hunt.
     EXPECT_FALSE(Deliver(LinkKind::Usb, Bytes{0xAA}));
@@ -72,6 +77,7 @@ TEST_F(ReceiveAssemblerTest, EmptyChunkIsNothing) {
 TEST_F(ReceiveAssemblerTest, BadChecksumDoesNotWedgeTheBuffer) {
     Bytes bad = LevelReply(0x44);
     bad[bad.size() - 2] ^= 0x01;
+    AwaitReplyTo(LinkKind::Usb, LevelReply());
     EXPECT_FALSE(Deliver(LinkKind::Usb, bad));
     EXPECT_EQ(command.RejectedFrames(), 1);
     EXPECT_EQ(model.Levels()[0], 0);
@@ -80,6 +86,7 @@ TEST_F(ReceiveAssemblerTest, BadChecksumDoesNotWedgeTheBuffer) {
     EXPECT_TRUE(Deliver(LinkKind::Usb, LevelReply(0x55)));
     EXPECT_EQ(model.Levels()[0], 0x55);
 
+    AwaitReplyTo(LinkKind::Usb, LevelReply());
     EXPECT_TRUE(Deliver(LinkKind::Usb, Concat({bad, LevelReply(0x66)})));
     EXPECT_EQ(model.Levels()[0], 0x66);
 }
@@ -94,6 +101,7 @@ TEST_F(ReceiveAssemblerTest, ChecksumErrorStaysUntilTheNextAcceptedFrame) {
         }
     });
     const FrameBuffer& receive = command.ReceiveBuffer(LinkKind::Usb);
+    AwaitReplyTo(LinkKind::Usb, LevelReply());
     Bytes bad = LevelReply(0x44);
     bad[bad.size() - 2] ^= 0x01;
     EXPECT_FALSE(Deliver(LinkKind::Usb, bad));
@@ -103,10 +111,11 @@ TEST_F(ReceiveAssemblerTest, ChecksumErrorStaysUntilTheNextAcceptedFrame) {
     EXPECT_TRUE(Deliver(LinkKind::Usb, LevelReply(0x55)));
     EXPECT_EQ(receive.checksumError, 0);
     EXPECT_EQ(lines, (std::vector<std::string>{"RX rejected #1 (bad checksum): code 169 sub 8\n",
-                                               "RX rejected #2 (refused): code 163 sub 1\n"}));
+                                               "RX rejected #2 (unknown code): code 163 sub 1\n"}));
 }
 
 TEST_F(ReceiveAssemblerTest, UnknownCodeIsRejectedAndTheNextFrameTaken) {
+    AwaitReplyTo(LinkKind::Usb, LevelReply());
     EXPECT_TRUE(
         Deliver(LinkKind::Usb, Concat({Frame(0xA3, 1, 0, 0, 0, Bytes(8, 1)), LevelReply(0x21)})));
     EXPECT_EQ(command.RejectedFrames(), 1);
@@ -132,6 +141,7 @@ TEST_F(ReceiveAssemblerTest, LengthOutsideTheBufferIsRejectedAtTheHead) {
                    static_cast<std::uint8_t>(length >> 8)};
         Bytes stream = Concat({head, Bytes(100, 0x77), LevelReply(0x12)});
         const int rejectedBefore = command.RejectedFrames();
+        AwaitReplyTo(LinkKind::Usb, LevelReply());
         EXPECT_TRUE(Deliver(LinkKind::Usb, stream)) << length;
         EXPECT_EQ(command.RejectedFrames(), rejectedBefore + 1) << length;
         EXPECT_EQ(model.Levels()[0], 0x12) << length;
@@ -141,12 +151,13 @@ TEST_F(ReceiveAssemblerTest, LengthOutsideTheBufferIsRejectedAtTheHead) {
 
 TEST_F(ReceiveAssemblerTest, LargestPayloadFitsTheBuffer) {
     const Bytes big = Frame(0xA2, 6, 0, 0, 0, Bytes(8192, 0x3C));
-    EXPECT_TRUE(Deliver(LinkKind::Usb, big));
+    EXPECT_TRUE(Answer(LinkKind::Usb, big));
     EXPECT_EQ(model.System()[643], 0x3C);
 }
 
 TEST_F(ReceiveAssemblerTest, CoalescedFramesAreAllProcessed) {
     const Bytes stream = Concat({LevelReply(0x01), ChangeNotice(4, 1, 0)});
+    AwaitReplyTo(LinkKind::Usb, LevelReply());
     EXPECT_TRUE(Deliver(LinkKind::Usb, stream));
     EXPECT_EQ(model.Levels()[0], 0x01);
     EXPECT_EQ(model.Output(1)[model::out::kOn], 0);
@@ -159,6 +170,7 @@ TEST_F(ReceiveAssemblerTest, FrameTornAcrossChunksAtEveryPoint) {
     for (std::size_t cut = 1; cut + 1 < reply.size();
          ++cut) {  // the last cut leaves only the terminator
         model.InputShadow(2).fill(0);
+        AwaitReplyTo(LinkKind::Usb, reply);
         EXPECT_FALSE(Deliver(
             LinkKind::Usb, Bytes(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(cut))));
         EXPECT_TRUE(Deliver(LinkKind::Usb,

@@ -31,7 +31,7 @@ TEST_F(ReplyWaitTest, UsbNoticeDuringAResentImageWriteLetsItFinish) {
     ASSERT_EQ(Send(LinkKind::Usb).readyToSend, 1);  // the second attempt is due
     Ticks(10);
     ASSERT_EQ(port.writes.size(), static_cast<std::size_t>(kImageReports + 10));
-    EXPECT_TRUE(Deliver(LinkKind::Usb, ChangeNotice(4, 2, 0)));
+    EXPECT_FALSE(Deliver(LinkKind::Usb, ChangeNotice(4, 2, 0)));  // applied, answers nothing
     EXPECT_EQ(command.Queue().Size(), 1u);
     EXPECT_EQ(Send(LinkKind::Usb).chunkOffset, 10 * 64);
 
@@ -52,7 +52,7 @@ TEST_F(ReplyWaitTest, SerialNoticeBeforeTheRewriteKeepsTheCommand) {
     command.Append(BuildChannelCopyFrame(model, Side::Input, 1, 2));
     Ticks(1 + kSerialWaitTicks);  // written, then the wait runs out
     ASSERT_EQ(Send(LinkKind::Serial).readyToSend, 1);
-    EXPECT_TRUE(Deliver(LinkKind::Serial, ChangeNotice(3, 0, 1)));
+    EXPECT_FALSE(Deliver(LinkKind::Serial, ChangeNotice(3, 0, 1)));
     EXPECT_EQ(command.Queue().Size(), 1u);
     Tick();
     const auto frames = SentFrames();
@@ -87,7 +87,7 @@ TEST_F(ReplyWaitTest, NoticeEndsOnlyTheWaitOfALevelPoll) {
         }
         Ticks(c.kind == LinkKind::Usb ? 3 : 1);  // 0xA3/4 is 150 bytes: three USB reports
         ASSERT_EQ(Send(c.kind).awaitingReply, 1) << c.name;
-        EXPECT_TRUE(Deliver(c.kind, ChangeNotice(6, 5, 20))) << c.name;
+        EXPECT_EQ(Deliver(c.kind, ChangeNotice(6, 5, 20)), c.noticeEndsTheWait) << c.name;
         EXPECT_EQ(model.Output(5)[10], 20) << c.name;
         EXPECT_EQ(Send(c.kind).awaitingReply, c.noticeEndsTheWait ? 0 : 1) << c.name;
         EXPECT_EQ(command.Queue().Size(), c.queued ? 1u : 0u) << c.name;

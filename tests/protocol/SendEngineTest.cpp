@@ -24,22 +24,22 @@ protected:
 struct SilentDeviceCase {
     const char* name;
     LinkKind kind;
-    bool bulk;           // a program read (0xA6) instead of the level poll
+    bool bulk;           // a program read (0xA6) instead of a register write
     std::size_t writes;  // port writes until the link fails
     int ticks;           // 100 ms ticks until the link fails
 };
 
-// With a device that never answers each link makes exactly 41 attempts (network: one send and
-// 41 reads that give up after 12 s) and then reports the failure once.
-TEST_F(SendEngineTest, SilentDeviceFailsTheLinkAfterFortyOneAttempts) {
+// With a device that never answers, serial and USB make exactly 41 attempts, the network link 5
+// (2 for a bulk frame, whose wait is longer), and then report the failure once.
+TEST_F(SendEngineTest, SilentDeviceFailsTheLinkAfterItsAttempts) {
     const std::vector<SilentDeviceCase> cases{
         {"serial", LinkKind::Serial, false, 41, 41 * 43},  // write + 42 wait ticks
         {"serial bulk", LinkKind::Serial, true, 41,
          41 * 631},                                       // 42 waits of 1.5 s each + the write
         {"usb", LinkKind::Usb, false, 41, 41 * 33},       // one report + 32 wait ticks
         {"usb bulk", LinkKind::Usb, true, 41, 41 * 123},  // one report + 122 wait ticks
-        {"network", LinkKind::Network, false, 1, 1 + 41 * 120},
-        {"network bulk", LinkKind::Network, true, 1, 1 + 41 * 120},
+        {"network", LinkKind::Network, false, 5, 5 * 16},       // write + 1.5 s, five times
+        {"network bulk", LinkKind::Network, true, 2, 41 + 41},  // write + 4 s, twice
     };
     for (const SilentDeviceCase& c : cases) {
         port.writes.clear();
@@ -47,6 +47,8 @@ TEST_F(SendEngineTest, SilentDeviceFailsTheLinkAfterFortyOneAttempts) {
         Open(c.kind);
         if (c.bulk) {
             ASSERT_TRUE(command.RequestImage(5));
+        } else {
+            command.Append(BuildRegisterWriteFrame(model, 1));
         }
         EXPECT_EQ(TicksUntilFailure(30000), c.ticks) << c.name;
         EXPECT_EQ(port.writes.size(), c.writes) << c.name;
@@ -117,13 +119,17 @@ TEST_F(SendEngineTest, ExpiredWaitResendsTheSameFrameWithTheReceiveBufferCleared
     }
 }
 
-TEST_F(SendEngineTest, NetworkNeverResendsAndTakesALateReply) {
+TEST_F(SendEngineTest, NetworkResendsAfterAShortWaitAndTakesTheReply) {
     Open(LinkKind::Network);
     command.Append(BuildChannelFrame(model, model::Side::Output, 0));
     Tick();
-    Ticks(300);  // 30 s of silence: two reads gave up
+    Ticks(14);  // 1.5 s after the write
     EXPECT_EQ(port.writes.size(), 1u);
-    EXPECT_EQ(Send(LinkKind::Network).retries, 2);
+    Tick();  // the wait ran out
+    Tick();  // the frame goes again
+    ASSERT_EQ(port.writes.size(), 2u);
+    EXPECT_EQ(port.writes[1], port.writes[0]);
+    EXPECT_EQ(Send(LinkKind::Network).retries, 1);
     EXPECT_TRUE(Deliver(LinkKind::Network, Ack()));
     EXPECT_TRUE(command.Queue().Empty());
     EXPECT_EQ(Send(LinkKind::Network).retries, 0);
@@ -131,24 +137,36 @@ TEST_F(SendEngineTest, NetworkNeverResendsAndTakesALateReply) {
     EXPECT_EQ(LastSentHead().code, 0xA9);
 }
 
-TEST_F(SendEngineTest, NetworkBytesRestartTheReadTimeout) {
+// A bulk reply that is arriving keeps its wait open (up to 12 s); an ordinary frame's wait is not
+// stretched by bytes.
+TEST_F(SendEngineTest, NetworkBytesOfABulkReplyRestartItsWait) {
     Open(LinkKind::Network);
-    Tick();  // level poll out at 0.1 s
-    const Bytes reply = LevelReply();
-    Ticks(110);  // 11.1 s
-    EXPECT_FALSE(Deliver(LinkKind::Network, Bytes(reply.begin(), reply.begin() + 5)));
-    Ticks(110);  // 22.1 s: 11 s since the last byte
+    ASSERT_TRUE(command.RequestImage(3));
+    Tick();  // image read out at 0.1 s
+    const Bytes reply = Frame(0xA6, 0, 3, 0, 0, Bytes(4680, 1));
+    Ticks(35);  // 3.6 s
+    EXPECT_FALSE(Deliver(LinkKind::Network, Bytes(reply.begin(), reply.begin() + 500)));
+    Ticks(35);  // 7.1 s: 3.5 s since the last bytes
     EXPECT_EQ(Send(LinkKind::Network).retries, 0);
     Ticks(10);
+    EXPECT_EQ(Send(LinkKind::Network).retries, 1);
+    command.Detach();
+
+    Open(LinkKind::Network);
+    command.Append(BuildRegisterWriteFrame(model, 1));
+    Tick();
+    Ticks(10);
+    EXPECT_FALSE(Deliver(LinkKind::Network, Bytes(reply.begin(), reply.begin() + 20)));
+    Ticks(5);
     EXPECT_EQ(Send(LinkKind::Network).retries, 1);
 }
 
 TEST_F(SendEngineTest, NetworkSendFailuresCountAndKeepTheFrameReady) {
     Open(LinkKind::Network);
     port.result = false;
-    Ticks(40);
+    Ticks(4);
     EXPECT_EQ(Send(LinkKind::Network).readyToSend, 1);
-    EXPECT_EQ(Send(LinkKind::Network).retries, 40);
+    EXPECT_EQ(Send(LinkKind::Network).retries, 4);
     port.result = true;
     Tick();
     EXPECT_EQ(Send(LinkKind::Network).awaitingReply, 1);
@@ -157,14 +175,14 @@ TEST_F(SendEngineTest, NetworkSendFailuresCountAndKeepTheFrameReady) {
     command.Detach();
     Open(LinkKind::Network);
     port.result = false;
-    EXPECT_EQ(TicksUntilFailure(100), 41);
+    EXPECT_EQ(TicksUntilFailure(100), 5);
 }
 
-TEST_F(SendEngineTest, NetworkConnectionLostFailsEveryWaitingTick) {
+TEST_F(SendEngineTest, NetworkConnectionLostFailsTheLinkAtTheNextTick) {
     Open(LinkKind::Network);
     Tick();
     command.OnConnectionLost(LinkKind::Network);
-    EXPECT_EQ(TicksUntilFailure(100), 41);
+    EXPECT_EQ(TicksUntilFailure(100), 1);
     EXPECT_EQ(listener.events, std::vector<std::string>{"LinkFailed 3"});
 }
 
@@ -205,7 +223,11 @@ TEST_F(SendEngineTest, SerialBulkWaitCountsOneTickPerBulkPause) {
 
 TEST_F(SendEngineTest, WireTraceShowsTransmittedAndReceivedBytes) {
     std::vector<std::string> lines;
-    command.SetTraceSink([&](std::string_view line) { lines.emplace_back(line); });
+    command.SetTraceSink([&](std::string_view line) {
+        if (line.find(" TX ") != std::string_view::npos || line.find(" RX ") != std::string_view::npos) {
+            lines.emplace_back(line);
+        }
+    });
     Open(LinkKind::Serial);
     Tick();
     Deliver(LinkKind::Serial, Ack());
