@@ -105,7 +105,13 @@ void TopBar::SetupControls() {
 void TopBar::SetupConnections() {
     for (int i = 0; i < kButtons; ++i) {
         connect(m_buttons[static_cast<std::size_t>(i)], &controls::XPButton::clicked, this,
-                [this, i] { emit Clicked(i); });
+                [this, i] {
+                    // The page on show stays as it is: no reload of what the operator sees.
+                    if (i <= OutputPage && i == m_shownPage) {
+                        return;
+                    }
+                    emit Clicked(i);
+                });
     }
     connect(m_minimise, &controls::XPButton::clicked, this, &TopBar::MinimiseRequested);
     connect(m_maximise, &controls::XPButton::clicked, this, &TopBar::MaximiseRequested);
@@ -113,6 +119,7 @@ void TopBar::SetupConnections() {
 }
 
 void TopBar::SetPagePressed(int page) {
+    m_shownPage = page;
     for (int i = Overview; i <= OutputPage; ++i) {
         m_buttons[static_cast<std::size_t>(i)]->SetOn(i == page);
     }

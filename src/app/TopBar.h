@@ -24,6 +24,7 @@ public:
 
     controls::XPButton* ButtonAt(Button button) const { return m_buttons[static_cast<std::size_t>(button)]; }
     controls::XPButton* MaximiseButton() const { return m_maximise; }
+    // The page on show (Overview, InputPage or OutputPage); its button then does nothing.
     void SetPagePressed(int page);
     void SetMuted(bool allMuted);
     void SetConnected(bool connected);
@@ -62,6 +63,7 @@ private:
     int m_reconnectAttempt = 0;
     int m_noReplyAttempt = 0;  // connected, but the wait for a reply ran out this often
     bool m_muted = false;
+    int m_shownPage = -1;
 };
 
 }  // namespace korvo::app

@@ -58,7 +58,7 @@ void BitmapSlider::PaintTrack(QPainter& painter, int centre) const {
     painter.setPen(QPen(skin::Border(), 1.0));
     painter.setBrush(skin::Groove());
     painter.drawRoundedRect(groove, kGrooveWidth / 2.0, kGrooveWidth / 2.0);
-    if (!m_activeTrack || !isEnabled()) {
+    if (!m_activeTrack) {
         return;
     }
     // From the thumb toward the maximum end of the position range.
@@ -68,7 +68,7 @@ void BitmapSlider::PaintTrack(QPainter& painter, int centre) const {
     } else {
         lit.setLeft(centre);
     }
-    QColor accent = skin::Accent();
+    const QColor accent = isEnabled() ? skin::Accent() : skin::DimmedLit(skin::Accent());
     painter.setPen(Qt::NoPen);
     painter.setBrush(accent);
     painter.drawRoundedRect(lit, 2.0, 2.0);
@@ -108,7 +108,8 @@ void BitmapSlider::PaintSwitch(QPainter& painter) const {
     const QRectF body = QRectF(rect()).adjusted(1, 1, -1, -1);
     const qreal radius = std::min(body.width(), body.height()) / 2.0;
     const bool on = m_position > m_min;
-    const QColor fill = !isEnabled() ? skin::Pressed() : (on ? skin::Accent() : skin::Groove());
+    const QColor lit = isEnabled() ? skin::Accent() : skin::DimmedLit(skin::Accent());
+    const QColor fill = on ? lit : (isEnabled() ? skin::Groove() : skin::Pressed());
     painter.setPen(QPen(skin::Border(), 1.0));
     painter.setBrush(fill);
     painter.drawRoundedRect(body, radius, radius);

@@ -32,18 +32,18 @@ void CrosspointCell::SetCaption(const QString& caption) {
     }
 }
 
+// A disabled matrix (locked panel, reconnecting) keeps its routes on show, dimmed.
 void CrosspointCell::PaintRouted(QPainter& painter, const QRectF& box) const {
-    QColor face = skin::Route();
-    if (isDown()) {
-        face = face.darker(120);
-    } else if (underMouse()) {
-        face = face.lighter(110);
+    QColor face = skin::DimmedLit(skin::Route());
+    if (isEnabled()) {
+        face = isDown() ? skin::Route().darker(120)
+                        : (underMouse() ? skin::Route().lighter(110) : skin::Route());
     }
     painter.setPen(QPen(face.lighter(135), 1.5));
     painter.setBrush(face);
     painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), kRadius, kRadius);
     painter.setFont(skin::UiFont(kFontPixels, true));
-    painter.setPen(skin::RouteText());
+    painter.setPen(isEnabled() ? skin::RouteText() : skin::Text());
 }
 
 void CrosspointCell::PaintOpen(QPainter& painter, const QRectF& box) const {
@@ -61,13 +61,13 @@ void CrosspointCell::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF box = rect();
-    if (m_on && isEnabled()) {
+    if (m_on) {
         PaintRouted(painter, box);
     } else {
         PaintOpen(painter, box);
-    }
-    if (!isEnabled()) {
-        painter.setPen(skin::TextDisabled());
+        if (!isEnabled()) {
+            painter.setPen(skin::TextDisabled());
+        }
     }
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
     if (hasFocus()) {

@@ -111,6 +111,8 @@ void GdipButton::PaintTile(QPainter& painter) {
     if (lit) {
         skin::PaintLitFace(painter, box, m_hover ? skin::Accent().lighter(112) : skin::Accent(),
                            5.0);
+    } else if (m_selected) {
+        skin::PaintFace(painter, box, skin::DimmedLit(skin::Accent()), skin::Border(), 5.0);
     } else {
         const QColor face = !isEnabled() ? skin::Pressed()
                             : isDown()   ? skin::Pressed()

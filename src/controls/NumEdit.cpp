@@ -42,14 +42,20 @@ void NumEdit::SetRange(int min, int max) {
     m_spec.min = min;
     m_spec.max = max;
     m_value = min;
+    m_pending = false;
+    Redisplay();
 }
 
+// A value outside the range is held and shown as it is (a device byte the operator has not
+// edited yet); typing, the wheel and the arrows bring it into the range.
 void NumEdit::SetValue(int value) {
-    if (value < m_spec.min || value > m_spec.max) {
-        return;
-    }
     m_value = value;
+    m_pending = false;  // the text typed so far is replaced
     Redisplay();
+}
+
+bool NumEdit::InRange(int value) const {
+    return value >= m_spec.min && value <= m_spec.max;
 }
 
 int NumEdit::GetValue() {
@@ -85,9 +91,6 @@ void NumEdit::Disable(bool disabled) {
 }
 
 void NumEdit::Redisplay() {
-    if (m_spec.type == text::display::kFreq) {
-        m_value = std::clamp(m_value, m_spec.min, std::max(m_spec.min, m_spec.max));
-    }
     if (!m_disabled) {
         setText(QString::fromStdString(text::FormatValue(m_spec, m_value)));
     }
@@ -138,7 +141,9 @@ void NumEdit::Commit() {
         if (readable) {
             emit ValueChanged(m_id, m_value);
         }
-    } else if (m_spec.type == text::display::kFreq && readable) {
+    } else if (m_spec.type == text::display::kFreq && readable && InRange(m_value)) {
+        // The frequency type reads its text back even unedited; a held value outside the range
+        // stays what it is until the operator changes it.
         m_value = text::CommitText(m_spec, typed);
     }
 }
@@ -154,12 +159,13 @@ void NumEdit::wheelEvent(QWheelEvent* event) {
         return;
     }
     m_wheel = std::clamp(m_wheel + event->angleDelta().y(), -kWheelStep, kWheelStep);
-    if (m_wheel <= -kWheelStep) {
+    if (m_wheel <= -kWheelStep || m_wheel >= kWheelStep) {
+        const int next = m_value + (m_wheel > 0 ? 1 : -1);
         m_wheel = 0;
-        SetValue(m_value - 1);
-    } else if (m_wheel >= kWheelStep) {
-        m_wheel = 0;
-        SetValue(m_value + 1);
+        // Steps stop at the ends of the range; a held value outside it steps into it.
+        if (InRange(next) || !InRange(m_value)) {
+            SetValue(std::clamp(next, m_spec.min, std::max(m_spec.min, m_spec.max)));
+        }
     }
     emit ValueChanged(m_id, m_value);
 }

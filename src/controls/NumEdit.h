@@ -25,12 +25,13 @@ public:
     void SetScale(double scale) { m_spec.scale = scale; }
     void SetOffset(double offset) { m_spec.offset = offset; }
     void SetTemperature(int temperature) { m_spec.temperature = temperature; }
-    // Stores the range and resets the value to min without redrawing (the paired spin calls it).
+    // Stores the range; the field then holds and shows min (the paired spin calls it).
     void SetRange(int min, int max);
     int Min() const { return m_spec.min; }
     int Max() const { return m_spec.max; }
-    // Ignored outside min..max.
+    // Holds and shows value, also outside min..max (what the device holds, until edited).
     void SetValue(int value);
+    bool InRange(int value) const;
     // Applies a pending edit by the pending-read rule first.
     int GetValue();
     int StoredValue() const { return m_value; }

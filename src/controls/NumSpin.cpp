@@ -66,11 +66,12 @@ void NumSpin::Disable(bool disabled) {
 }
 
 void NumSpin::Step(int delta) {
-    // The field's value is the one the operator sees (it may have been typed or wheeled).
+    // The field's value is the one the operator sees (it may have been typed, wheeled or set by
+    // the page), so a step is a change when it leaves that value.
     const int base = m_field ? m_field->GetValue() : m_value;
     const int next = text::SpinStep(m_mode, base, delta, m_min, m_max);
-    if (next != m_value) {
-        m_value = next;
+    m_value = next;
+    if (next != base) {
         m_changed = true;
     }
     if (m_field) {

@@ -30,6 +30,7 @@ QString QuickEdit::Text() const { return QString::fromStdString(m_mask.Text()); 
 
 void QuickEdit::SetText(const QString& text) {
     m_mask.SetText(text.toStdString());
+    m_committed = m_mask.Text();
     update();
 }
 
@@ -83,9 +84,15 @@ void QuickEdit::focusOutEvent(QFocusEvent* event) {
     Commit();
 }
 
+// Lays the text once more; the owner hears of it only when the text differs from the one it set
+// or last heard of, so clicking in and out of a command changes nothing.
 void QuickEdit::Commit() {
-    m_mask.SetText(m_mask.Text());  // lays the text once more
+    m_mask.SetText(m_mask.Text());
     update();
+    if (m_mask.Text() == m_committed) {
+        return;
+    }
+    m_committed = m_mask.Text();
     emit Committed(m_id);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 #include "controls/HexMask.h"
 
@@ -41,6 +42,7 @@ private:
 
     int m_id = 0;
     HexMask m_mask;
+    std::string m_committed;  // the laid text the owner last set or heard of
 };
 
 }  // namespace korvo::controls

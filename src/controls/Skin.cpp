@@ -32,6 +32,14 @@ QColor MeterOff() { return {0x22, 0x27, 0x2c}; }
 QColor CheckBoxDefaultBackground() { return {240, 240, 240}; }
 QColor CheckBoxDisabledText() { return {100, 100, 100}; }
 
+QColor DimmedLit(const QColor& lit) {
+    constexpr double kLit = 0.45;  // the rest is the panel behind
+    const QColor panel = Panel();
+    return QColor::fromRgbF(static_cast<float>(lit.redF() * kLit + panel.redF() * (1 - kLit)),
+                            static_cast<float>(lit.greenF() * kLit + panel.greenF() * (1 - kLit)),
+                            static_cast<float>(lit.blueF() * kLit + panel.blueF() * (1 - kLit)));
+}
+
 QStringList FontFamilies() {
     return {"Noto Sans CJK SC", "Noto Sans", "DejaVu Sans", "Segoe UI", "Microsoft YaHei",
             "PingFang SC", "Arial"};

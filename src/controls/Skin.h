@@ -36,6 +36,9 @@ QColor MeterRed();
 QColor MeterOff();       // unlit meter segment
 QColor CheckBoxDefaultBackground();  // grey 240
 QColor CheckBoxDisabledText();       // grey 100
+// A lit face (on, routed, selected) of a disabled control: the same hue, dimmed, so a locked
+// page still shows what is on.
+QColor DimmedLit(const QColor& lit);
 
 // Font families tried in order: Latin and CJK faces that render both languages.
 QStringList FontFamilies();

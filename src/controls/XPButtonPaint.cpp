@@ -7,7 +7,7 @@ namespace korvo::controls {
 
 QColor XPButton::FaceColour() const {
     if (!isEnabled()) {
-        return m_on ? m_lit.darker(260) : skin::Pressed();
+        return m_on ? skin::DimmedLit(m_lit) : skin::Pressed();
     }
     if (m_on) {
         if (isDown()) {

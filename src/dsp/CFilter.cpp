@@ -290,7 +290,9 @@ void CFilter::SetPlotSize(int width, int height) {
         m_area[i + 1].x = plot.W3() == 0 ? kPlotOrigin : plot.XOfLogRel(terms[i].log10Rel);
     }
     m_area.back().x = m_plotWidth + kPlotOrigin;
-    Recompute(true);
+    // A new plot size changes only the drawing: a reload would turn a bypassed band (its slot
+    // holds 0 dB) into a plain 0 dB band and forget the gain it keeps.
+    Recompute(false);
 }
 
 // --- copying -----------------------------------------------------------------------------

@@ -31,6 +31,8 @@ void CopyBandEditToLinked(ParamModel& model, Side side, int channel, int band,
                 shadow[static_cast<std::size_t>(i)] = source[static_cast<std::size_t>(i)];
             }
         }
+        // The device makes this copy itself: an undo of it must not send it either.
+        model.NoteShadowEdit({side, other, slot / kPieceSize});
     }
 }
 

@@ -4,7 +4,8 @@
 //
 // Matrix: output record bytes 112..129 hold one crosspoint per source column (inputs 1..16, the
 // automixer bus, the echo-cancelled signal). Bit 7 routes the source to the output, bits 0..6
-// hold the level, raw 0..100, shown as raw − 100 dB. The crosspoints travel in pieces 14..16.
+// hold the level, raw 0..100, shown as raw − 100 dB; a device byte with bits 0..6 above 100
+// reads as 100 everywhere. The crosspoints travel in pieces 14..16.
 
 #include <array>
 #include <cstdint>
@@ -31,8 +32,10 @@ inline constexpr int kHalfRows = kChannels / 2;                     // outputs s
 constexpr bool Routed(std::uint8_t byte) {
     return (byte & kRouteBit) != 0;
 }
+// The level bits, limited to 0..100.
 constexpr int Level(std::uint8_t byte) {
-    return byte & kLevelMask;
+    const int bits = byte & kLevelMask;
+    return bits > kLevelMax ? kLevelMax : bits;
 }
 constexpr int LevelDb(std::uint8_t byte) {
     return Level(byte) - kLevelOffset;

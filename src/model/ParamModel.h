@@ -119,6 +119,8 @@ public:
     // linked channels, which the device makes itself), then forgets them. The undo record reads
     // them after every operator action.
     std::set<PieceRef> TakeShadowEdits();
+    // Notes that an edit wrote a piece's last-sent image directly (a linked copy made elsewhere).
+    void NoteShadowEdit(const PieceRef& piece);
 
     // The bytes a register write (0xA1/6) carries for id; empty for ids without a length.
     std::vector<std::uint8_t> RegisterPayload(int id) const;

@@ -46,6 +46,10 @@ std::set<ParamModel::PieceRef> ParamModel::TakeShadowEdits() {
     return std::exchange(m_shadowEdits, {});
 }
 
+void ParamModel::NoteShadowEdit(const PieceRef& piece) {
+    m_shadowEdits.insert(piece);
+}
+
 void ParamModel::CopyInputChannel(int source, int target) { CopyChannel(Side::Input, source, target); }
 
 void ParamModel::CopyOutputChannel(int source, int target) { CopyChannel(Side::Output, source, target); }

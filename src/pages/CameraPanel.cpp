@@ -257,6 +257,13 @@ void CameraPanel::OnProtocolChosen(int index) {
     m_speedLabel->setText(QString(kSpeedFormat).arg(m_speed->Value()));
 }
 
+// A button acts on what the fields show: a number typed without Enter counts.
+void CameraPanel::CommitTyping() {
+    for (SpinField* field : {m_camera, m_preset, m_speed}) {
+        field->CommitTyping();
+    }
+}
+
 bool CameraPanel::SendCommand(CameraAction action) {
     const auto bytes = protocol::BuildCameraCommand(Target(), action);
     if (bytes.empty()) {
@@ -266,6 +273,7 @@ bool CameraPanel::SendCommand(CameraAction action) {
 }
 
 void CameraPanel::OnPressed(CameraAction action) {
+    CommitTyping();
     m_held.reset();
     if (SendCommand(action)) {
         m_held = action;
@@ -289,6 +297,7 @@ void CameraPanel::OnReleased(CameraAction action) {
 }
 
 void CameraPanel::OnOnce(Once which) {
+    CommitTyping();
     const OnceEntry& entry = kOnceButtons[static_cast<std::size_t>(which)];
     const protocol::CameraTarget target = Target();
     protocol::SendData frame;

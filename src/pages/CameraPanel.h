@@ -20,7 +20,8 @@ namespace korvo::pages {
 class SpinField;
 
 // The camera panel of the camera tracking page: drives one camera through the processor. The
-// protocol, camera number, preset and speed are read from the fields when a button acts. The pad,
+// protocol, camera number, preset and speed are read from the fields when a button acts (typing
+// not yet committed is committed first). The pad,
 // zoom, focus and iris buttons send on press and on release (by the protocol's release rule);
 // the preset buttons, Clear All and Set Overall send once and report success only when the
 // device has answered. Without a link every button says so and sends nothing.
@@ -59,6 +60,7 @@ private:
     void OnReleased(protocol::CameraAction action);
     void OnOnce(Once which);
     bool SendCommand(protocol::CameraAction action);
+    void CommitTyping();
 
     AppContext& m_context;
     controls::ComBoxBtn* m_protocol = nullptr;

@@ -142,10 +142,12 @@ CameraTrackingDlg::CameraTrackingDlg(AppContext& context, QWidget* parent)
     FollowLanguage();
     // The device's settings arriving while the page is open (a connect, or tracking switched at
     // the device) are shown at once.
-    connect(&context.Session(), &session::Session::SystemBlockLoaded, this,
-            &CameraTrackingDlg::Refresh);
-    connect(&context.Session(), &session::Session::ImageLoaded, this, &CameraTrackingDlg::Refresh);
+    FollowDevice();
     setFocus(Qt::OtherFocusReason);  // no field takes the keys before the operator picks one
+}
+
+void CameraTrackingDlg::ReloadFromModel() {
+    Refresh();
 }
 
 void CameraTrackingDlg::Refresh() {

@@ -50,6 +50,7 @@ public:
 
 protected:
     void Relabel() override;
+    void ReloadFromModel() override;
 
 private:
     QLayout* BuildTrackingGrid();

@@ -88,6 +88,7 @@ void ChannelPage::SelectChannel(int channel) {
     if (!ValidChannel(channel) || channel == m_current) {
         return;
     }
+    DeliverGraphEdit();
     m_current = channel;
     m_buttons->SetCurrent(channel);
     BindEqPanels();
@@ -98,6 +99,7 @@ void ChannelPage::RefreshFromModel() {
     if (!ValidChannel(m_current)) {
         return;
     }
+    DeliverGraphEdit();
     RefreshCaptions();
     m_buttons->SetCurrent(m_current);
     const auto record = Record();
@@ -264,6 +266,14 @@ void ChannelPage::OnGraphEdited(int filterIndex) {
         return;
     }
     RedrawGraph(filterIndex);
+}
+
+// A drag, wheel turn or double click in the graph reaches the page on the graph's next tick; a
+// change of channel or a refresh must not lose it, or the linked channels never take it.
+void ChannelPage::DeliverGraphEdit() {
+    if (m_graph != nullptr && ValidChannel(m_current)) {
+        m_graph->NotifyPendingChange();
+    }
 }
 
 void ChannelPage::ClearComparisons() {

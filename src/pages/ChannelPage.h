@@ -116,6 +116,7 @@ private:
     void BindEqPanels();
     void RefreshEqPanels();
     void RedrawGraph(int filterIndex);
+    void DeliverGraphEdit();
     void CopyPiece(int piece);
 
     model::Side m_side;

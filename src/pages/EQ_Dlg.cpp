@@ -230,8 +230,9 @@ void EQ_Dlg::RefreshAfterDrag() {
     if (filter == nullptr) {
         return;
     }
-    const Range range = FrequencyRange(filter->Kind());
-    m_freqSpin->SetPos(std::clamp(filter->SlotFrequency(), range.min, range.max));
+    // What the slot holds, as the graph draws it, even outside the range of the band's kind
+    // (a shelf the device holds on the other side of 2000 Hz); the arrows step it into the range.
+    m_freq->SetValue(filter->SlotFrequency());
     m_qSpin->SetPos(dsp::ClampQIndex(filter->SlotQIndex()));
     ShowGain(filter->SlotGainRaw());
     ShowBandBox();

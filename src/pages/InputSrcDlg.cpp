@@ -37,6 +37,14 @@ InputSrcDlg::InputSrcDlg(AppContext& context, QWidget* parent) : SettingPanel(co
     SetupConnections();
     FollowLanguage();
     ShowInput();
+    FollowDevice();
+}
+
+// What arrives from the device is shown as it is, without the limits opening applies: the
+// dialog writes only what the operator edits.
+void InputSrcDlg::ReloadFromModel() {
+    Relabel();
+    ShowInput();
 }
 
 void InputSrcDlg::SetupControls() {
@@ -201,11 +209,12 @@ void InputSrcDlg::ShowInput() {
     for (int input = 0; input < model::kChannels; ++input) {
         m_channels[Index(input)]->SetOn(input == m_current);
     }
+    // A value outside its range (an image that arrived after opening) shows as its number.
     const int hz = model::GeneratorFrequency(record);
     m_freqFader->SetPos(hz - model::kGenFrequencyMin);
-    m_freqSpin->SetPos(hz);
+    m_freqField->SetValue(hz);
     m_levelFader->SetPos(record[model::in::kGenLevel]);
-    m_levelSpin->SetPos(record[model::in::kGenLevel]);
+    m_levelField->SetValue(record[model::in::kGenLevel]);
     const int wave = record[model::in::kGenWave];
     const int source = record[model::in::kSource];
     m_buttons[kSine]->SetOn(wave == model::kWaveSine);

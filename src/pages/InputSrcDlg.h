@@ -37,6 +37,7 @@ public:
 
 protected:
     void Relabel() override;
+    void ReloadFromModel() override;
 
 private:
     static std::size_t Index(int input) { return static_cast<std::size_t>(input); }

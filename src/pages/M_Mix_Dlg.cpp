@@ -30,6 +30,12 @@ M_Mix_Dlg::M_Mix_Dlg(AppContext& context, int output, QWidget* parent)
     SetupConnections();
     LoadFromModel();
     FollowLanguage();
+    FollowDevice();
+}
+
+void M_Mix_Dlg::ReloadFromModel() {
+    LoadFromModel();
+    Relabel();
 }
 
 void M_Mix_Dlg::SetupControls() {
@@ -104,9 +110,7 @@ void M_Mix_Dlg::SetupConnections() {
 
 void M_Mix_Dlg::LoadFromModel() {
     for (int column = 0; column < kColumns; ++column) {
-        // A device byte may carry a level above 100; the controls show it limited.
-        const int level = std::min(
-            mixer::Level(mixer::Crosspoint(Context().Model(), m_output, column)), mixer::kLevelMax);
+        const int level = mixer::Level(mixer::Crosspoint(Context().Model(), m_output, column));
         Arrows(column)->SetPos(level);
         Knob(column)->SetInvertPos(level);
     }

@@ -16,7 +16,8 @@ namespace korvo::pages {
 
 // The crosspoint level editor of one output: a knob and a field per source column. It writes
 // only the level bits (the route stays), copies the piece to the linked outputs and tells the
-// matrix page which level changed. Enter and Escape do not close it; the close box does.
+// matrix page which level changed. Enter and Escape do not close it; the close box does. What
+// the device changes while it is open is shown at once.
 class M_Mix_Dlg : public SkinnedDialog {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ signals:
 
 protected:
     void Relabel() override;
+    void ReloadFromModel() override;
 
 private:
     static std::size_t Index(int i) { return static_cast<std::size_t>(i); }

@@ -44,6 +44,12 @@ MeetingSetDlg::MeetingSetDlg(AppContext& context, QWidget* parent) : SettingPane
     SetupConnections();
     FollowLanguage();
     LoadFromModel();
+    FollowDevice();
+}
+
+void MeetingSetDlg::ReloadFromModel() {
+    Relabel();
+    LoadFromModel();
 }
 
 void MeetingSetDlg::SetupControls() {

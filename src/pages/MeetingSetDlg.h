@@ -32,6 +32,7 @@ public:
 
 protected:
     void Relabel() override;
+    void ReloadFromModel() override;
 
 private:
     void SetupControls();

@@ -34,6 +34,11 @@ SYSDlg::SYSDlg(AppContext& context, QWidget* parent) : SettingPanel(context, par
     SetupConnections();
     FollowLanguage();
     ShowModel();
+    FollowDevice();
+}
+
+void SYSDlg::ReloadFromModel() {
+    ShowModel();
 }
 
 void SYSDlg::SetupControls() {

@@ -25,10 +25,28 @@ std::size_t At(int key) {
 }  // namespace
 
 ScenePaneDlg::ScenePaneDlg(AppContext& context, QWidget* parent) : SettingPanel(context, parent) {
-    const auto& system = Context().Model().System();
-    std::copy_n(system.begin() + model::sys::kWallIcons, model::kWallBlockSize, m_working.begin());
+    CopyDeviceBlock();
     SetupControls();
     FollowLanguage();
+    FollowDevice();
+}
+
+// The working copy takes the model's block, except the keys the operator has chosen an icon for.
+void ScenePaneDlg::CopyDeviceBlock() {
+    const auto& system = Context().Model().System();
+    for (int at = 0; at < model::kWallBlockSize; ++at) {
+        if (at >= model::kWallKeys || !m_picked[At(at)]) {
+            m_working[At(at)] = system[At(model::sys::kWallIcons + at)];
+        }
+    }
+}
+
+void ScenePaneDlg::ReloadFromModel() {
+    CopyDeviceBlock();
+    for (int key = 0; key < model::kWallKeys; ++key) {
+        ShowKey(key);
+    }
+    Relabel();
 }
 
 void ScenePaneDlg::SetupControls() {
@@ -83,18 +101,30 @@ void ScenePaneDlg::PressKey(int key) {
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &PaneDlg::IconChosen, this, [this, key](int icon) {
         model::SetWallIcon(m_working, key, icon);
+        m_picked[At(key)] = true;
         ShowKey(key);
     });
     m_picker = picker;
     picker->open();
 }
 
+// Only the keys the operator chose an icon for are written over what the model holds now; the
+// other keys and bytes 12..15 stay as the device has them. Nothing changed: nothing is sent.
 void ScenePaneDlg::OnOk() {
     auto& system = Context().Model().System();
-    std::copy(m_working.begin(), m_working.end(), system.begin() + model::sys::kWallIcons);
-    Context().Session().MarkRegister(model::kWallRegister);
+    bool changed = false;
+    for (int key = 0; key < model::kWallKeys; ++key) {
+        auto& byte = system[At(model::sys::kWallIcons + key)];
+        if (m_picked[At(key)] && byte != m_working[At(key)]) {
+            byte = m_working[At(key)];
+            changed = true;
+        }
+    }
     accept();
-    emit Written();
+    if (changed) {
+        Context().Session().MarkRegister(model::kWallRegister);
+        emit Written();
+    }
 }
 
 }  // namespace korvo::pages

@@ -13,8 +13,9 @@ namespace korvo::pages {
 
 // The wall panel's twelve scene keys, each labelled with the first eight characters of its
 // program's name and showing its icon. Pressing a key opens the icon picker; the choices stay
-// in a working copy until OK writes them to register 112 (emitting Written, after which the
-// window shows the download notice). The close button discards them.
+// in a working copy until OK writes the chosen keys to register 112 (emitting Written, after
+// which the window shows the download notice). The close button discards them. What the device
+// changes while the page is open shows at once on the keys not chosen.
 class ScenePaneDlg : public SettingPanel {
     Q_OBJECT
 public:
@@ -38,13 +39,16 @@ signals:
 
 protected:
     void Relabel() override;
+    void ReloadFromModel() override;
 
 private:
     void SetupControls();
+    void CopyDeviceBlock();
     void ShowKey(int key);
     void OnOk();
 
     std::array<std::uint8_t, model::kWallBlockSize> m_working{};
+    std::array<bool, model::kWallKeys> m_picked{};  // keys the operator chose an icon for
     std::array<controls::GdipButton*, model::kWallKeys> m_keys{};
     std::array<QLabel*, model::kWallKeys> m_labels{};
     controls::XPButton* m_ok = nullptr;

@@ -80,6 +80,13 @@ void SkinnedDialog::FollowLanguage() {
     connect(&m_context, &AppContext::LanguageChanged, this, [this] { Relabel(); });
 }
 
+void SkinnedDialog::FollowDevice() {
+    auto& session = m_context.Session();
+    connect(&session, &session::Session::ImageLoaded, this, [this] { ReloadFromModel(); });
+    connect(&session, &session::Session::SystemBlockLoaded, this, [this] { ReloadFromModel(); });
+    connect(&session, &session::Session::DeviceChanged, this, [this] { ReloadFromModel(); });
+}
+
 controls::XPButton* SkinnedDialog::MakeButton(const QString& objectName) {
     auto* button = new controls::XPButton(this);
     button->setObjectName(objectName);

@@ -25,6 +25,12 @@ protected:
     virtual void Relabel() = 0;
     // Connects LanguageChanged to Relabel; derived constructors call it once their controls exist.
     void FollowLanguage();
+    // Shows the model again: the device's image, system block or a change it reported arrived
+    // while the dialog is open. Choices the operator has made and not yet written stay.
+    virtual void ReloadFromModel() {}
+    // Connects the session's image, system-block and device-change notices to ReloadFromModel;
+    // derived constructors that show the model call it once their controls exist.
+    void FollowDevice();
 
     // A painted push button of the dialog's rows.
     controls::XPButton* MakeButton(const QString& objectName);

@@ -39,6 +39,12 @@ int SpinField::Value() const {
     return m_edit->StoredValue();
 }
 
+void SpinField::CommitTyping() {
+    if (m_edit->IsPending()) {
+        m_edit->Commit();
+    }
+}
+
 void SpinField::SetRange(int min, int max) {
     const int keep = Value();
     m_spin->SetRange(min, max);

@@ -34,6 +34,8 @@ public:
     // Shows a raw value, limited to the range first (a device byte may be anything).
     void Show(int raw);
     int Value() const;
+    // Commits text typed and not yet committed, as leaving the field does (reporting Edited).
+    void CommitTyping();
     // A new range; the value shown is kept, limited to the new range, without reporting.
     void SetRange(int min, int max);
     QString Text() const;

@@ -11,6 +11,9 @@ namespace korvo::text {
 
 namespace {
 
+constexpr int kFreqLow = 20;
+constexpr int kFreqHigh = 20000;
+
 double Scale(const FieldSpec& spec) { return spec.scale == 0.0 ? 1.0 : spec.scale; }
 
 double Linear(const FieldSpec& spec, int value) { return value * Scale(spec) - spec.offset; }
@@ -56,7 +59,9 @@ std::string FormatValue(const FieldSpec& spec, int value) {
         case display::kMs: return FormatMs(value);
         case display::kMetres: return FormatMetres(spec, value);
         case display::kFeet: return FormatFeet(spec, value);
-        case display::kFreq: return std::to_string(std::clamp(value, spec.min, std::max(spec.min, spec.max)));
+        // The value held, within the audio band the filters draw (a shelf outside the range
+        // its kind allows shows where it is).
+        case display::kFreq: return std::to_string(std::clamp(value, kFreqLow, kFreqHigh));
         case display::kFdb: return FormatFixed(Linear(spec, value), 1) + spec.suffix;
         case display::kFdbPlain: return FormatFixed(Linear(spec, value), 1);
         case display::kQ: return FormatQ(value);

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -13,21 +14,29 @@
 #include "app/KorvoDlg.h"
 #include "app/ProgramCommands.h"
 #include "app/TopBar.h"
+#include "controls/CrosspointCell.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+#include "controls/Skin.h"
 #include "controls/XPButton.h"
 #include "files/PresetFile.h"
 #include "links/LinkUrl.h"
 #include "model/ByteOrder.h"
+#include "pages/CFStatic.h"
 #include "pages/ConnectDlg.h"
 #include "pages/CrossoverBlock.h"
+#include "pages/EQ_Dlg.h"
 #include "pages/GainBlock.h"
 #include "pages/InDlg.h"
 #include "pages/MainDlg.h"
+#include "pages/Mixer_Dlg.h"
 #include "pages/OutDlg.h"
 #include "pages/SpinField.h"
 #include "protocol/Frame.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
 #include "support/EventLoop.h"
+#include "support/ImageHue.h"
 
 #include "WindowFixture.h"
 
@@ -44,6 +53,46 @@ TEST_F(KorvoDlgTest, PageButtonsSwitchPagesWhenThePanelIsFree) {
     window->Bar().ButtonAt(TopBar::Overview)->click();
     EXPECT_EQ(window->CurrentPage(), KorvoDlg::kOverview);
     EXPECT_TRUE(messages.empty());
+}
+
+// The button of the page on show leaves the page as it is: nothing is loaded again under the
+// operator (here the band just edited stays selected in the graph).
+TEST_F(KorvoDlgTest, ThePageButtonOfThePageOnShowDoesNothing) {
+    window->Bar().ButtonAt(TopBar::InputPage)->click();
+    auto& page = window->InputPage();
+    page.BandPanel(4)->GainSpin()->StepOnce(+1);
+    ASSERT_EQ(page.Graph()->SelectedIndex(), 4);
+    window->Bar().ButtonAt(TopBar::InputPage)->click();
+    EXPECT_EQ(page.Graph()->SelectedIndex(), 4);
+    EXPECT_EQ(window->CurrentPage(), KorvoDlg::kInputPage);
+
+    window->Bar().ButtonAt(TopBar::Overview)->click();
+    window->Bar().ButtonAt(TopBar::InputPage)->click();
+    EXPECT_EQ(page.Graph()->SelectedIndex(), -1) << "coming from another page loads it";
+}
+
+// A locked device keeps the overview greyed, and its matrix still shows every route: a routed
+// crosspoint is lit (dimmed), an open one is not.
+TEST_F(KorvoDlgTest, LockedOverviewShowsItsRoutes) {
+    auto& output = device.Image().Output(0);
+    output[model::out::kCrosspoints + 0] = 0x8F;  // input 1 routed
+    output[model::out::kCrosspoints + 1] = 0x0F;  // input 2 open, same level
+    device.SetPanelLocked(true);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ConnectToSimulator();
+    ASSERT_FALSE(window->Overview().isEnabled());
+    auto* mixer = qobject_cast<pages::Mixer_Dlg*>(window->Overview().MixerPage());
+    ASSERT_NE(mixer, nullptr);
+    controls::CrosspointCell* routed = mixer->Cell(0, 0);
+    controls::CrosspointCell* open = mixer->Cell(0, 1);
+    ASSERT_FALSE(routed->isEnabled());
+    EXPECT_EQ(routed->Caption(), open->Caption());
+    const auto lit = [](QWidget* cell) {
+        return korvo::testing::PixelsOfHue(cell->grab().toImage(), controls::skin::Route()).pixels;
+    };
+    EXPECT_GT(lit(routed), routed->width() * routed->height() / 2);
+    EXPECT_EQ(lit(open), 0);
 }
 
 TEST_F(KorvoDlgTest, StartsDisconnectedOnTheOverviewWithTheFileFolder) {

@@ -12,7 +12,10 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/XPButton.h"
+#include "model/ByteOrder.h"
+#include "model/Layout.h"
 #include "pages/CrossoverBlock.h"
+#include "pages/EQ_Dlg.h"
 #include "pages/GainBlock.h"
 #include "pages/InDlg.h"
 #include "pages/SpinField.h"
@@ -79,6 +82,44 @@ TEST_F(UndoTest, ARunOfArrowClicksIsOneStepThatUndoAndRedoPutOnTheDevice) {
     EXPECT_TRUE(WaitUntil([&] { return DeviceHoldsInput(0); }));
     Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing left to redo
     EXPECT_EQ(highPass(), after);
+}
+
+// An EQ band edited in its panel on linked inputs: the partner takes the band as the device's
+// own copy, so neither the edit nor its undo sends the partner's piece.
+TEST_F(UndoTest, UndoOfABandPanelEditOnLinkedInputsSendsOnlyTheEditedInput) {
+    window->ShowPage(KorvoDlg::kInputPage);
+    auto& page = window->InputPage();
+    Model().Links(Side::Input)[1] = Model().Links(Side::Input)[0];
+    window->Undo().Rebaseline();  // the link is where the step starts
+    const int gainAt = model::in::kBands + 3 * model::kPieceSize + 2;
+    const int before = model::ReadU16(Model().Input(0), gainAt);
+    const int bandPiece = model::in::kFirstBandPiece + 3;
+    const auto partnerFrames = [&] {
+        int count = 0;
+        for (const auto& frame : Received(protocol::code::kWrite, protocol::sub::kInputPiece)) {
+            count += frame.head.channel == 1 && frame.head.item == bandPiece;
+        }
+        return count;
+    };
+
+    controls::NumEdit* field = page.BandPanel(3)->GainField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, before == 260 ? "5" : "6");
+    QTest::keyClick(field, Qt::Key_Return);  // the page takes the focus: the field commits
+    Turn();
+    const int edited = model::ReadU16(Model().Input(0), gainAt);
+    ASSERT_NE(edited, before);
+    ASSERT_EQ(model::ReadU16(Model().Input(1), gainAt), edited) << "the partner follows";
+    ASSERT_EQ(Stack().count(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return DeviceHoldsInput(0); }));
+
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model::ReadU16(Model().Input(0), gainAt), before);
+    EXPECT_EQ(model::ReadU16(Model().Input(1), gainAt), before);
+    EXPECT_TRUE(WaitUntil([&] { return DeviceHoldsInput(0); })) << "the undone band is sent";
+    EXPECT_FALSE(WaitUntil([&] { return partnerFrames() > 0; }, 400))
+        << "the partner's piece is the device's to copy";
 }
 
 TEST_F(UndoTest, ANewEditDropsTheRedoAndADeviceImageClearsTheHistory) {

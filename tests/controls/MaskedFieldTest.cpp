@@ -32,20 +32,43 @@ TEST(QuickEdit, SeventeenthPairCannotBeTyped) {
     EXPECT_EQ(field.Text(), "aa aa aa aa aa aa aa aa\r\naa aa aa aa aa aa aa aa");
 }
 
-TEST(QuickEdit, EnterEscapeAndFocusLossNotify) {
+// Enter, Escape and focus loss lay the text and tell the owner only when it differs from what
+// the owner set or last heard of: clicking in and out of a command changes nothing.
+TEST(QuickEdit, EnterEscapeAndFocusLossNotifyOnlyAChangedText) {
     QWidget page;
     auto* field = new QuickEdit(&page, 1600);
     auto* other = new QuickEdit(&page);
     other->move(0, 80);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    field->SetText("01 00 00");
     QSignalSpy spy(field, &QuickEdit::Committed);
-    field->setFocus();
+
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(field->hasFocus());
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::keyClick(field, Qt::Key_Return);
     QTest::keyClick(field, Qt::Key_Escape);
     other->setFocus();
-    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(field->Text(), "01 00 00");
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, "7");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.last().at(0).toInt(), 1600);
+    EXPECT_EQ(field->Text(), "01 00 00 7");
+    other->setFocus();  // the owner has heard of this text already
+    EXPECT_EQ(spy.count(), 1);
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    other->setFocus();
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(field->Text(), "01 00 00");
 }
 
 TEST(EditEx, AcceptsSevenLettersOrDigits) {

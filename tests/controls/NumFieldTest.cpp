@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "WidgetTestUtil.h"
 #include "controls/NumEdit.h"
@@ -144,10 +145,61 @@ TEST_F(NumFieldTest, SetPosOutsideTheRangeTellsTheOperator) {
     EXPECT_EQ(m_field->StoredValue(), 36);
 }
 
-TEST_F(NumFieldTest, SetValueOutsideTheRangeIsIgnored) {
-    m_field->SetValue(60);
-    EXPECT_EQ(m_field->StoredValue(), 36);
-    EXPECT_EQ(m_field->text(), "0");
+// A new range shows the value the field then holds; a value outside the range (a device byte)
+// is held and shown as its number, and the operator's first step brings it into the range.
+TEST_F(NumFieldTest, NewRangeAndValuesOutsideItShowWhatIsHeld) {
+    m_spin->SetPos(30);
+    ASSERT_EQ(m_field->text(), "-6");
+    m_spin->SetRange(0, 24);
+    EXPECT_EQ(m_field->StoredValue(), 0);
+    EXPECT_EQ(m_field->text(), "OFF");
+
+    m_field->SetValue(40);
+    EXPECT_EQ(m_field->StoredValue(), 40);
+    EXPECT_EQ(m_field->text(), "4");
+    QSignalSpy spy(m_spin, &NumSpin::ValueChanged);
+    m_spin->StepOnce(-1);
+    EXPECT_EQ(m_field->StoredValue(), 24);
+    EXPECT_EQ(m_field->text(), "-12");
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(1).toInt(), 24);
+
+    m_field->SetValue(-3);
+    EXPECT_EQ(m_field->text(), "-39");
+    SendWheel(m_field, 120);
+    EXPECT_EQ(m_field->StoredValue(), 0) << "the wheel steps into the range too";
+}
+
+// The arrows report every step that changes what the field shows, whoever set that value: the
+// page (a value set on the field itself), the operator's typing or the wheel.
+TEST_F(NumFieldTest, AnArrowStepBackToAnEarlierValueIsReported) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // leaves the field showing raw 1 above or below 36
+        int arrow;                     // +1 up, -1 down
+    };
+    const Case cases[] = {
+        {"set by the page", [this] { m_field->SetValue(37); }, -1},
+        {"typed",
+         [this] {
+             Type("-1");
+             m_other->setFocus();
+         },
+         1},
+        {"wheeled", [this] { SendWheel(m_field, 120); }, -1},
+    };
+    for (const Case& c : cases) {
+        m_spin->SetPos(36);
+        c.before();
+        ASSERT_NE(m_field->StoredValue(), 36) << c.name;
+        QSignalSpy spy(m_spin, &NumSpin::ValueChanged);
+        const QPoint at(m_spin->width() / 2, c.arrow > 0 ? 2 : m_spin->height() - 2);
+        SendMouse(m_spin, QEvent::MouseButtonPress, at);
+        SendMouse(m_spin, QEvent::MouseButtonRelease, at);
+        EXPECT_EQ(m_field->text(), "0") << c.name;
+        ASSERT_EQ(spy.count(), 1) << c.name;
+        EXPECT_EQ(spy.last().at(1).toInt(), 36) << c.name;
+    }
 }
 
 TEST_F(NumFieldTest, WheelStepsPerNotchAndReportsEveryEvent) {

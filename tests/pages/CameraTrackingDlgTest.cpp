@@ -140,6 +140,7 @@ TEST_F(CameraTrackingDlgTest, PanelRangesFollowTheProtocol) {
     EXPECT_EQ(Command(*panel, CameraAction::Recall)[5], 0x02);
 }
 
+// Camera 1, speed 20 (0x14): the bytes of each press and of the release that follows it.
 TEST_F(CameraTrackingDlgTest, PressAndReleaseFollowTheProtocol) {
     Connect();
     CameraTrackingDlg page(context);
@@ -147,35 +148,90 @@ TEST_F(CameraTrackingDlgTest, PressAndReleaseFollowTheProtocol) {
     struct Case {
         int protocol;
         CameraAction pressed;
-        std::optional<CameraAction> released;
+        Bytes press;
+        Bytes release;  // empty: nothing is sent on release
     };
     const Case cases[] = {
-        {0, CameraAction::Up, CameraAction::Stop},
-        {1, CameraAction::DownRight, CameraAction::Stop},
-        {0, CameraAction::Tele, CameraAction::ZoomStop},
-        {3, CameraAction::Wide, CameraAction::ZoomStop},
-        {0, CameraAction::FocusNear, CameraAction::FocusStop},
-        {1, CameraAction::FocusFar, CameraAction::ZoomStop},
-        {0, CameraAction::IrisOpen, std::nullopt},
-        {1, CameraAction::IrisClose, std::nullopt},
-        {2, CameraAction::IrisOpen, CameraAction::ZoomStop},
-        {3, CameraAction::IrisClose, CameraAction::ZoomStop},
+        {0,
+         CameraAction::Up,
+         {0x81, 0x01, 0x06, 0x01, 0x00, 0x14, 0x03, 0x01, 0xFF},
+         {0x81, 0x01, 0x06, 0x01, 0x14, 0x14, 0x03, 0x03, 0xFF}},
+        {1,
+         CameraAction::DownRight,
+         {0xFF, 0x01, 0x00, 0x12, 0x14, 0x14, 0x3B},
+         {0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01}},
+        {0,
+         CameraAction::Tele,
+         {0x81, 0x01, 0x04, 0x07, 0x25, 0xFF},
+         {0x81, 0x01, 0x04, 0x07, 0x00, 0xFF}},
+        {3,
+         CameraAction::Wide,
+         {0xA0, 0x01, 0x01, 0x00, 0x40, 0x00, 0x00, 0x55, 0xFF, 0xAF, 0x69},
+         {0xA0, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x55, 0xFF, 0xAF, 0xA9}},
+        {0,
+         CameraAction::FocusNear,
+         {0x81, 0x01, 0x04, 0x08, 0x30, 0xFF},
+         {0x81, 0x01, 0x04, 0x08, 0x00, 0xFF}},
+        {1,
+         CameraAction::FocusFar,
+         {0xFF, 0x01, 0x00, 0x80, 0x00, 0x00, 0x81},
+         {0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01}},
+        {0, CameraAction::IrisOpen, {0x81, 0x01, 0x04, 0x0B, 0x02, 0xFF}, {}},
+        {1, CameraAction::IrisClose, {0xFF, 0x01, 0x04, 0x00, 0x00, 0x00, 0x05}, {}},
+        {2,
+         CameraAction::IrisOpen,
+         {0xA0, 0x00, 0x04, 0x00, 0x00, 0x00, 0xAF, 0x0B},
+         {0xA0, 0x00, 0x00, 0x00, 0x00, 0x00, 0xAF, 0x0F}},
+        {3,
+         CameraAction::IrisClose,
+         {0xA0, 0x01, 0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xAF, 0xF6},
+         {0xA0, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x55, 0xFF, 0xAF, 0xA9}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "protocol " << c.protocol << " action " << int(c.pressed));
         session.Commands().ClearQueue();
         Choose(panel->ProtocolSelector(), c.protocol);
         controls::XPButton* button = panel->HoldButton(c.pressed);
         ASSERT_NE(button, nullptr);
         QTest::mousePress(button, Qt::LeftButton);
-        std::vector<Queued> expected{{2, Command(*panel, c.pressed)}};
-        EXPECT_EQ(QueuedFrames(), expected) << c.protocol << " press " << int(c.pressed);
+        std::vector<Queued> expected{{2, c.press}};
+        EXPECT_EQ(QueuedFrames(), expected) << "press";
         QTest::mouseRelease(button, Qt::LeftButton);
-        if (c.released) {
-            expected.push_back({2, Command(*panel, *c.released)});
+        if (!c.release.empty()) {
+            expected.push_back({2, c.release});
         }
-        EXPECT_EQ(QueuedFrames(), expected) << c.protocol << " release " << int(c.pressed);
+        EXPECT_EQ(QueuedFrames(), expected) << "release";
     }
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The buttons act on the numbers the fields show, also when they were typed without Enter.
+TEST_F(CameraTrackingDlgTest, ButtonsActOnTheNumbersTypedIntoTheFields) {
+    Connect();
+    CameraTrackingDlg page(context);
+    CameraPanel* panel = page.Panel();
+    Choose(panel->ProtocolSelector(), 1);  // PELCO-D: FF address command data data sum
+    const auto typeOnly = [](SpinField* field, const char* text) {
+        field->Edit()->selectAll();
+        QTest::keyClicks(field->Edit(), text);
+        ASSERT_TRUE(field->Edit()->IsPending());
+    };
+    typeOnly(panel->CameraField(), "5");
+    Click(panel->OnceButton(CameraPanel::Once::CallPreset));
+    typeOnly(panel->PresetField(), "9");
+    Click(panel->OnceButton(CameraPanel::Once::SetPreset));
+    typeOnly(panel->SpeedField(), "40");
+    QTest::mousePress(panel->HoldButton(CameraAction::Up), Qt::LeftButton);
+    QTest::mouseRelease(panel->HoldButton(CameraAction::Up), Qt::LeftButton);
+    EXPECT_EQ(QueuedFrames(), (std::vector<Queued>{
+                                  {2, {0xFF, 0x05, 0x00, 0x07, 0x00, 0x02, 0x0E}},
+                                  {2, {0xFF, 0x05, 0x00, 0x03, 0x00, 0x0A, 0x12}},
+                                  {2, {0xFF, 0x05, 0x00, 0x08, 0x28, 0x28, 0x5D}},
+                                  {2, {0xFF, 0x05, 0x00, 0x00, 0x00, 0x00, 0x05}},
+                              }));
+    EXPECT_EQ(panel->CameraField()->Text(), "5");
+    EXPECT_EQ(panel->SpeedLabel()->text(), "X40");
 }
 
 TEST_F(CameraTrackingDlgTest, OnceButtonsSaySuccessOnlyWhenAnswered) {
@@ -204,7 +260,9 @@ TEST_F(CameraTrackingDlgTest, OnceButtonsSaySuccessOnlyWhenAnswered) {
     EXPECT_EQ(messages[0].text, "Clear successful.");
 
     Click(panel->OnceButton(CameraPanel::Once::SetOverall));
-    EXPECT_EQ(QueuedFrames().back().payload, Command(*panel, CameraAction::Panorama));
+    // Camera 3 on PELCO-P answers to address 2; the last byte makes the XOR of all eight zero.
+    EXPECT_EQ(QueuedFrames().back().payload,
+              (Bytes{0xA0, 0x02, 0x00, 0x03, 0x00, 0x7E, 0xAF, 0x70}));
     session.Commands().Detach();  // the link fails before the answer
     ASSERT_EQ(messages.size(), 2);
     EXPECT_NE(messages[1].text, "Setting successful.");

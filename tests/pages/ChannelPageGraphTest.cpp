@@ -5,13 +5,19 @@
 
 #include <QImage>
 #include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "ChannelPageFixture.h"
 #include "GraphFixture.h"
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
 #include "controls/XPButton.h"
+#include "model/LinkedBandCopy.h"
 #include "pages/CFStatic.h"
+#include "pages/ChannelButtons.h"
 #include "pages/CompareButton.h"
 #include "pages/CrossoverBlock.h"
 #include "pages/EQ_Dlg.h"
@@ -83,6 +89,119 @@ TYPED_TEST(GraphOnPageTest, BandDragFillsThePanelAndSendsOnlyThatChannelsPiece) 
     EXPECT_EQ(this->Band(5, 3).SlotGainRaw(), gain) << "the linked channel takes the band";
     EXPECT_EQ(this->Outgoing(),
               std::vector<Piece>{this->PieceOf(2, model::BandPiece(this->PageSide(), 3))});
+}
+
+// Every gesture in the graph reaches the channels linked with the one shown through the page:
+// on the graph's next tick, or at once when the channel changes or the page is refreshed before
+// that tick. Only the edited channel's piece is sent.
+TYPED_TEST(GraphOnPageTest, GraphGesturesReachTheLinkedChannelBeforeTheChannelChanges) {
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+    };
+    auto* self = this;
+    const Step gestures[] = {
+        {"drag",
+         [self] {
+             DragMarker(self->Graph(), self->MarkerCentre(3), {0, -50});
+         }},
+        {"wheel", [self] { graph_testing::WheelAt(self->Graph(), self->MarkerCentre(3), -120); }},
+        {"double click",
+         [self] { QTest::mouseDClick(&self->Graph(), Qt::LeftButton, {}, self->MarkerCentre(3)); }},
+    };
+    const Step triggers[] = {
+        {"the graph's tick", [self] { self->Graph().NotifyPendingChange(); }},
+        {"another channel",
+         [self] { QTest::mouseClick(self->page.Buttons()->Button(7), Qt::LeftButton); }},
+        {"a refresh", [self] { self->page.RefreshFromModel(); }},
+    };
+    const auto bandBytes = [this](int channel) {
+        const auto record = this->Model().Live(this->PageSide(), channel);
+        const auto slot = record.begin() + model::BandSlotOffset(this->PageSide(), 3);
+        return std::vector<std::uint8_t>(slot, slot + dsp::band_slot::kSize);
+    };
+    this->Link(2, 5);
+    for (const Step& gesture : gestures) {
+        for (const Step& trigger : triggers) {
+            SCOPED_TRACE(std::string(gesture.name) + " then " + trigger.name);
+            this->Load(2, 3, 1000, 260);  // +6 dB at 1 kHz: a marker of its own
+            this->page.SelectChannel(2);
+            const auto loaded = bandBytes(2);
+            gesture.apply();
+            ASSERT_NE(bandBytes(2), loaded);
+            EXPECT_EQ(bandBytes(5), loaded) << "the page has not heard of it yet";
+            trigger.apply();
+            EXPECT_EQ(bandBytes(5), bandBytes(2));
+            EXPECT_EQ(this->Outgoing(),
+                      std::vector<Piece>{this->PieceOf(2, model::BandPiece(this->PageSide(), 3))});
+        }
+    }
+}
+
+// A larger window gives the graph a new plot size: every filter set of the side is drawn again,
+// and a bypassed band keeps the gain it comes back with, on the linked channel too.
+TYPED_TEST(GraphOnPageTest, EqBypassSurvivesAResize) {
+    this->Link(1, 4);
+    this->Load(1, 2, 500, 140);  // -6 dB
+    this->page.SelectChannel(1);
+    this->page.EqBypassButton()->click();
+    ASSERT_EQ(this->Band(1, 2).SlotGainRaw(), kNeutralGain);
+    this->Outgoing();
+
+    const QSize before = this->Graph().size();
+    this->page.resize(kPageArea + QSize(320, 160));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return this->Graph().size() != before; }));
+    this->page.EqBypassButton()->click();
+
+    EXPECT_EQ(this->Band(1, 2).SlotGainRaw(), 140);
+    EXPECT_EQ(this->Band(4, 2).SlotGainRaw(), 140);
+    EXPECT_EQ(this->Panel(2).GainField()->StoredValue(), 140);
+    EXPECT_FALSE(this->Panel(2).BandBox()->IsOn());
+    EXPECT_EQ(this->Outgoing(),
+              std::vector<Piece>{this->PieceOf(1, model::BandPiece(this->PageSide(), 2))});
+    const int gain = model::BandSlotOffset(this->PageSide(), 2) + dsp::band_slot::kGain;
+    EXPECT_EQ(this->U16(this->PageSide(), 1, gain), 140);
+    EXPECT_EQ(model::ReadU16(this->Model().Shadow(this->PageSide(), 1), gain), 140)
+        << "what the device was sent";
+}
+
+// The band panel shows the frequency the device holds, where the graph draws it, also when it
+// lies outside the range of the band's kind; the first arrow step brings it into that range.
+TYPED_TEST(GraphOnPageTest, BandPanelShowsTheFrequencyTheDeviceHolds) {
+    struct Case {
+        int kind;
+        int hz;
+        int arrow;  // +1 up, -1 down
+    };
+    const Case cases[] = {{dsp::kLowShelf, 5000, -1}, {dsp::kHighShelf, 500, +1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hz);
+        // The device's image: the band's bytes as they came, the filters bound to them again.
+        const int slot = model::BandSlotOffset(this->PageSide(), 4);
+        auto record = this->Model().Live(this->PageSide(), 3);
+        model::WriteU16(record, static_cast<std::size_t>(slot + dsp::band_slot::kFrequency),
+                        static_cast<std::uint16_t>(c.hz));
+        record[static_cast<std::size_t>(slot + dsp::band_slot::kKind)] =
+            static_cast<std::uint8_t>(c.kind);
+        this->Model().FilterSet(this->PageSide(), 3).Rebind();
+        this->Model().CopyLiveToShadow();
+        this->page.SelectChannel(3);
+        this->page.RefreshFromModel();
+
+        controls::NumEdit* field = this->Panel(4).FrequencyField();
+        EXPECT_EQ(field->text(), QString::number(c.hz));
+        EXPECT_EQ(this->Band(3, 4).SlotFrequency(), c.hz) << "nothing written";
+        EXPECT_TRUE(this->Outgoing().empty());
+
+        controls::NumSpin* arrows = this->Panel(4).FrequencySpin();
+        const int y = c.arrow > 0 ? 2 : arrows->height() - 3;
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, y));
+        EXPECT_EQ(this->Band(3, 4).SlotFrequency(), 2000);
+        EXPECT_EQ(field->text(), "2000");
+        EXPECT_EQ(this->Outgoing(),
+                  std::vector<Piece>{this->PieceOf(3, model::BandPiece(this->PageSide(), 4))});
+        this->page.SelectChannel(0);
+    }
 }
 
 TYPED_TEST(GraphOnPageTest, HighPassDragFillsTheCrossoverFieldAndSendsTheCrossoverPiece) {

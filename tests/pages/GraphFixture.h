@@ -1,10 +1,13 @@
 #pragma once
 
 // A response graph and its nine band panels on input 1 of a fresh model, with every record
-// already "sent" (shadow = live), and the frames the change scanner would send next.
+// already "sent" (shadow = live), and the frames the change scanner would send next. What the
+// channel pages do with the graph's notices is tested on the pages themselves.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 #include <vector>
 
@@ -49,21 +52,10 @@ protected:
     dsp::CFilter& Band(int channel, int b) {
         return Model().FilterSet(model::Side::Input, channel).Filter(b);
     }
+
     // Puts input channel into the link group of input 1.
     void Link(int channel) {
         Model().Links(model::Side::Input)[channel] = Model().Links(model::Side::Input)[kChannel];
-    }
-
-    // What the page does on OnGraphEdited for a band: panel refresh and link copy.
-    void ActLikeThePage() {
-        QObject::connect(graph.get(), &CFStatic::OnGraphEdited, graph.get(), [this](int index) {
-            edited.push_back(index);
-            if (index < dsp::CKTVEQ::kBandFilters) {
-                panels[static_cast<std::size_t>(index)]->RefreshAfterDrag();
-                Model().CopyInputPieceToLinked(kChannel, model::in::kFirstBandPiece + index);
-            }
-            graph->Redraw(index);
-        });
     }
 
     QPoint MarkerCentre(int index) {
@@ -90,7 +82,6 @@ protected:
 
     std::unique_ptr<CFStatic> graph;
     std::vector<std::unique_ptr<EQ_Dlg>> panels;
-    std::vector<int> edited;
 };
 
 // Drags a marker with the mouse: hover, press on its centre, move by (dx, dy), release.
@@ -99,6 +90,13 @@ inline void DragMarker(CFStatic& graph, QPoint from, QPoint by) {
     QTest::mousePress(&graph, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(&graph, from + by);
     QTest::mouseRelease(&graph, Qt::LeftButton, Qt::NoModifier, from + by);
+}
+
+// Turns the mouse wheel over the graph by angle (120 a notch; positive away from the user).
+inline void WheelAt(QWidget& graph, QPoint at, int angle) {
+    QWheelEvent event(at, graph.mapToGlobal(at), {}, {0, angle}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&graph, &event);
 }
 
 // The piece frame of band b of an input.

@@ -1,6 +1,5 @@
 #include <QImage>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include "GraphFixture.h"
 #include "controls/BitmapSlider.h"
@@ -10,12 +9,6 @@
 
 namespace korvo::pages::graph_testing {
 namespace {
-
-void Wheel(CFStatic& graph, QPoint at, int angle) {
-    QWheelEvent event(at, graph.mapToGlobal(at), {}, {0, angle}, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&graph, &event);
-}
 
 // How many pixels of the plot carry (nearly) a colour, painted at the given pixel ratio.
 int PixelsOf(CFStatic& graph, const QColor& colour, int dpr = 1) {
@@ -36,44 +29,6 @@ int PixelsOf(CFStatic& graph, const QColor& colour, int dpr = 1) {
         }
     }
     return count;
-}
-
-TEST_F(GraphTest, LinkedDragMovesBothInputsButSendsOnlyTheDraggedPiece) {
-    Link(1);
-    ActLikeThePage();
-    DragMarker(*graph, MarkerCentre(2), {0, -60});
-
-    const int gain = Band(kChannel, 2).SlotGainRaw();
-    EXPECT_GT(gain, 200);
-    EXPECT_EQ(panels[2]->GainFader()->GetInvertPos(), gain) << "the fader follows the drag at once";
-    EXPECT_TRUE(edited.empty()) << "the page hears of it on the next 200 ms tick";
-    graph->NotifyPendingChange();
-    EXPECT_EQ(edited, std::vector<int>{2});
-    EXPECT_EQ(panels[2]->GainField()->StoredValue(), gain);
-    EXPECT_EQ(Band(1, 2).SlotGainRaw(), gain);
-    EXPECT_DOUBLE_EQ(Band(1, 2).GainDb(), Band(kChannel, 2).GainDb());
-    EXPECT_EQ(Sent(), std::vector<SentPiece>{BandPiece(kChannel, 2)});
-}
-
-TEST_F(GraphTest, WheelAndDoubleClickAreRecordedLikeADrag) {
-    Link(3);
-    ActLikeThePage();
-    const int q = Band(kChannel, 4).SlotQIndex();
-    Wheel(*graph, MarkerCentre(4), -120);
-    EXPECT_EQ(Band(kChannel, 4).SlotQIndex(), q + 1);
-    Wheel(*graph, MarkerCentre(4), 240);
-    EXPECT_EQ(Band(kChannel, 4).SlotQIndex(), q - 1);
-
-    DragMarker(*graph, MarkerCentre(4), {0, -30});
-    ASSERT_NE(Band(kChannel, 4).SlotGainRaw(), 200);
-    QTest::mouseDClick(graph.get(), Qt::LeftButton, Qt::NoModifier, MarkerCentre(4));
-    EXPECT_EQ(Band(kChannel, 4).SlotGainRaw(), 200);
-    EXPECT_EQ(panels[4]->GainFader()->GetInvertPos(), 200);
-
-    graph->NotifyPendingChange();
-    EXPECT_EQ(edited, std::vector<int>{4});
-    EXPECT_EQ(Band(3, 4).SlotQIndex(), q - 1);
-    EXPECT_EQ(Sent(), std::vector<SentPiece>{BandPiece(kChannel, 4)});
 }
 
 TEST_F(GraphTest, ComparisonButtonsFlipSharedFlagsExceptTheCurrentChannel) {

@@ -2,6 +2,7 @@
 // change scanner sends afterwards.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QTest>
 
 #include "DialogFixture.h"
@@ -126,11 +127,37 @@ TEST_F(InputSrcDlgTest, LinkedInputsAreNotChangedTogether) {
     session.Model().Links(model::Side::Input)[1] = 0;
     InputSrcDlg dialog(context);
     dialog.Press(InputSrcDlg::kPink);
-    emit dialog.FrequencyFader()->PositionChanged(0, 980);
+    dialog.FrequencyFader()->setFocus();
+    QTest::keyClick(dialog.FrequencyFader(), Qt::Key_Home);  // the fader's foot: 20 Hz
+    EXPECT_EQ(model::GeneratorFrequency(Input(0)), 20);
     EXPECT_EQ(Input(1)[in::kSource], model::kSourceAnalog);
     EXPECT_EQ(model::GeneratorFrequency(Input(1)), 1000);
-    EXPECT_EQ(model::GeneratorFrequency(Input(0)), 1000);
     EXPECT_EQ(DrainChanges(session.Model()).size(), 1u);
+}
+
+// An image arriving while the dialog is open shows at once, a value outside its range as it is:
+// no warning box, and nothing written back that the operator did not edit.
+TEST_F(InputSrcDlgTest, AnImageArrivingWhileOpenShowsAsItIs) {
+    InputSrcDlg dialog(context);
+    ASSERT_EQ(dialog.FrequencyField()->text(), "1000");
+    model::WriteU16(Input(0), in::kGenFrequency, 700);
+    Input(0)[in::kGenLevel] = 30;
+    model::SetGeneratorWave(Input(0), model::kWavePink);
+    model::WriteU16(Input(3), in::kGenFrequency, 0);  // the device's start-up value
+    session.Model().CopyLiveToShadow();
+    emit session.ImageLoaded(0);
+
+    EXPECT_EQ(dialog.FrequencyField()->text(), "700");
+    EXPECT_EQ(dialog.FrequencyFader()->GetPos(), 680);
+    EXPECT_EQ(dialog.LevelField()->text(), "-42");
+    EXPECT_TRUE(dialog.SourceButton(InputSrcDlg::kPink)->IsOn());
+
+    QTest::mouseClick(dialog.ChannelButton(3), Qt::LeftButton);
+    EXPECT_TRUE(dialog.findChildren<QMessageBox*>().isEmpty()) << "no warning box";
+    EXPECT_EQ(dialog.FrequencyField()->text(), "0") << "not the previous input's 700";
+    EXPECT_EQ(dialog.FrequencyFader()->GetPos(), 0);
+    EXPECT_EQ(model::GeneratorFrequency(Input(3)), 0);
+    EXPECT_TRUE(DrainChanges(session.Model()).empty());
 }
 
 TEST_F(InputSrcDlgTest, ChannelButtonsShowNamesAndSelectOneInput) {

@@ -104,5 +104,40 @@ TEST_F(LevelEditorTest, EditsOfAnOutputOnTheLowerHalfReachTheModel) {
     EXPECT_EQ(Cell(4, 0).Caption(), "-6");
 }
 
+// One rule for a crosspoint byte: the matrix and the level editor read its level alike, a
+// device byte with a level above 100 included.
+TEST_F(LevelEditorTest, MatrixAndEditorReadEveryLevelByteAlike) {
+    struct Case {
+        std::uint8_t byte;
+        const char* shown;
+    };
+    const Case cases[] = {{0x00, "-100"}, {0x8F, "-85"}, {0x64, "0"}, {0xE4, "0"},
+                          {0x65, "0"},    {0x7F, "0"},   {0xFF, "0"}};
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        Byte(0, static_cast<int>(k)) = cases[k].byte;
+    }
+    mixer.RefreshAll();
+    M_Mix_Dlg& editor = Open(0);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const int column = static_cast<int>(k);
+        SCOPED_TRACE(int(cases[k].byte));
+        EXPECT_EQ(Cell(0, column).Caption(), cases[k].shown);
+        EXPECT_EQ(editor.Field(column)->text(), cases[k].shown);
+        EXPECT_EQ(Byte(0, column), cases[k].byte) << "shown, not written";
+    }
+}
+
+// What the device changes while the editor is open shows at once in the editor.
+TEST_F(LevelEditorTest, DeviceChangesShowWhileOpen) {
+    M_Mix_Dlg& editor = Open(0);
+    Byte(0, 4) = 0x80 | 70;
+    emit session.DeviceChanged(7, 0);
+    EXPECT_EQ(editor.Field(4)->text(), "-30");
+    EXPECT_EQ(editor.Knob(4)->GetInvertPos(), 70);
+    Byte(0, 17) = 40;
+    emit session.ImageLoaded(0);
+    EXPECT_EQ(editor.Field(17)->text(), "-60");
+}
+
 }  // namespace
 }  // namespace korvo::pages::testing

@@ -75,5 +75,15 @@ TEST_F(MeetingSetDlgTest, WithoutALinkChangesStayInTheModel) {
     EXPECT_TRUE(DrainChanges(session.Model()).empty());
 }
 
+// The device's settings and names arriving while the page is open show at once.
+TEST_F(MeetingSetDlgTest, SettingsFromTheDeviceShowWhileOpen) {
+    MeetingSetDlg dialog(context);
+    session.Model().System()[kMeeting + 1] = 9;
+    session.Model().SetChannelName(model::Side::Input, 2, "PODIUM");
+    emit session.ImageLoaded(0);
+    EXPECT_EQ(dialog.CountSelector()->CurrentIndex(), 9);
+    EXPECT_EQ(dialog.NameLabel(2)->text(), "PODIUM");
+}
+
 }  // namespace
 }  // namespace korvo::pages::dialog_testing

@@ -117,5 +117,15 @@ TEST_F(SYSDlgTest, OpensOnTheModelAndRelabels) {
     EXPECT_EQ(fresh.windowTitle(), "System");
 }
 
+// The device's system block arriving while the dialog is open (a resync) shows at once.
+TEST_F(SYSDlgTest, SettingsFromTheDeviceShowWhileOpen) {
+    model::SetPhantom(session.Model().System(), 9, true);
+    model::WriteU32(session.Model().SysExtra(), 4, 1u << 3);  // input 4 remote
+    emit session.SystemBlockLoaded();
+    EXPECT_EQ(dialog.Selector(SYSDlg::kPhantom, 9)->CurrentIndex(), 1);
+    EXPECT_TRUE(dialog.RemoteButton(3)->IsOn());
+    EXPECT_TRUE(DrainChanges(session.Model()).empty()) << "nothing written back";
+}
+
 }  // namespace
 }  // namespace korvo::pages::dialog_testing

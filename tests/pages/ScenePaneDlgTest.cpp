@@ -107,5 +107,44 @@ TEST_F(ScenePaneDlgTest, AnIconByteOutsideTheSetOpensTheFirstIcon) {
     EXPECT_EQ(Pick(panel, 2).Chosen(), 0);
 }
 
+// The device changes the block and a program name while the page is open: the page shows them,
+// and OK writes only the key the operator chose, over what the device holds now.
+TEST_F(ScenePaneDlgTest, DeviceChangesShowWhileOpenAndOkWritesOnlyTheChosenKey) {
+    Connect();
+    session.Model().CopyLiveToShadow();
+    ScenePaneDlg panel(context);
+    QTest::mouseClick(Pick(panel, 0).IconButton(17), Qt::LeftButton);
+    QTest::mouseClick(panel.Picker()->OkButton(), Qt::LeftButton);
+
+    Icons()[0] = 9;   // the key the operator chose: the choice stays
+    Icons()[2] = 11;  // another key
+    Icons()[13] = 0x55;
+    session.Model().SetProgramName(6, "Lecture");
+    std::vector<std::uint8_t> expected(Icons().begin(), Icons().end());
+    expected[0] = 17;
+    emit session.SystemBlockLoaded();
+    EXPECT_EQ(panel.WorkingIcon(0), 17);
+    EXPECT_EQ(panel.WorkingIcon(2), 11);
+    EXPECT_EQ(panel.findChild<QLabel*>("label6")->text(), "Lecture");
+
+    QTest::mouseClick(panel.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(std::vector<std::uint8_t>(Icons().begin(), Icons().end()), expected);
+    const auto frames = DrainChanges(session.Model());
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].head, (protocol::FrameHead{0xA1, 6, 0, 0, 112}));
+    EXPECT_EQ(frames[0].payload, expected);
+}
+
+// OK without a key chosen writes nothing and shows no download notice.
+TEST_F(ScenePaneDlgTest, OkWithNothingChosenSendsNothing) {
+    Connect();
+    session.Model().CopyLiveToShadow();
+    ScenePaneDlg panel(context);
+    QSignalSpy written(&panel, &ScenePaneDlg::Written);
+    QTest::mouseClick(panel.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(DrainChanges(session.Model()).empty());
+    EXPECT_EQ(written.count(), 0);
+}
+
 }  // namespace
 }  // namespace korvo::pages::dialog_testing

@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"EqGainTenths", FieldOf(25, 0, 400, 0.1, 20), 215, "1.5"},
         ShownCase{"EqGainZeroHasNoSign", FieldOf(25, 0, 400, 0.1, 20), 200, "0.0"},
         ShownCase{"EqGainBottom", FieldOf(25, 0, 400, 0.1, 20), 0, "-20.0"},
-        ShownCase{"FreqClampedToRange", FieldOf(4, 20, 2000), 5000, "2000"},
+        ShownCase{"FreqOutsideTheFieldRangeShowsAsHeld", FieldOf(4, 20, 2000), 5000, "5000"},
+        ShownCase{"FreqAboveTheAudioBandShowsItsTop", FieldOf(4, 20, 20000), 30000, "20000"},
+        ShownCase{"FreqBelowTheAudioBandShowsItsFoot", FieldOf(4, 2000, 20000), 0, "20"},
         ShownCase{"GainDb", FieldOf(27, 0, 100), 12, "12dB"},
         ShownCase{"UnsetScaleCountsAsOne", FieldOf(20, 0, 72, 0, 72), 70, "-2"}),
     [](const auto& info) { return std::string(info.param.name); });
