@@ -83,11 +83,19 @@ QString SimConsole::Execute(const QString& line) {
             return QStringLiteral("ok");
         }
     }
+    if (verb == "refuse" && words.size() == 2) {
+        bool ok = false;
+        const int code = words[1].toInt(&ok, 16);
+        if (ok && code >= 0xA1 && code <= 0xA9) {
+            m_server.Device().RefuseNext(static_cast<std::uint8_t>(code));
+            return QStringLiteral("ok");
+        }
+    }
     if (verb == "quit") {
         QCoreApplication::quit();
         return {};
     }
-    return QStringLiteral("unknown command: %1 (push|send KIND CH V1 V2, silent|lock|english on|off, quit)").arg(line);
+    return QStringLiteral("unknown command: %1 (push|send KIND CH V1 V2, silent|lock|english on|off, refuse CODE, quit)").arg(line);
 }
 
 }  // namespace korvo::sim

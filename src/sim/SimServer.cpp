@@ -19,7 +19,9 @@ namespace korvo::sim {
 
 namespace {
 const QByteArray kDiscoveryProbe = QByteArrayLiteral("QVAUDIO");
-}
+constexpr std::size_t kSplitSteps = 50;
+constexpr int kSplitStepMs = 3;
+}  // namespace
 
 SimServer::SimServer(VirtualDevice& device, QObject* parent) : QObject(parent), m_device(device) {}
 
@@ -132,13 +134,16 @@ void SimServer::Deliver(SimConnection& connection, std::vector<std::uint8_t> rep
         connection.Write(reply);
         return;
     }
-    // Pieces leave a few milliseconds apart so the client sees separate reads.
+    // Pieces leave a few milliseconds apart so the client sees separate reads; a long reply's
+    // pieces are spread over about 150 ms, as a slow link delivers them.
     const auto piece = static_cast<std::size_t>(m_faults.splitBytes);
+    const std::size_t pieces = (reply.size() + piece - 1) / piece;
+    const std::size_t perStep = std::max<std::size_t>(1, pieces / kSplitSteps);
     QPointer<SimConnection> target(&connection);
     for (std::size_t offset = 0, n = 0; offset < reply.size(); offset += piece, ++n) {
         std::vector<std::uint8_t> part(reply.begin() + static_cast<std::ptrdiff_t>(offset),
                                        reply.begin() + static_cast<std::ptrdiff_t>(std::min(reply.size(), offset + piece)));
-        QTimer::singleShot(static_cast<int>(n) * 3, this, [target, part] {
+        QTimer::singleShot(static_cast<int>(n / perStep) * kSplitStepMs, this, [target, part] {
             if (target) {
                 target->Write(part);
             }

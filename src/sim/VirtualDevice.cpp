@@ -124,6 +124,7 @@ Bytes VirtualDevice::HandleWrite(const protocol::FrameView& frame) {
             }
             auto record = m_image->Live(side, head.channel);
             std::copy(payload.begin(), payload.end(), record.begin() + head.item * kPieceSize);
+            CopyPieceToLinked(side, head.channel, head.item);
             return Reply(code::kAck, head, {});
         }
         case sub::kProgramName: {
@@ -149,6 +150,26 @@ Bytes VirtualDevice::HandleWrite(const protocol::FrameView& frame) {
             return Reply(code::kAck, head, {});
         default:
             return Reply(code::kDeviceError, head, {});
+    }
+}
+
+// The device keeps the channels of a link group alike: a piece written to one goes to the
+// others of its group, except an output's limiter and crosspoint pieces (2, 14, 15, 16), which
+// every output keeps for itself.
+void VirtualDevice::CopyPieceToLinked(model::Side side, int channel, int piece) {
+    const bool outputOwnPiece =
+        side == model::Side::Output && (piece == 2 || piece == 14 || piece == 15 || piece == 16);
+    if (outputOwnPiece) {
+        return;
+    }
+    const int links = side == model::Side::Input ? model::sys::kInputLinks : model::sys::kOutputLinks;
+    const auto group = [&](int ch) { return m_image->System()[static_cast<std::size_t>(links + ch)]; };
+    const auto source = m_image->Live(side, channel).subspan(
+        static_cast<std::size_t>(piece) * kPieceSize, kPieceSize);
+    for (int other = 0; other < kChannels; ++other) {
+        if (other != channel && group(other) == group(channel)) {
+            std::ranges::copy(source, m_image->Live(side, other).begin() + piece * kPieceSize);
+        }
     }
 }
 

@@ -85,6 +85,7 @@ private:
     Bytes HandleImageWrite(const protocol::FrameView& frame);
     Bytes HandleLevelPoll(const protocol::FrameView& frame);
     void ApplyRegister(int id, std::span<const std::uint8_t> payload);
+    void CopyPieceToLinked(model::Side side, int channel, int piece);
     void ApplyChange(const DeviceChange& change);
     Bytes ImagePayload() const;
     StoredProgram Capture() const;
