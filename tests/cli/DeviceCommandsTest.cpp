@@ -219,6 +219,12 @@ TEST_F(DeviceCommandsTest, StoreAndRecallAProgram) {
     ASSERT_EQ(store.status, 0) << store.err.toStdString();
     EXPECT_EQ(store.out, "4 Confrnc\n");
     EXPECT_EQ(device.Image().ProgramName(4), "Confrnc");
+    // The name frame carries the seven bytes and zeros: the padding space is not sent.
+    const auto names = Received(0xA1, 5);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(names[0].payload.begin(), names[0].payload.end()),
+        (std::vector<std::uint8_t>{'C', 'o', 'n', 'f', 'r', 'n', 'c', 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     ASSERT_EQ(Run({"set", "output.1.gain=-10"}).status, 0);
     EXPECT_EQ(model::ReadU16(device.Image().Output(0), 10), 26);
 
