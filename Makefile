@@ -56,7 +56,9 @@ format:
 
 SCREENSHOT ?= $(CURDIR)/korvo-screenshot.png
 
-run: build
+# Only korvo and what it links: a first window does not wait for the tests (make test builds them).
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target korvo
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/src/app/korvo --simulator; \
 	else \

@@ -8,6 +8,7 @@
 #include "app/KorvoDlg.h"
 #include "links/LinkUrl.h"
 #include "pages/AppContext.h"
+#include "pages/FileDialogs.h"
 #include "pages/WaitingDlg.h"
 #include "session/BackupRun.h"
 #include "session/Session.h"
@@ -44,8 +45,7 @@ void BackupCommands::Backup() {
     if (Refused()) {
         return;
     }
-    auto* dialog = new QFileDialog(&m_window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = pages::MakeFileDialog(&m_window, QString());
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setAcceptMode(QFileDialog::AcceptSave);  // a new folder may be named
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& dir) {
@@ -65,8 +65,7 @@ void BackupCommands::Restore() {
     if (Refused()) {
         return;
     }
-    auto* dialog = new QFileDialog(&m_window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = pages::MakeFileDialog(&m_window, QString());
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& dir) {

@@ -11,7 +11,7 @@ namespace korvo::app {
 class KorvoDlg;
 class InProcessSimulator;
 
-// Start-up of the application: options, the "File" folder, the main window, the optional
+// Start-up of the application: options, the main window, the optional
 // in-process simulator and the screenshot mode.
 class KorvoApp {
 public:

@@ -1,6 +1,5 @@
 #include "app/KorvoDlg.h"
 
-#include <QDir>
 #include <QMenu>
 #include <QSettings>
 #include <QStackedWidget>
@@ -88,7 +87,6 @@ void KorvoDlg::SetupControls() {
     m_backups = new BackupCommands(*this, this);
     m_frame = new WindowFrame(this);
     resize(kPreferredSize);
-    QDir().mkpath(QStringLiteral("File"));
 }
 
 void KorvoDlg::SetupConnections() {

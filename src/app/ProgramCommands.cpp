@@ -1,11 +1,11 @@
 #include "app/ProgramCommands.h"
 
-#include <QDir>
 #include <QFileDialog>
 
 #include "app/KorvoDlg.h"
 #include "app/UndoRecorder.h"
 #include "files/PresetFile.h"
+#include "pages/FileDialogs.h"
 #include "pages/MainDlg.h"
 #include "pages/Program_Dlg.h"
 #include "protocol/Frame.h"
@@ -14,8 +14,6 @@
 namespace korvo::app {
 
 ProgramCommands::ProgramCommands(KorvoDlg& window, QObject* parent) : QObject(parent), m_window(window) {}
-
-QString ProgramCommands::PresetFolder() { return QDir::current().absoluteFilePath(QStringLiteral("File")); }
 
 bool ProgramCommands::Refused() { return m_window.Context().RefuseIfLocked(&m_window); }
 
@@ -57,8 +55,7 @@ void ProgramCommands::Import() {
     if (Refused()) {
         return;
     }
-    auto* dialog = new QFileDialog(&m_window, QString(), PresetFolder(), QStringLiteral("*.qv"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = pages::MakeFileDialog(&m_window, QString(), QStringLiteral("*.qv"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { ImportPresetFrom(path); });
@@ -69,8 +66,7 @@ void ProgramCommands::Export() {
     if (Refused()) {
         return;
     }
-    auto* dialog = new QFileDialog(&m_window, QString(), PresetFolder(), QStringLiteral("*.qv"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = pages::MakeFileDialog(&m_window, QString(), QStringLiteral("*.qv"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { ExportPresetTo(path); });
     dialog->open();

@@ -26,9 +26,6 @@ public:
     bool ImportPresetFrom(const QString& path);
     bool ExportPresetTo(const QString& chosenPath);
 
-    // Folder the file dialogs start in.
-    static QString PresetFolder();
-
 private:
     bool Refused();
 

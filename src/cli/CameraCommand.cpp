@@ -46,6 +46,24 @@ QString WordList(const std::array<const char*, N>& words) {
     return list.join(QStringLiteral(", "));
 }
 
+// A preset command names its preset (a store must not overwrite preset 1 unasked); any other
+// command has none to take.
+Outcome CheckPreset(CameraAction action, const QString& word, const std::optional<int>& preset) {
+    const bool presetAction = action == CameraAction::Recall || action == CameraAction::Store ||
+                              action == CameraAction::Clear;
+    if (presetAction && !preset) {
+        return Outcome::Usage(QStringLiteral("%1 needs --preset P (%2..%3)")
+                                  .arg(word)
+                                  .arg(protocol::camera::kMinPreset)
+                                  .arg(protocol::camera::kMaxPreset));
+    }
+    if (!presetAction && preset) {
+        return Outcome::Usage(
+            QStringLiteral("--preset goes with recall, store and clear, not with '%1'").arg(word));
+    }
+    return Outcome::Success();
+}
+
 // The three words and the two options as one camera target and action; usage errors name the
 // value that is wrong and its range for the protocol.
 Outcome ParseCamera(CommandArgs& args, protocol::CameraTarget& target, CameraAction& action) {
@@ -98,6 +116,9 @@ Outcome ParseCamera(CommandArgs& args, protocol::CameraTarget& target, CameraAct
     if (target.speed > maxSpeed) {
         return Outcome::Usage(
             QStringLiteral("%1 speed must be 1..%2").arg(protocolName).arg(maxSpeed));
+    }
+    if (Outcome o = CheckPreset(action, words[2], preset); !o.Ok()) {
+        return o;
     }
     target.preset = preset.value_or(protocol::camera::kMinPreset);
     return Outcome::Success();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cli/CliTexts.h"
 #include "cli/Commands.h"
 
 namespace korvo::cli {
@@ -68,6 +69,13 @@ int RunKorvoctl(const QStringList& args, QTextStream& out, QTextStream& err, int
         out << QStringLiteral("korvoctl %1\n").arg(QStringLiteral(KORVO_VERSION));
     } else if (outcome.Ok()) {
         outcome = Dispatch(invocation, out, err);
+    }
+    // What a command printed counts only once it is written: a full disk or a closed standard
+    // output fails the command.
+    out.flush();
+    if (const QString failed = OutputFailureText(out, invocation.global.language);
+        !failed.isEmpty() && outcome.Ok()) {
+        outcome = Outcome::Failure(failed);
     }
     if (!outcome.Ok()) {
         for (const QString& line : outcome.message.split(u'\n')) {

@@ -1,5 +1,7 @@
 #include "cli/CliTexts.h"
 
+#include <QFileDevice>
+
 #include "text/StringTable.h"
 #include "text/TextIds.h"
 
@@ -7,12 +9,12 @@ namespace korvo::cli {
 
 namespace {
 
+// One heading for every failed read, whatever the cause that follows it.
 QString StatusText(files::PresetStatus status, links::TextLanguage language) {
     switch (status) {
         case files::PresetStatus::Ok:
             return {};
         case files::PresetStatus::OpenFailed:
-            return CliTextFor(CliText::FileReadError, language);
         case files::PresetStatus::BadContent:
             return CliTextFor(CliText::MusicFileReadError, language);
         case files::PresetStatus::WriteFailed:
@@ -47,7 +49,9 @@ QString IssueText(const files::PresetReport& report, links::TextLanguage languag
         case PresetIssue::TooShort:
             return TableText(text::kTextFileTooShort, language).arg(report.bytes);
         case PresetIssue::TooLong:
-            return TableText(text::kTextFileTooLong, language).arg(report.bytes);
+            return TableText(report.sizeKnown ? text::kTextFileTooLong : text::kTextFileLongerThan,
+                             language)
+                .arg(report.bytes);
         case PresetIssue::UnknownVersion:
             return TableText(text::kTextUnknownVersion, language).arg(Printable(report.version));
         case PresetIssue::ReadOnly:
@@ -63,21 +67,30 @@ QString TableText(int textId, links::TextLanguage language) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString OutputFailureText(const QTextStream& out, links::TextLanguage language) {
+    if (out.status() == QTextStream::Ok) {
+        return {};
+    }
+    const auto* file = qobject_cast<const QFileDevice*>(out.device());
+    const QString reason = file != nullptr && file->error() != QFileDevice::NoError
+                               ? file->errorString()
+                               : QStringLiteral("write failed");
+    return TableText(text::kTextCannotWriteOutput, language).arg(reason);
+}
+
 QString CliTextFor(CliText id, links::TextLanguage language) {
     int textId = 0;
     switch (id) {
         case CliText::MusicFileReadError:
             textId = text::kTextMusicFileReadError;
             break;
-        case CliText::FileReadError:
-            textId = text::kTextFileReadError;
-            break;
         case CliText::MusicFileWriteError:
             textId = text::kTextMusicFileWriteError;
             break;
         case CliText::Locked:
-            textId = text::kTextLocked;
-            break;
+            // The window's word, then what it means and what to do.
+            return TableText(text::kTextLocked, language) + QStringLiteral(": ") +
+                   TableText(text::kTextLockedHint, language);
     }
     return TableText(textId, language);
 }

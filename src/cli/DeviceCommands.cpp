@@ -1,6 +1,7 @@
 // dump, get, set and levels: reading and editing the settings of a connected device.
 #include <memory>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandReport.h"
 #include "cli/Commands.h"
 #include "cli/DeviceLink.h"
@@ -180,6 +181,10 @@ Outcome RunLevels(const CommandContext& context, CommandArgs& args) {
         }
         context.out << LevelLine(link.Model().Levels(), json) << u'\n';
         context.out.flush();
+        if (const QString failed = OutputFailureText(context.out, context.options.language);
+            !failed.isEmpty()) {
+            return Outcome::Failure(failed);  // nobody reads the levels any more
+        }
     }
     return Outcome::Success();
 }

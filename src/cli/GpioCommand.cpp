@@ -6,6 +6,7 @@
 #include "cli/DeviceLink.h"
 #include "files/GpioFile.h"
 #include "files/GpioLayout.h"
+#include "session/GpioFileText.h"
 #include "text/StringTable.h"
 
 namespace korvo::cli {
@@ -95,14 +96,19 @@ text::Language LanguageOf(const CommandContext& context) {
     return static_cast<text::Language>(static_cast<int>(context.options.language));
 }
 
-Outcome FileFailure(const CommandContext& context, files::GpioFileStatus status) {
-    int id = gpio::kTextReadError;
-    if (status == files::GpioFileStatus::TooShort) {
-        id = gpio::kTextShortFile;
-    } else if (status == files::GpioFileStatus::WriteFailed) {
-        id = gpio::kTextWriteError;
-    }
-    return Outcome::Failure(QString::fromUtf8(text::Text(id, LanguageOf(context))));
+// Every failed read has one heading, then the file and the cause.
+Outcome ReadFailure(const CommandContext& context, const files::GpioFileReport& report,
+                    const std::string& path) {
+    const text::Language language = LanguageOf(context);
+    return Outcome::Failure(QString::fromUtf8(text::Text(gpio::kTextShortFile, language)) +
+                            QStringLiteral(": ") +
+                            session::GpioReadCause(report, QString::fromStdString(path), language));
+}
+
+Outcome WriteFailure(const CommandContext& context, const std::string& path) {
+    return Outcome::Failure(
+        QString::fromUtf8(text::Text(gpio::kTextWriteError, LanguageOf(context))) +
+        QStringLiteral(": ") + QString::fromStdString(path));
 }
 
 Outcome Export(const CommandContext& context, const std::string& chosen) {
@@ -113,7 +119,7 @@ Outcome Export(const CommandContext& context, const std::string& chosen) {
     const std::string path = files::GpioSavePath(chosen);
     const auto status = files::WriteGpioFile(path, files::ModelGpioPageForm(link.Model()));
     if (status != files::GpioFileStatus::Ok) {
-        return FileFailure(context, status);
+        return WriteFailure(context, path);
     }
     context.out << QString::fromStdString(path) << u'\n';
     return Outcome::Success();
@@ -121,8 +127,8 @@ Outcome Export(const CommandContext& context, const std::string& chosen) {
 
 Outcome Import(const CommandContext& context, const std::string& path) {
     GpioBlock page{};
-    if (const auto status = files::ReadGpioFile(path, page); status != files::GpioFileStatus::Ok) {
-        return FileFailure(context, status);
+    if (const auto read = files::ReadGpioFile(path, page); !read.Ok()) {
+        return ReadFailure(context, read, path);
     }
     DeviceLink link(context.options);
     if (Outcome opened = OpenUnlocked(context, link); !opened.Ok()) {
@@ -151,8 +157,8 @@ Outcome Import(const CommandContext& context, const std::string& path) {
 
 Outcome Show(const CommandContext& context, const std::string& path) {
     GpioBlock page{};
-    if (const auto status = files::ReadGpioFile(path, page); status != files::GpioFileStatus::Ok) {
-        return FileFailure(context, status);
+    if (const auto read = files::ReadGpioFile(path, page); !read.Ok()) {
+        return ReadFailure(context, read, path);
     }
     PinWords words(context.out, LanguageOf(context));
     for (int pin = 0; pin < gpio::kPins; ++pin) {

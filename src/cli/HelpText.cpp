@@ -48,8 +48,10 @@ Commands:
         edit (no reply, link lost, a program recalled at the device meanwhile) the exit status
         is 1 and the keys applied and not applied are listed. A locked panel refuses set.
   recall N              recall program N (1..12) and print its name
-  store N NAME          store the current settings as program N under NAME (at most 7 bytes);
-                        a store whose name went through but not the settings fails (exit 1)
+  store N NAME          store the current settings as program N under NAME (1 to 7 bytes,
+                        padded with a space to 8 in the name entry; the device receives the 7
+                        bytes and zeros); a store whose name went through but not the settings
+                        fails (exit 1)
   export FILE           write the device's current settings as a preset file (.qv is appended
                         unless the name ends in .qv). Symbolic links are followed, the file's
                         permissions kept; a read-only file or a device is refused
@@ -64,11 +66,14 @@ Commands:
         send one camera command through the processor (PROTOCOL visca, pelco-d, pelco-p or
         samsung; COMMAND recall, store, clear, panorama, up, down, left, right, up-left,
         up-right, down-left, down-right, stop, tele, wide, focus-near, focus-far, iris-open,
-        iris-close, zoom-stop, focus-stop (VISCA only); --preset 1..64, --speed 1..20 VISCA,
-        1..63 others, 20 by default); --print prints the bytes and sends nothing
+        iris-close, zoom-stop, focus-stop (VISCA only); --preset 1..64, needed by recall, store
+        and clear and refused with the others; --speed 1..20 VISCA, 1..63 others, 20 by
+        default); --print prints the bytes and sends nothing
   gpio export FILE      write the device's six GPIO pins as a .gpio file (.gpio is appended
                         when the name holds no .gpio)
-  gpio import FILE      write a .gpio file's pins to the device (register 192)
+  gpio import FILE      write a .gpio file's pins to the device (register 192); a file with a
+                        field out of its range is refused naming the pin and the field, and
+                        each pin gets its own pin index
   gpio show FILE        print the pins of a .gpio file in words
   backup DIR [--yes]    write everything the device holds into the new folder DIR: one preset
         file per program (current.qv, program-01.qv .. program-12.qv), device.blocks (system
@@ -92,7 +97,8 @@ Commands:
 
 Keys (channels, bands and columns count from 1):
   input.N.name|on|polarity|gain|delay|fbx     input.N.hpf.freq|type|slope   input.N.lpf.*
-  input.N.eq.B.freq|gain|q|type|slope (B 1..10)  input.N.gate.threshold|attack|release|ratio
+  input.N.eq.B.freq|gain|q|type|slope (B 1..10; band 10 has no filter in the window)
+  input.N.gate.threshold|attack|release|ratio
   input.N.comp.threshold|attack|release|ratio  input.N.agc.on|threshold|target|ratio|attack|release
   input.N.source  input.N.gen.wave|level|freq
   output.N.name|on|polarity|gain|delay  output.N.limiter.threshold|attack|release|ratio
@@ -107,12 +113,15 @@ Keys (channels, bands and columns count from 1):
   link.input.N  link.output.N (link group 1..16; get and dump show the groups the device
         reports. A group set here lasts for one connection: it acts on the other keys of the
         same command, and as in the window every channel starts alone with each connection)
-Values are shown as the window shows them: dB, Hz, ms (a unit may follow the number), "OFF",
-"1:4", "1:inf", list entries such as Bessel, 24dB, PEQ, Lo_Shf, 4X, FBX2, SINE, LOCAL.
-system.lock is read-only. A preset file holds the input, output and automix keys,
+Values are shown as the window shows them: dB, Hz, ms (a unit may follow the number, which may
+carry an exponent), "OFF", "1:4", "1:inf", list entries such as Bessel, 24dB, PEQ, Lo_Shf, 4X,
+FBX2, SINE, LOCAL.
+In plain output a name's control characters show as \xNN and a backslash as \\ (--json gives
+names as they are). system.lock is read-only. A preset file holds the input, output and automix keys,
 system.aec.N and system.program.0.name.
 
-Exit status: 0 success, 1 link, device or file failure, 2 usage error.
+Exit status: 0 success, 1 link, device or file failure (an output that cannot be written too),
+2 usage error.
 
 Examples:
   korvoctl --host 192.168.16.254 dump --json > room.json

@@ -16,6 +16,11 @@ QString ValueText(const model::ParamModel& model, const Key& key, bool raw) {
     return QString::fromStdString(raw ? FormatRaw(model, key) : FormatShown(model, key));
 }
 
+bool IsControl(QChar c) {
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
 }  // namespace
 
 std::vector<const Key*> DeviceKeys() {
@@ -34,7 +39,7 @@ int PrintDifferences(QTextStream& out, const model::ParamModel& a, const model::
             continue;
         }
         const auto text = [&](const model::ParamModel& m) {
-            return QString::fromStdString(raw ? FormatRaw(m, *key) : FormatShown(m, *key));
+            return PlainText(ValueText(m, *key, raw));
         };
         out << prefix << QString::fromStdString(key->name) << ": " << text(a) << " -> " << text(b)
             << u'\n';
@@ -76,7 +81,7 @@ Outcome ResolveKeys(const QStringList& names, bool presetFile, std::vector<const
 void PrintKeys(QTextStream& out, const model::ParamModel& model,
                const std::vector<const Key*>& keys, bool raw) {
     for (const Key* key : keys) {
-        out << Name(*key) << u'=' << ValueText(model, *key, raw) << u'\n';
+        out << Name(*key) << u'=' << PlainText(ValueText(model, *key, raw)) << u'\n';
     }
 }
 
@@ -93,6 +98,23 @@ QString JsonString(const QString& text) {
         }
     }
     return quoted + u'"';
+}
+
+QString PlainText(const QString& text) {
+    constexpr int kLatinEnd = 0x100;
+    QString shown;
+    for (const QChar c : text) {
+        if (c == u'\\') {
+            shown += QStringLiteral("\\\\");
+        } else if (IsControl(c)) {
+            const bool latin = c.unicode() < kLatinEnd;
+            shown += (latin ? QStringLiteral("\\x") : QStringLiteral("\\u")) +
+                     QString::number(c.unicode(), 16).rightJustified(latin ? 2 : 4, u'0').toUpper();
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
 }
 
 void PrintJson(QTextStream& out, const model::ParamModel& model,

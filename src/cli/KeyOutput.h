@@ -32,6 +32,10 @@ void PrintJson(QTextStream& out, const model::ParamModel& model,
                const std::vector<const Key*>& keys);
 // A JSON string literal.
 QString JsonString(const QString& text);
+// A text from the device or a file for a line of plain output: control characters (line breaks
+// among them) as \xNN (\uNNNN above 0xFF) and a backslash as \\, so that no name can start a
+// line of its own.
+QString PlainText(const QString& text);
 
 // One "KEY=VALUE" argument of set.
 struct Assignment {

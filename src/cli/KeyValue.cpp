@@ -5,8 +5,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,8 @@ constexpr int kRatioInfinite = 127;
 constexpr std::size_t kMaxNumberLength = 24;
 constexpr double kSameNumber =
     1e-9;  // relative tolerance when comparing a typed and a shown number
+// No field shows a number this large; a typed number beyond it is out of range at once.
+constexpr double kLargestTyped = 1e12;
 
 ParsedValue Fail(std::string why) {
     return {{}, std::move(why)};
@@ -179,14 +183,76 @@ bool IsPlainNumber(std::string_view text) {
     return digits > 0 && points <= 1 && digits + points == static_cast<std::ptrdiff_t>(text.size());
 }
 
-// The number of a typed value (unit stripped), when it is a plain number.
-std::optional<double> TypedNumber(const FieldDef& def, std::string_view text) {
-    const std::string_view number = StripUnit(def, text);
-    if (number.size() > kMaxNumberLength || !IsPlainNumber(number)) {
+// A decimal number with an exponent: a plain number, then e or E and an optional sign and digits.
+bool IsExponentNumber(std::string_view text) {
+    const std::size_t e = text.find_first_of("eE");
+    if (e == std::string_view::npos || !IsPlainNumber(text.substr(0, e))) {
+        return false;
+    }
+    std::string_view exponent = text.substr(e + 1);
+    if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
+        exponent.remove_prefix(1);
+    }
+    return !exponent.empty() &&
+           std::ranges::all_of(exponent, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The value of a plain or exponent number (infinite when it is too large for a double).
+std::optional<double> NumberValue(std::string_view text) {
+    if (!IsPlainNumber(text) && !IsExponentNumber(text)) {
         return std::nullopt;
     }
-    const double value = std::strtod(std::string(number).c_str(), nullptr);
-    return std::isfinite(value) ? std::optional(value) : std::nullopt;
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        return std::numeric_limits<double>::infinity();
+    }
+    return ec == std::errc() && ptr == text.data() + text.size() ? std::optional(value)
+                                                                 : std::nullopt;
+}
+
+// The number of a typed value (unit stripped), when it is a number.
+std::optional<double> TypedNumber(const FieldDef& def, std::string_view text) {
+    const std::string_view number = StripUnit(def, text);
+    if (number.size() > kMaxNumberLength) {
+        return std::nullopt;
+    }
+    const std::optional<double> value = NumberValue(number);
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+
+// A number written with an exponent as a plain number ("1.5e1" -> "15"); nullopt when it is
+// beyond any field's range.
+std::optional<std::string> PlainDigits(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > kLargestTyped) {
+        return std::nullopt;
+    }
+    std::array<char, kMaxNumberLength + 8> digits{};
+    const int length = std::snprintf(digits.data(), digits.size(), "%.6f", value);
+    std::string text(digits.data(), static_cast<std::size_t>(std::max(length, 0)));
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.ends_with('.')) {
+        text.pop_back();
+    }
+    return text == "-0" ? std::string("0") : text;
+}
+
+// "(lo..hi)" of a field in shown units, the smaller number first (a Q index runs from the
+// highest Q down).
+std::string RangeText(const model::ParamModel& model, const Key& key) {
+    const FieldDef& def = *key.def;
+    const auto [lo, hi] = RawRange(model, key);
+    std::string first = text::FormatValue(def.spec, std::max(lo, def.spec.min));
+    std::string last = text::FormatValue(def.spec, std::min(hi, def.spec.max));
+    const auto a = TypedNumber(def, first);
+    const auto b = TypedNumber(def, last);
+    if (a && b && *a > *b) {
+        std::swap(first, last);
+    }
+    return "(" + first + ".." + last + ")";
 }
 
 ParsedValue ParseNumber(const model::ParamModel& model, const Key& key, std::string_view text) {
@@ -194,21 +260,31 @@ ParsedValue ParseNumber(const model::ParamModel& model, const Key& key, std::str
     if (def.spec.type == text::display::kGainOff && EqualsIgnoringCase(text, "OFF")) {
         return Raw(def.spec.min);
     }
-    const std::string_view number = StripUnit(def, text);
-    if (number.size() > kMaxNumberLength) {
+    const std::string_view typed = StripUnit(def, text);
+    if (typed.size() > kMaxNumberLength) {
         return Fail("value for " + key.name + " is too long (" + std::to_string(text.size()) +
                     " characters)");
     }
-    const bool integerOnly = def.spec.type == text::display::kFreq;
-    if (!IsPlainNumber(number) || (integerOnly && number.find('.') != std::string_view::npos)) {
-        return Fail("value '" + std::string(text) + "' for " + key.name + " is not a number");
+    const std::string outOfRange =
+        "value out of range for " + key.name + " " + RangeText(model, key);
+    std::string number(typed);
+    if (!IsPlainNumber(typed)) {
+        const std::optional<double> value = NumberValue(typed);
+        if (!value) {
+            return Fail("value '" + std::string(text) + "' for " + key.name + " is not a number");
+        }
+        const std::optional<std::string> digits = PlainDigits(*value);
+        if (!digits) {
+            return Fail(outOfRange);
+        }
+        number = *digits;
+    }
+    if (def.spec.type == text::display::kFreq && number.find('.') != std::string::npos) {
+        return Fail("value '" + std::string(text) + "' for " + key.name + " is not a whole number");
     }
     const std::optional<int> raw = text::PendingRead(def.spec, number);
     if (!raw || !CheckRaw(model, key, *raw).empty()) {
-        const auto [lo, hi] = RawRange(model, key);
-        return Fail("value out of range for " + key.name + " (" +
-                    text::FormatValue(def.spec, std::max(lo, def.spec.min)) + ".." +
-                    text::FormatValue(def.spec, std::min(hi, def.spec.max)) + ")");
+        return Fail(outOfRange);
     }
     return Raw(*raw);
 }

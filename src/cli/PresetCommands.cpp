@@ -29,9 +29,9 @@ Outcome Show(const CommandContext& context, CommandArgs& args) {
     const bool raw = args.TakeFlag(QStringLiteral("--raw"));
     QStringList words;
     if (Outcome usage = args.Positional(words); !usage.Ok() || words.size() != 1) {
-        return usage.Ok()
-                   ? Outcome::Usage(QStringLiteral("usage: korvoctl preset show FILE [--json]"))
-                   : usage;
+        return usage.Ok() ? Outcome::Usage(
+                                QStringLiteral("usage: korvoctl preset show FILE [--json] [--raw]"))
+                          : usage;
     }
     ModelPtr model;
     if (Outcome read = Read(context, words[0], model); !read.Ok()) {

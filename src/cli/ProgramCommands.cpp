@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/DeviceLink.h"
 #include "cli/EditLedger.h"
+#include "cli/KeyOutput.h"
 #include "files/PresetFile.h"
 #include "protocol/Frame.h"
 #include "text/TextIds.h"
@@ -41,7 +42,8 @@ Outcome ProgramNumber(const QString& text, int& program) {
 }
 
 QString ProgramLabel(const model::ParamModel& model, int program) {
-    return QString::fromStdString(model.ProgramName(program)).left(kLabelLength).trimmed();
+    return PlainText(
+        QString::fromStdString(model.ProgramName(program)).left(kLabelLength).trimmed());
 }
 
 // Writes the typed name into the program's name entry as the save dialog does: padded with
@@ -162,6 +164,10 @@ Outcome RunStore(const CommandContext& context, CommandArgs& args) {
         return usage;
     }
     const QByteArray name = words[1].toUtf8();
+    if (words[1].trimmed().isEmpty()) {
+        return Outcome::Usage(
+            QStringLiteral("a program needs a name (1 to 7 bytes, not only spaces)"));
+    }
     if (name.size() > kNameLength) {
         return Outcome::Usage(
             QStringLiteral("program name '%1' is longer than 7 bytes (%2 in UTF-8)")

@@ -5,7 +5,10 @@
 #include <string>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 #include "cli/Cli.h"
@@ -17,6 +20,23 @@ bool OnTerminal() {
     return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDERR_FILENO) != 0;
 #else
     return false;
+#endif
+}
+
+// A standard stream started closed would hand its descriptor to the next file or socket opened,
+// and korvoctl's output would go to the device. Each closed one is held by /dev/null opened for
+// reading only, so writes to it still fail (and are reported) as they would have.
+void HoldClosedStandardStreams() {
+#if defined(__unix__) || defined(__APPLE__)
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int held = ::open("/dev/null", O_RDONLY);
+            if (held >= 0 && held != fd) {
+                ::dup2(held, fd);
+                ::close(held);
+            }
+        }
+    }
 #endif
 }
 
@@ -35,6 +55,7 @@ bool AskTerminal(const QString& question) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldClosedStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvoctl"));
     QTextStream out(stdout);

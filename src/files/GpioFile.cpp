@@ -1,7 +1,9 @@
 #include "files/GpioFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "files/AtomicFile.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr int kMaxTrigger = 255;
 constexpr int kBytesPerLine = 8;
 constexpr int kHexBase = 16;
+constexpr int kMaxByte = 0xFF;
+constexpr int kMaxSideChannel = 0x1F;  // side 0..1 in the high nibble, channel 0..15 in the low
 
 std::size_t At(int pin, int offset) {
     return static_cast<std::size_t>(pin * gpio::kRecordSize + offset);
@@ -34,6 +38,86 @@ int HexDigit(char c) {
 
 void ClearCommand(GpioRecord record) {
     std::fill(record.begin() + gpio::kCommand, record.end(), std::uint8_t{0});
+}
+
+bool UsesSideAndChannel(ConstGpioRecord record) {
+    const int type = record[gpio::kControlType];
+    return record[gpio::kDirection] == gpio::kInput
+               ? type == gpio::kInGain || type == gpio::kInMute
+               : type == gpio::kOutLevel || type == gpio::kOutMute;
+}
+
+bool IsSceneType(ConstGpioRecord record) {
+    const int type = record[gpio::kControlType];
+    return record[gpio::kDirection] == gpio::kInput ? type == gpio::kInScene
+                                                    : type == gpio::kOutScene;
+}
+
+bool IsCommandType(ConstGpioRecord record) {
+    return record[gpio::kDirection] == gpio::kInput &&
+           record[gpio::kControlType] == gpio::kInCommand;
+}
+
+// The values a field may hold in this record, by its direction and control type (both already
+// in range).
+std::pair<int, int> FieldRange(ConstGpioRecord record, GpioField field) {
+    const bool output = record[gpio::kDirection] == gpio::kOutput;
+    const int type = record[gpio::kControlType];
+    switch (field) {
+        case GpioField::Direction:
+            return {gpio::kInput, gpio::kOutput};
+        case GpioField::ControlType:
+            return {0, (output ? gpio::kOutputTypes : gpio::kInputTypes) - 1};
+        case GpioField::Active:
+            return {0, 1};
+        case GpioField::TriggerType:
+            return {0, output ? gpio::kOutputModes - 1 : (HasTwoTriggerOptions(record) ? 1 : 0)};
+        case GpioField::ChannelSel:
+            if (!output && type == gpio::kInRoute) {
+                return {0, kMaxByte};  // source and destination, a nibble each
+            }
+            return {0, UsesSideAndChannel(record) ? kMaxSideChannel : 0};
+        case GpioField::StepLevel:
+            if (!output && type == gpio::kInGain) {
+                return {0, gpio::kGainStepMax};
+            }
+            return {0, output && type == gpio::kOutLevel ? gpio::kLevelMax : 0};
+        case GpioField::SceneOrCount:
+            if (IsSceneType(record)) {
+                return {0, gpio::kScenes};
+            }
+            return {0, IsCommandType(record) ? gpio::kCommandBytes : 1};
+        case GpioField::CommandBytes:
+            return {0, 0};  // beyond the count
+    }
+    return {0, 0};
+}
+
+std::optional<GpioFieldIssue> CheckRecord(ConstGpioRecord record) {
+    constexpr std::array<std::pair<GpioField, int>, 7> kFields{{
+        {GpioField::Direction, gpio::kDirection},
+        {GpioField::ControlType, gpio::kControlType},
+        {GpioField::Active, gpio::kActive},
+        {GpioField::TriggerType, gpio::kTriggerType},
+        {GpioField::ChannelSel, gpio::kChannelSel},
+        {GpioField::StepLevel, gpio::kStepLevel},
+        {GpioField::SceneOrCount, gpio::kSceneOrCount},
+    }};
+    for (const auto& [field, offset] : kFields) {
+        const auto [min, max] = FieldRange(record, field);
+        const int value = record[static_cast<std::size_t>(offset)];
+        if (value < min || value > max) {
+            return GpioFieldIssue{0, field, value, min, max};
+        }
+    }
+    const int count = IsCommandType(record) ? record[gpio::kSceneOrCount] : 0;
+    for (int i = count; i < gpio::kCommandBytes; ++i) {
+        const int value = record[static_cast<std::size_t>(gpio::kCommand + i)];
+        if (value != 0) {
+            return GpioFieldIssue{0, GpioField::CommandBytes, value, 0, 0};
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -142,16 +226,42 @@ void SetGpioCommandFromText(GpioRecord record, const std::string& text) {
     record[gpio::kSceneOrCount] = static_cast<std::uint8_t>(count);
 }
 
-GpioFileStatus ReadGpioFile(const std::string& path, GpioBlock& block) {
+std::optional<GpioFieldIssue> CheckGpioPageForm(const GpioBlock& page) {
+    for (int pin = 0; pin < gpio::kPins; ++pin) {
+        if (auto issue = CheckRecord(PinRecord(page, pin))) {
+            issue->pin = pin;
+            return issue;
+        }
+    }
+    return std::nullopt;
+}
+
+GpioFileReport ReadGpioFile(const std::string& path, GpioBlock& block) {
+    GpioFileReport report;
     std::vector<std::uint8_t> bytes;
-    if (!ReadFileLimited(path, gpio::kBlockSize, bytes)) {
-        return GpioFileStatus::OpenFailed;
+    if (const FileResult read = ReadFileLimited(path, gpio::kBlockSize, bytes); !read.Ok()) {
+        report.status = GpioFileStatus::OpenFailed;
+        report.notRegular = read.status == FileStatus::NotRegular;
+        report.error = read.error;
+        return report;
     }
     if (bytes.size() < static_cast<std::size_t>(gpio::kBlockSize)) {
-        return GpioFileStatus::TooShort;
+        report.status = GpioFileStatus::TooShort;
+        report.bytes = bytes.size();
+        return report;
     }
-    std::copy_n(bytes.begin(), gpio::kBlockSize, block.begin());
-    return GpioFileStatus::Ok;
+    GpioBlock page{};
+    std::copy_n(bytes.begin(), gpio::kBlockSize, page.begin());
+    for (int pin = 0; pin < gpio::kPins; ++pin) {
+        page[At(pin, gpio::kPinIndex)] = static_cast<std::uint8_t>(pin);
+    }
+    if (const auto issue = CheckGpioPageForm(page)) {
+        report.status = GpioFileStatus::BadField;
+        report.issue = *issue;
+        return report;
+    }
+    block = page;
+    return report;
 }
 
 GpioFileStatus WriteGpioFile(const std::string& path, const GpioBlock& block) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -83,11 +84,49 @@ enum class GpioFileStatus {
     Ok,
     OpenFailed,   // the file could not be opened or read
     TooShort,     // fewer than 144 bytes: nothing loaded
+    BadField,     // a field holds a value no pin can have: not a GPIO file, nothing loaded
     WriteFailed,  // the file could not be written: any earlier file is unchanged
 };
 
-// Reads the first 144 bytes of a file into block; block is unchanged unless Ok.
-GpioFileStatus ReadGpioFile(const std::string& path, GpioBlock& block);
+// The fields of a pin record a file is checked for.
+enum class GpioField {
+    Direction,
+    ControlType,
+    Active,
+    TriggerType,
+    ChannelSel,
+    StepLevel,
+    SceneOrCount,
+    CommandBytes,
+};
+
+// A field out of its range: pin 0..5, the value found and the values allowed for this pin
+// (which depend on its direction and control type).
+struct GpioFieldIssue {
+    int pin = 0;
+    GpioField field = GpioField::Direction;
+    int value = 0;
+    int min = 0;
+    int max = 0;
+};
+
+struct GpioFileReport {
+    GpioFileStatus status = GpioFileStatus::Ok;
+    bool notRegular = false;  // OpenFailed: a directory, a device, a pipe ...
+    std::string error;        // OpenFailed: the system's reason
+    std::size_t bytes = 0;    // TooShort: the bytes the file holds
+    GpioFieldIssue issue;     // BadField
+    bool Ok() const { return status == GpioFileStatus::Ok; }
+};
+
+// The first field of a page-form block that no pin can hold, pin 1 first (nullopt when every
+// field is in range). Scenes may be 0 (the device's start-up value); bytes a pin's type does not
+// use must be 0, command bytes beyond the count too. The pin index is not checked.
+std::optional<GpioFieldIssue> CheckGpioPageForm(const GpioBlock& page);
+
+// Reads the first 144 bytes of a file into block in page form: every record gets its own pin
+// index, then every field is checked. block is unchanged unless the report is Ok.
+GpioFileReport ReadGpioFile(const std::string& path, GpioBlock& block);
 // Writes the 144 bytes atomically (temporary file renamed over the target).
 GpioFileStatus WriteGpioFile(const std::string& path, const GpioBlock& block);
 // The save name: ".gpio" is appended when the name contains ".gpio" nowhere.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "files/AtomicFile.h"
@@ -165,7 +166,11 @@ PresetReport ReadPresetReport(const std::string& path, ParamModel& model) {
     if (bytes.size() > limit) {
         report.status = PresetStatus::BadContent;
         report.issue = PresetIssue::TooLong;
-        report.bytes = bytes.size();
+        // Only the start was read: the size is the file system's (files under /proc have none).
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        report.sizeKnown = !ec && size >= bytes.size();
+        report.bytes = report.sizeKnown ? static_cast<std::size_t>(size) : limit;
         return report;
     }
     report = CheckPresetBytes(bytes);

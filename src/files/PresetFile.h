@@ -37,7 +37,8 @@ enum class PresetIssue {
     CannotOpen,      // `error` holds the system's reason
     NotRegularFile,  // a directory, a device, a pipe ...
     TooShort,        // `bytes` holds the file's size
-    TooLong,         // larger than any preset (`bytes` is the part that was read)
+    TooLong,         // larger than any preset (`bytes` the file's size, or with sizeKnown
+                     // false the bytes read when the system gives no size)
     UnknownVersion,  // `version` holds the version text found
     ReadOnly,        // an existing file without write permission is not replaced
     CannotWrite,     // `error` holds the system's reason
@@ -47,6 +48,7 @@ struct PresetReport {
     PresetStatus status = PresetStatus::Ok;
     PresetIssue issue = PresetIssue::None;
     std::size_t bytes = 0;
+    bool sizeKnown = true;
     std::string version;
     std::string error;
 };

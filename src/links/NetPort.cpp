@@ -37,6 +37,7 @@ void NetPort::Open() {
     Close();
     ++m_run;
     m_lastError.clear();
+    m_echoUnanswered = false;
     const QHostAddress address(m_host);
     if (!NeedsCheck(address)) {
         StartConnect();
@@ -64,11 +65,9 @@ void NetPort::OnCheckResult(int result) {
     if (m_state != State::Checking) {
         return;
     }
-    if (result == Pinger::NoAnswer) {
-        m_state = State::Closed;
-        emit OpenFailed(QStringLiteral("%1 does not answer echo requests").arg(m_host));
-        return;
-    }
+    // A device may block echo requests or answer them late: the connection is tried all the
+    // same, and the missing echo is only mentioned when it fails too.
+    m_echoUnanswered = result == Pinger::NoAnswer;
     StartConnect();
 }
 
@@ -113,7 +112,10 @@ void NetPort::FailOpen(const QString& reason) {
     m_state = State::Closed;
     m_connectTimer.stop();
     m_socket.abort();
-    emit OpenFailed(reason);
+    emit OpenFailed(
+        m_echoUnanswered
+            ? QStringLiteral("%1; %2 does not answer echo requests either").arg(reason, m_host)
+            : reason);
 }
 
 void NetPort::EndOpenLink(const QString& reason) {

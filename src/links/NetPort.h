@@ -13,8 +13,8 @@
 namespace korvo::links {
 
 // The network link: one TCP connection to the device (port 8080), preceded by the ICMP
-// reachability check. Only "no answer to two echo requests" stops the connect; a check that
-// cannot be made (no rights, no ICMP sockets) lets it go on.
+// reachability check. The check never stops the connect (a device may block echo requests): "no
+// answer to two echo requests" is only named in the failure when the connection fails too.
 class NetPort : public Transport {
     Q_OBJECT
 
@@ -68,6 +68,7 @@ private:
     State m_state = State::Closed;
     int m_run = 0;  // results of an abandoned open are dropped
     QString m_lastError;
+    bool m_echoUnanswered = false;  // the check of this open got no echo answer
     QTcpSocket m_socket;
     Pinger m_pinger;
     QTimer m_connectTimer;

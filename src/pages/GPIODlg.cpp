@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,8 +13,10 @@
 #include "controls/NumSpin.h"
 #include "controls/QuickEdit.h"
 #include "controls/XPButton.h"
+#include "pages/FileDialogs.h"
 #include "pages/QueuedFrameMessage.h"
 #include "protocol/FrameBuilders.h"
+#include "session/GpioFileText.h"
 #include "text/DisplayType.h"
 
 namespace korvo::pages {
@@ -288,8 +289,10 @@ void GPIODlg::ShowParameterRows(const files::GpioLayout& layout) {
         for (int k = 1; k <= gpio::kScenes; ++k) {
             scenes << QString::asprintf(gpio::kSceneFormat, k);
         }
+        // A scene no option stands for (0 at start-up, or above 12) shows as its number.
         const int scene = record[gpio::kSceneOrCount];
-        FillSelector(m_param, scenes, std::max(scene - 1, 0), scene);
+        const int index = scene >= 1 ? scene - 1 : static_cast<int>(scenes.size());
+        FillSelector(m_param, scenes, index, scene);
     } else if (layout.param == GpioParam::RouteSource) {
         FillSelector(m_param, Channels(gpio::kRouteSources), high);
     } else if (layout.param == GpioParam::SideChannel) {
@@ -323,6 +326,11 @@ void GPIODlg::OnSelector(controls::ComBoxBtn* box, int index) {
     files::GpioRecord record = Record();
     const auto value = static_cast<std::uint8_t>(index);
     const files::GpioLayout layout = files::LayoutOf(record);
+    // Choosing what the pin already is (a wheel step past the end of the list) resets nothing.
+    if ((box == m_direction && value == record[gpio::kDirection]) ||
+        (box == m_control && value == record[gpio::kControlType])) {
+        return;
+    }
     if (box == m_direction) {
         files::SetPinDirection(record, value);
     } else if (box == m_control) {
@@ -378,11 +386,14 @@ bool GPIODlg::SaveToFile(const QString& path) {
 
 bool GPIODlg::LoadFromFile(const QString& path) {
     files::GpioBlock loaded = m_page;
-    const files::GpioFileStatus status = files::ReadGpioFile(path.toStdString(), loaded);
-    if (status != files::GpioFileStatus::Ok) {
-        const int message =
-            status == files::GpioFileStatus::TooShort ? gpio::kTextShortFile : gpio::kTextReadError;
-        Context().ShowMessage(this, Context().Text(gpio::kTextTitle), Context().Text(message));
+    const files::GpioFileReport read = files::ReadGpioFile(path.toStdString(), loaded);
+    if (!read.Ok()) {
+        // The window's message, then the file and what is wrong with it.
+        const int message = read.status == files::GpioFileStatus::OpenFailed ? gpio::kTextReadError
+                                                                             : gpio::kTextShortFile;
+        Context().ShowMessage(this, Context().Text(gpio::kTextTitle),
+                              Context().Text(message) + u'\n' +
+                                  session::GpioReadCause(read, path, Context().Language()));
         return false;
     }
     m_page = loaded;
@@ -392,9 +403,7 @@ bool GPIODlg::LoadFromFile(const QString& path) {
 
 void GPIODlg::AskSaveFile() {
     auto* dialog =
-        new QFileDialog(this, Context().Text(gpio::kTextSaveAs),
-                        QDir::current().filePath(QStringLiteral("File")), QStringLiteral("*.gpio"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+        MakeFileDialog(this, Context().Text(gpio::kTextSaveAs), QStringLiteral("*.gpio"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     connect(dialog, &QFileDialog::fileSelected, this,
             [this](const QString& path) { SaveToFile(path); });
@@ -402,10 +411,7 @@ void GPIODlg::AskSaveFile() {
 }
 
 void GPIODlg::AskOpenFile() {
-    auto* dialog =
-        new QFileDialog(this, Context().Text(gpio::kTextOpen),
-                        QDir::current().filePath(QStringLiteral("File")), QStringLiteral("*.gpio"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = MakeFileDialog(this, Context().Text(gpio::kTextOpen), QStringLiteral("*.gpio"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     connect(dialog, &QFileDialog::fileSelected, this,
             [this](const QString& path) { LoadFromFile(path); });

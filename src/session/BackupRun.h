@@ -98,7 +98,9 @@ private:
     void RequestRead(int program);
     void TakeImage(int program);
     void LoadPreset(int program);
+    void AddCurrentSettingsSteps(const QString& label, int item);
     void QueueCameraEntries(int program);
+    void QueueTransfer(std::uint8_t transferCode, int program);
     void QueueCurrentSettings();
     void QueueProgram(int program);
     void QueueRegisters();
@@ -109,6 +111,7 @@ private:
     Session& m_session;
     text::Language m_language;
     BackupImage m_image;
+    model::SystemBlock m_held{};  // the device's system block as last read (its names)
     std::vector<Step> m_steps;
     std::vector<Item> m_items;
     std::vector<protocol::FrameHead> m_needs;

@@ -56,6 +56,13 @@ bool SameCamera(const model::CameraBlock& a, const model::CameraBlock& b) {
     return true;
 }
 
+// Whether a name frame would change what the device holds: the frame carries the first seven
+// bytes only (then zeros), so a name that matches in those stays as the device keeps it, padding
+// and all, and is not written.
+bool NameNeedsWriting(std::span<const std::uint8_t> held, std::span<const std::uint8_t> wanted) {
+    return !std::equal(held.begin(), held.begin() + kComparedNameBytes, wanted.begin());
+}
+
 // A name as the device keeps it from a name frame: its first seven bytes, up to a NUL, without
 // trailing spaces.
 std::string ComparedName(std::span<const std::uint8_t> entry) {
@@ -85,13 +92,29 @@ void BackupRun::AddBackupSteps() {
             });
     }
     m_writeBackStep = m_steps.size();
-    AddStep(Text(text::kTextStepWriteBack), AddItem(Text(text::kTextItemWrittenBack)),
-            [this] { QueueCurrentSettings(); });
+    AddCurrentSettingsSteps(Text(text::kTextStepWriteBack),
+                            AddItem(Text(text::kTextItemWrittenBack)));
+}
+
+// The system block is read first: the name of the current settings is written only if the
+// device no longer holds it.
+void BackupRun::AddCurrentSettingsSteps(const QString& label, int item) {
+    AddStep(
+        label, -1,
+        [this] {
+            m_session.Commands().Append(protocol::BuildSystemReadFrame());
+            Need(Head(code::kSystem, sub::kSystemBlock));
+        },
+        [this] { m_held = m_session.Model().System(); });
+    AddStep(label, item, [this] { QueueCurrentSettings(); });
 }
 
 void BackupRun::AddRestoreSteps() {
-    // What the device holds now: its camera block decides which entries need writing.
-    AddStep(Text(text::kTextStepReadCurrent), -1, [this] { RequestRead(0); });
+    // What the device holds now: its camera block decides which entries need writing, its
+    // names which names do.
+    AddStep(
+        Text(text::kTextStepReadCurrent), -1, [this] { RequestRead(0); },
+        [this] { m_held = m_session.Model().System(); });
     for (int p = 1; p <= model::kPrograms; ++p) {
         AddStep(Text(text::kTextStepWriteProgram).arg(p),
                 AddItem(Text(text::kTextItemProgramWritten).arg(p)),
@@ -102,8 +125,8 @@ void BackupRun::AddRestoreSteps() {
     }
     AddStep(Text(text::kTextStepWriteSystem), AddItem(Text(text::kTextItemSystemWritten)),
             [this] { QueueRegisters(); });
-    AddStep(Text(text::kTextStepWriteCurrent), AddItem(Text(text::kTextItemCurrentWritten)),
-            [this] { QueueCurrentSettings(); });
+    AddCurrentSettingsSteps(Text(text::kTextStepWriteCurrent),
+                            AddItem(Text(text::kTextItemCurrentWritten)));
     AddStep(
         Text(text::kTextStepCheckCurrent), -1, [this] { RequestRead(0); },
         [this] { CompareCurrentAndSystem(); });
@@ -159,13 +182,30 @@ void BackupRun::QueueCameraEntries(int program) {
     }
 }
 
+// A program transfer (0xA5 store or 0xA7 image write) with the program's name frame first only
+// when the device does not hold that name already (m_held), so a name the device keeps padded is
+// not rewritten.
+void BackupRun::QueueTransfer(std::uint8_t transferCode, int program) {
+    auto& model = m_session.Model();
+    const auto at = static_cast<std::ptrdiff_t>(NameOffset(program));
+    const std::span<const std::uint8_t> held(m_held.begin() + at, model::sys::kProgramNameSize);
+    const std::span<const std::uint8_t> wanted(model.System().begin() + at,
+                                               model::sys::kProgramNameSize);
+    if (NameNeedsWriting(held, wanted)) {
+        m_session.StartProgramTransfer(transferCode, program);
+        Need(Head(code::kWrite, sub::kProgramName, program));
+    } else {
+        model.SetProgramNumber(program);
+        m_session.Commands().Append(protocol::BuildProgramFrame(model, transferCode, program));
+    }
+    Need(Head(transferCode, 0, program));
+}
+
 void BackupRun::QueueCurrentSettings() {
     // The camera entries go first: the device holds the last recalled program's camera block.
     QueueCameraEntries(0);
     LoadPreset(0);
-    m_session.StartProgramTransfer(code::kWriteImage, 0);
-    Need(Head(code::kWrite, sub::kProgramName, 0));
-    Need(Head(code::kWriteImage, 0, 0));
+    QueueTransfer(code::kWriteImage, 0);
 }
 
 void BackupRun::QueueProgram(int program) {
@@ -175,9 +215,7 @@ void BackupRun::QueueProgram(int program) {
     m_session.Commands().Append(
         protocol::BuildProgramFrame(m_session.Model(), code::kWriteImage, 0));
     Need(Head(code::kWriteImage, 0, 0));
-    m_session.StartProgramTransfer(code::kStoreProgram, program);
-    Need(Head(code::kWrite, sub::kProgramName, program));
-    Need(Head(code::kStoreProgram, 0, program));
+    QueueTransfer(code::kStoreProgram, program);
 }
 
 void BackupRun::QueueRegisters() {

@@ -219,6 +219,18 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {20563, "无法打开（%1）", "cannot open (%1)"},
     {20564, "程序 %1 的设置", "settings of program %1"},
     {20565, "当前设置的映像", "image of the current settings"},
+    {20580, "无法写入标准输出（%1）", "cannot write to standard output (%1)"},
+    {20581, "设备面板已锁定；请在设备上解锁后重试", "the device's panel is locked; unlock it at the device, then run the command again"},
+    {20582, "文件太长（超过 %1 字节）", "too long (more than %1 bytes)"},
+    {20583, "针脚 %1：%2 为 %3（允许 %4）", "pin %1: %2 is %3 (allowed: %4)"},
+    {20584, "方向", "direction"},
+    {20585, "控制类型", "control type"},
+    {20586, "生效开关", "active switch"},
+    {20587, "触发类型", "trigger type"},
+    {20588, "通道选择", "channel selection"},
+    {20589, "步长或电平", "step or level"},
+    {20590, "场景或字节数", "scene or byte count"},
+    {20591, "命令字节", "command byte"},
     // end of korvoctl
     // response graph and EQ band panels
     {20600, "参量", "PEQ"},

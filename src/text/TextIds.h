@@ -145,6 +145,21 @@ inline constexpr int kTextCannotOpen = 20563;
 // %1 the program number.
 inline constexpr int kTextProgramSettings = 20564;
 inline constexpr int kTextImageWrite = 20565;
+// %1 the system's reason.
+inline constexpr int kTextCannotWriteOutput = 20580;
+inline constexpr int kTextLockedHint = 20581;
+// %1 the number of bytes read.
+inline constexpr int kTextFileLongerThan = 20582;
+// A GPIO file field out of range: %1 the pin, %2 the field, %3 the value, %4 the values allowed.
+inline constexpr int kTextGpioFieldRange = 20583;
+inline constexpr int kTextGpioFieldDirection = 20584;
+inline constexpr int kTextGpioFieldControlType = 20585;
+inline constexpr int kTextGpioFieldActive = 20586;
+inline constexpr int kTextGpioFieldTrigger = 20587;
+inline constexpr int kTextGpioFieldChannels = 20588;
+inline constexpr int kTextGpioFieldStepLevel = 20589;
+inline constexpr int kTextGpioFieldSceneCount = 20590;
+inline constexpr int kTextGpioFieldCommand = 20591;
 // end of korvoctl
 
 // backup and restore

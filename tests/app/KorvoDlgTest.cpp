@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -37,6 +39,7 @@
 #include "sim/VirtualDevice.h"
 #include "support/EventLoop.h"
 #include "support/ImageHue.h"
+#include "support/TemporaryHome.h"
 
 #include "WindowFixture.h"
 
@@ -95,12 +98,32 @@ TEST_F(KorvoDlgTest, LockedOverviewShowsItsRoutes) {
     EXPECT_EQ(lit(open), 0);
 }
 
-TEST_F(KorvoDlgTest, StartsDisconnectedOnTheOverviewWithTheFileFolder) {
+TEST_F(KorvoDlgTest, StartsDisconnectedOnTheOverviewAndMakesNothingInTheWorkingFolder) {
     EXPECT_EQ(window->CurrentPage(), KorvoDlg::kOverview);
     EXPECT_FALSE(window->Session().IsConnected());
     EXPECT_EQ(window->Bar().LinkStateText(), QStringLiteral("设备：未连接"));
     EXPECT_EQ(window->Bar().ProgramText(), QStringLiteral("当前程序:NULL"));
-    EXPECT_TRUE(QDir(m_dir.path()).exists(QStringLiteral("File")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+}
+
+TEST_F(KorvoDlgTest, PresetDialogsOpenInTheDocumentsFolderThenWhereAFileWasLastChosen) {
+    korvo::testing::TemporaryHome home;
+    const QString rooms = home.Folder("rooms");
+    window->Bar().ButtonAt(TopBar::Export)->click();
+    QFileDialog* exported = korvo::testing::OpenFileDialog(*window);
+    ASSERT_NE(exported, nullptr);
+    EXPECT_EQ(korvo::testing::ShownFolder(*exported), QDir(home.Documents()).canonicalPath());
+    korvo::testing::ChooseInFileDialog(*exported, QDir(rooms).filePath("lecture"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(rooms).filePath("lecture.qv")));
+
+    window->Bar().ButtonAt(TopBar::Import)->click();
+    QFileDialog* imported = korvo::testing::OpenFileDialog(*window);
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(korvo::testing::ShownFolder(*imported), QDir(rooms).canonicalPath());
+    imported->reject();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(KorvoDlgTest, LockedPanelRefusesPageButtonsInEnglish) {
@@ -181,7 +204,7 @@ TEST_F(KorvoDlgTest, ImportWithoutALinkUpdatesModelAndLabelOnly) {
     auto source = std::make_unique<model::ParamModel>();
     source->SetChannelName(model::Side::Input, 0, "IMPORT");
     source->SetProgramName(0, "Imported");
-    const QString path = m_dir.filePath(QStringLiteral("File/room.qv"));
+    const QString path = m_dir.filePath(QStringLiteral("room.qv"));
     ASSERT_EQ(files::WritePreset(path.toStdString(), *source), files::PresetStatus::Ok);
     EXPECT_TRUE(window->Programs().ImportPresetFrom(path));
     EXPECT_EQ(window->Session().Model().ChannelName(model::Side::Input, 0), "IMPORT");
@@ -196,8 +219,8 @@ TEST_F(KorvoDlgTest, ImportWithoutALinkUpdatesModelAndLabelOnly) {
 }
 
 TEST_F(KorvoDlgTest, ExportAppendsTheExtensionAndReportsWriteErrors) {
-    EXPECT_TRUE(window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("File/board"))));
-    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("File/board.qv"))));
+    EXPECT_TRUE(window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("board"))));
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("board.qv"))));
     EXPECT_FALSE(
         window->Programs().ExportPresetTo(m_dir.filePath(QStringLiteral("no/such/folder/x.qv"))));
     ASSERT_EQ(messages.size(), 1u);

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "CliRun.h"
+#include "files/PresetFile.h"
 #include "model/ByteOrder.h"
 #include "model/RegisterMap.h"
 #include "protocol/Frame.h"
@@ -159,7 +160,7 @@ TEST_F(BackupCommandsTest, RestoreIntoAnotherRoomGivesItTheSamePrograms) {
 
     const auto restore = Run(b, {"restore", backupDir, "--yes"});
     ASSERT_EQ(restore.status, 0) << restore.err.toStdString();
-    EXPECT_TRUE(restore.err.contains("step 28 of 28")) << restore.err.toStdString();
+    EXPECT_TRUE(restore.err.contains("step 29 of 29")) << restore.err.toStdString();
     const DeviceState restored(b.device);
     for (int p = 0; p < model::kPrograms; ++p) {
         EXPECT_TRUE(SameProgram(restored.programs[static_cast<std::size_t>(p)],
@@ -174,6 +175,51 @@ TEST_F(BackupCommandsTest, RestoreIntoAnotherRoomGivesItTheSamePrograms) {
     const auto diff = Run(b, {"diff", backupDir, "--programs", "--yes"});
     EXPECT_EQ(diff.status, 0) << diff.err.toStdString();
     EXPECT_EQ(diff.out, "");
+}
+
+// A device that keeps its names padded with spaces gets every byte back: the backup changes no
+// name, a diff right after it finds nothing, and a restore into the same room rewrites no name
+// (the name frame could not carry the padding).
+TEST_F(BackupCommandsTest, NamesPaddedBySpacesKeepEveryByte) {
+    auto& system = a.device.Image().System();
+    const char* names[] = {"Meeting", "Lecture", "Lab", "Seminar", "Quiz",  "Panel", "Talk",
+                           "Film",    "Music",   "Day", "Evening", "Night", "Cinema"};
+    for (int entry = 0; entry <= model::kPrograms; ++entry) {
+        const auto at =
+            system.begin() + model::sys::kProgramNames + entry * model::sys::kProgramNameSize;
+        std::fill_n(at, model::sys::kProgramNameSize, std::uint8_t{' '});
+        const std::string name = names[entry];
+        std::ranges::copy(name, at);
+    }
+    const DeviceState before(a.device);
+    MakeBackup();
+    EXPECT_EQ(DeviceState(a.device).system, before.system);
+
+    session::BackupImage image;
+    ASSERT_TRUE(session::ReadBackupFolder(backupDir, image).Ok());
+    const auto& current = image.presets[0];
+    EXPECT_EQ(std::string(current.begin() + files::preset::kNameOffset,
+                          current.begin() + files::preset::kNameOffset + 16),
+              "Meeting         ");
+    const auto diff = Run(a, {"diff", backupDir});
+    ASSERT_EQ(diff.status, 0) << diff.err.toStdString();
+    EXPECT_EQ(diff.out, "");
+
+    a.device.ClearReceived();
+    const auto restore = Run(a, {"restore", backupDir, "--yes"});
+    ASSERT_EQ(restore.status, 0) << restore.err.toStdString();
+    EXPECT_TRUE(a.device.ReceivedFrames(0xA1, 5).empty());
+    EXPECT_EQ(a.device.ReceivedFrames(0xA5, 0).size(), std::size_t{model::kPrograms});
+    EXPECT_EQ(DeviceState(a.device).system, before.system);
+
+    // Another room takes the names as the wire carries them: their first seven bytes.
+    const auto elsewhere = Run(b, {"restore", backupDir, "--yes"});
+    ASSERT_EQ(elsewhere.status, 0) << elsewhere.err.toStdString();
+    EXPECT_EQ(b.device.ReceivedFrames(0xA1, 5).size(), std::size_t{model::kPrograms + 1});
+    for (int entry = 0; entry <= model::kPrograms; ++entry) {
+        EXPECT_EQ(b.device.Image().ProgramName(entry),
+                  (std::string(names[entry]) + "       ").substr(0, 7));
+    }
 }
 
 TEST_F(BackupCommandsTest, DamagedOrPartialFolderIsRefusedBeforeAnythingIsSent) {

@@ -19,7 +19,7 @@ TEST(CameraCommandTest, PrintShowsTheCommandBytesWithoutADevice) {
     const Case cases[] = {
         {{"pelco-d", "1", "up"}, "FF 01 00 08 14 14 31"},  // speed 20 unless told
         {{"visca", "7", "recall", "--preset", "64"}, "87 01 04 3F 02 41 FF"},
-        {{"PELCO-P", "1", "store"}, "A0 00 00 03 00 02 AF 0E"},  // preset 1 unless told
+        {{"PELCO-P", "1", "store", "--preset", "1"}, "A0 00 00 03 00 02 AF 0E"},
         {{"samsung", "64", "down-right", "--speed=63"}, "A0 40 01 00 12 3F 3F 00 FF AF 2F"},
         {{"visca", "2", "focus-stop"}, "82 01 04 08 00 FF"},
         {{"pelco-d", "3", "zoom-stop"}, "FF 03 00 00 00 00 03"},
@@ -48,6 +48,12 @@ TEST(CameraCommandTest, RefusesWhatTheProtocolCannotCarry) {
         {"visca", "1"},
         {"visca", "x", "up"},
         {"visca", "1", "up", "extra"},
+        // A preset command names its preset; a move has none.
+        {"pelco-p", "1", "store"},
+        {"visca", "1", "clear"},
+        {"samsung", "1", "recall"},
+        {"visca", "1", "up", "--preset", "3"},
+        {"pelco-d", "1", "stop", "--preset", "1"},
     };
     for (const QStringList& args : cases) {
         const auto result = RunCli(QStringList{"camera"} + args + QStringList{"--print"});
@@ -79,6 +85,17 @@ TEST_F(CameraDeviceTest, SendsOneKindTwoFrameAndWaitsForTheAnswer) {
     EXPECT_EQ(frames[0].head.item, 2);
     const std::vector<std::uint8_t> expected{0xFF, 0x01, 0x00, 0x08, 0x14, 0x14, 0x31};
     EXPECT_TRUE(std::ranges::equal(frames[0].payload, expected));
+}
+
+TEST_F(CameraDeviceTest, AStoreWithoutItsPresetSendsNothing) {
+    const auto refused = Run({"camera", "visca", "1", "store"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "korvoctl: store needs --preset P (1..64)\n");
+    const auto move = Run({"camera", "visca", "1", "left", "--preset", "4"});
+    EXPECT_EQ(move.status, 2);
+    EXPECT_EQ(move.err, "korvoctl: --preset goes with recall, store and clear, not with 'left'\n");
+    EXPECT_TRUE(device.Received().empty());
+    EXPECT_EQ(server.ConnectionCount(), 0);
 }
 
 TEST_F(CameraDeviceTest, LockedPanelSendsNothing) {

@@ -99,6 +99,33 @@ TEST_F(DeviceCommandsTest, DumpShowsTheDeviceImage) {
     EXPECT_EQ(object["input.3.eq.3.gain"].toInt(), 170);
 }
 
+// A name holding a line break must not start a line of plain output of its own.
+TEST_F(DeviceCommandsTest, ControlCharactersInNamesCannotForgeLinesOfPlainOutput) {
+    model::ParamModel& image = device.Image();
+    image.SetChannelName(model::Side::Input, 0, "x\na.b=1");
+    image.SetChannelName(model::Side::Output, 1, "back\\sl");
+    image.SetProgramName(0, "M\r\tX");
+    image.SetProgramName(3, "A\nB");
+    const QString forged = QStringLiteral("a.b=1");
+    for (const QStringList& args : {QStringList{"dump"}, QStringList{"dump", "--raw"},
+                                    QStringList{"get", "input.1.name", "system.program.*"}}) {
+        const auto result = Run(args);
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        const QStringList lines = Lines(result.out);
+        EXPECT_FALSE(lines.contains(forged)) << args.join(' ').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("input.1.name=x\\x0Aa.b=1")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("system.program.0.name=M\\x0D\\x09X")));
+    }
+    EXPECT_TRUE(Lines(Run({"dump"}).out).contains(QStringLiteral("output.2.name=back\\\\sl")));
+    // JSON keeps the names as they are.
+    const QJsonObject json = QJsonDocument::fromJson(Run({"dump", "--json"}).out.toUtf8()).object();
+    EXPECT_EQ(json["input.1.name"].toString(), QStringLiteral("x\na.b=1"));
+    EXPECT_EQ(json["output.2.name"].toString(), QStringLiteral("back\\sl"));
+    const auto recalled = Run({"recall", "3"});
+    ASSERT_EQ(recalled.status, 0) << recalled.err.toStdString();
+    EXPECT_EQ(recalled.out, QStringLiteral("A\\x0AB\n"));
+}
+
 TEST_F(DeviceCommandsTest, ReadOnlyCommandsPutOnlyReadsOnTheWire) {
     QTemporaryDir dir;
     const QList<QStringList> commands = {
@@ -192,6 +219,12 @@ TEST_F(DeviceCommandsTest, StoreAndRecallAProgram) {
     ASSERT_EQ(store.status, 0) << store.err.toStdString();
     EXPECT_EQ(store.out, "4 Confrnc\n");
     EXPECT_EQ(device.Image().ProgramName(4), "Confrnc");
+    // The name frame carries the seven bytes and zeros: the padding space is not sent.
+    const auto names = Received(0xA1, 5);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(names[0].payload.begin(), names[0].payload.end()),
+        (std::vector<std::uint8_t>{'C', 'o', 'n', 'f', 'r', 'n', 'c', 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     ASSERT_EQ(Run({"set", "output.1.gain=-10"}).status, 0);
     EXPECT_EQ(model::ReadU16(device.Image().Output(0), 10), 26);
 
@@ -259,11 +292,16 @@ TEST_F(DeviceCommandsTest, ALockedPanelRefusesEditsProgramsAndFiles) {
     device.ClearReceived();
     const auto store = Run({"--lang", "zh", "store", "1", "X"});
     EXPECT_EQ(store.status, 1);
-    EXPECT_EQ(store.err, QStringLiteral("korvoctl: 已锁定\n"));
-    EXPECT_EQ(Run({"recall", "1"}).err, "korvoctl: Locked\n");
+    EXPECT_EQ(store.err,
+              QStringLiteral("korvoctl: 已锁定: 设备面板已锁定；请在设备上解锁后重试\n"));
+    // The window's word, then what it means and what to do.
+    const QString locked = QStringLiteral(
+        "korvoctl: Locked: the device's panel is locked; unlock it at the device, then run the "
+        "command again\n");
+    EXPECT_EQ(Run({"recall", "1"}).err, locked);
     const auto set = Run({"set", "input.1.gain=-3", "system.phantom.1=ON"});
     EXPECT_EQ(set.status, 1);
-    EXPECT_EQ(set.err, "korvoctl: Locked\n");
+    EXPECT_EQ(set.err, locked);
     EXPECT_TRUE(set.out.isEmpty());
     EXPECT_EQ(Writes(), std::vector<int>{});
 }

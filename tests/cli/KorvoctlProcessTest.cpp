@@ -21,9 +21,21 @@ struct ProgramResult {
     QString err;
 };
 
-ProgramResult RunKorvoctlProgram(const QStringList& args) {
+// Where korvoctl's standard output goes.
+enum class Output { Pipe, FullDisk, Closed };
+
+ProgramResult RunKorvoctlProgram(const QStringList& args, Output output = Output::Pipe) {
     QProcess process;
-    process.start(QStringLiteral(KORVOCTL_PATH), args);
+    if (output == Output::FullDisk) {
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    }
+    if (output == Output::Closed) {
+        process.start(
+            QStringLiteral("/bin/sh"),
+            QStringList{"-c", R"(exec "$0" "$@" >&-)", QStringLiteral(KORVOCTL_PATH)} + args);
+    } else {
+        process.start(QStringLiteral(KORVOCTL_PATH), args);
+    }
     ProgramResult result;
     if (!WaitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000)) {
         process.kill();
@@ -114,6 +126,39 @@ TEST_F(KorvoctlProcessTest, UsageErrorsEndWithStatusTwo) {
     EXPECT_EQ(backup.status, 2);
     EXPECT_TRUE(backup.err.contains("add --yes")) << backup.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// Output that never reaches its reader fails the command instead of exiting 0; a levels run,
+// which prints until interrupted, stops.
+TEST_F(KorvoctlProcessTest, OutputThatCannotBeWrittenFailsTheCommand) {
+    QTemporaryDir scratch;
+    const QString preset = scratch.filePath("room.qv");
+    ASSERT_EQ(RunKorvoctlProgram({"--host", host, "export", preset}).status, 0);
+    ASSERT_EQ(RunKorvoctlProgram({"--host", host, "set", "input.1.gain=-6"}).status, 0);
+    const QStringList device{"--host", host};
+    const QStringList cases[] = {
+        device + QStringList{"dump"},
+        device + QStringList{"dump", "--json"},
+        device + QStringList{"get", "input.1.gain"},
+        device + QStringList{"diff", preset},
+        device + QStringList{"levels"},
+        {"preset", "show", preset},
+        {"central-commands"},
+    };
+    for (const Output output : {Output::FullDisk, Output::Closed}) {
+        for (const QStringList& args : cases) {
+            const std::string what = args.join(' ').toStdString() +
+                                     (output == Output::FullDisk ? " > /dev/full" : " >&-");
+            const auto result = RunKorvoctlProgram(args, output);
+            EXPECT_EQ(result.status, 1) << what << ": " << result.err.toStdString();
+            EXPECT_TRUE(result.err.contains("korvoctl: cannot write to standard output ("))
+                << what << ": " << result.err.toStdString();
+        }
+    }
+    // With nothing to print, a closed output does no harm.
+    EXPECT_EQ(RunKorvoctlProgram(device + QStringList{"camera", "visca", "1", "up"}, Output::Closed)
+                  .status,
+              0);
 }
 
 // A device that reboots when the set's first write arrives, leaving it unanswered.

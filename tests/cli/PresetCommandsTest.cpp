@@ -142,6 +142,29 @@ TEST_F(PresetCommandsTest, FileErrorsUseTheWindowsMessages) {
     EXPECT_EQ(Bytes("wrong.qv"), wrongVersion);
 }
 
+// Every failed read has the window's heading, then the file and the cause, sizes as they are.
+TEST_F(PresetCommandsTest, ReadFailuresNameTheFileAndTheCause) {
+    QFile big(Path("big.qv"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(100 * 1024 * 1024));  // sparse: takes no room
+    big.close();
+    QFile empty(Path("empty.qv"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const std::pair<QString, QString> cases[] = {
+        {Path("big.qv"), "too long (104857600 bytes)"},
+        {Path("empty.qv"), "too short (0 bytes)"},
+        {Path("nothing.qv"), "cannot open (No such file or directory)"},
+        {dir.path(), "not a regular file"},
+        {"/proc/self/smaps", "too long (more than 18292 bytes)"},  // no size from the system
+    };
+    for (const auto& [path, cause] : cases) {
+        const auto result = RunCli({"preset", "show", path});
+        EXPECT_EQ(result.status, 1) << path.toStdString();
+        EXPECT_EQ(result.err, "korvoctl: MusicFile read Error: " + path + ": " + cause + "\n");
+    }
+}
+
 TEST_F(PresetCommandsTest, RefusedEditsLeaveTheFileAsItWas) {
     const QByteArray before = Bytes("demo.qv");
     for (const QStringList& edit : {QStringList{"link.input.1=2"}, QStringList{"system.mute=ON"},

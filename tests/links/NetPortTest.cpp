@@ -97,40 +97,48 @@ TEST_F(NetPortTest, RefusedConnectFailsTheOpen) {
     EXPECT_FALSE(m_port.IsOpen());
 }
 
-// The reachability check decides: only "no answer to two requests" stops the connect.
-struct CheckCase {
-    int result;
-    bool connects;
-};
+// A refused connect names the unanswered echo as well, and only then.
+TEST_F(NetPortTest, AnUnansweredEchoIsNamedOnlyWhenTheConnectFailsToo) {
+    const quint16 unused = m_server.serverPort();
+    m_server.close();
+    m_port.SetPort(unused);
+    m_port.SetPingPolicy(NetPort::PingPolicy::Always);
+    for (const int result : {int{Pinger::NoAnswer}, 3}) {
+        m_port.SetReachabilityProbe(
+            [result](const QHostAddress&, std::function<void(int)> done) { done(result); });
+        QSignalSpy failed(&m_port, &Transport::OpenFailed);
+        m_port.Open();
+        ASSERT_TRUE(failed.wait(kWaitMs)) << result;
+        const QString reason = failed.at(0).at(0).toString();
+        EXPECT_EQ(reason.contains("127.0.0.1 does not answer echo requests either"),
+                  result == Pinger::NoAnswer)
+            << reason.toStdString();
+    }
+}
 
-class ReachabilityTest : public NetPortTest, public testing::WithParamInterface<CheckCase> {};
+// The reachability check never stops the connect: a device may block echo requests.
+class ReachabilityTest : public NetPortTest, public testing::WithParamInterface<int> {};
 
-TEST_P(ReachabilityTest, OnlyNoAnswerBlocksTheConnect) {
+TEST_P(ReachabilityTest, NoResultBlocksTheConnect) {
     int probes = 0;
     m_port.SetPingPolicy(NetPort::PingPolicy::Always);
     m_port.SetReachabilityProbe([&](const QHostAddress& target, std::function<void(int)> done) {
         ++probes;
         EXPECT_EQ(target, QHostAddress(QHostAddress::LocalHost));
-        done(GetParam().result);  // at once: the port must still report from the event loop
+        done(GetParam());  // at once: the port must still report from the event loop
     });
     QSignalSpy opened(&m_port, &Transport::Opened);
-    QSignalSpy failed(&m_port, &Transport::OpenFailed);
     m_port.Open();
-    EXPECT_TRUE(opened.isEmpty() && failed.isEmpty());
-    ASSERT_TRUE(GetParam().connects ? opened.wait(kWaitMs) : failed.wait(kWaitMs));
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(opened.wait(kWaitMs));
     EXPECT_EQ(probes, 1);
-    EXPECT_EQ(m_port.IsOpen(), GetParam().connects);
-    if (!GetParam().connects) {
-        EXPECT_FALSE(m_server.waitForNewConnection(100)) << "connected although unreachable";
-    }
+    EXPECT_TRUE(m_port.IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ReachabilityTest,
-                         testing::Values(CheckCase{3, true}, CheckCase{Pinger::SocketLibrary, true},
-                                         CheckCase{Pinger::NoRights, true},
-                                         CheckCase{Pinger::RawSocketError, true},
-                                         CheckCase{Pinger::ReadError, true},
-                                         CheckCase{Pinger::NoAnswer, false}));
+                         testing::Values(3, Pinger::SocketLibrary, Pinger::NoRights,
+                                         Pinger::RawSocketError, Pinger::ReadError,
+                                         Pinger::NoAnswer));
 
 TEST_F(NetPortTest, LoopbackSkipsTheCheckByDefault) {
     bool probed = false;

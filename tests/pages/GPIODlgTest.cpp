@@ -1,6 +1,8 @@
 // The GPIO page: working copy and trigger forms, field resets, layouts, command text, Save and
 // the ".gpio" file, against a session whose link swallows frames and answers by hand.
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLayout>
 #include <QTemporaryDir>
 
@@ -9,9 +11,12 @@
 #include "controls/ComBoxBtn.h"
 #include "controls/NumEdit.h"
 #include "controls/QuickEdit.h"
+#include "controls/WidgetTestUtil.h"
+#include "controls/XPButton.h"
 #include "model/Layout.h"
 #include "pages/GPIODlg.h"
 #include "protocol/Frame.h"
+#include "support/TemporaryHome.h"
 
 namespace korvo::pages {
 namespace {
@@ -185,9 +190,12 @@ TEST_F(GPIODlgTest, FilesKeepTheWorkingCopyOnErrors) {
     const files::GpioBlock before = page.WorkingCopy();
     EXPECT_FALSE(page.LoadFromFile(dir.filePath("short.gpio")));
     EXPECT_EQ(page.WorkingCopy(), before);
-    EXPECT_EQ(messages.back(), (Message{"Gpio Setting", "Gpio File read Error"}));
+    EXPECT_EQ(messages.back(),
+              (Message{"Gpio Setting", "Gpio File read Error\n" + dir.filePath("short.gpio") +
+                                           ": too short (100 bytes)"}));
     EXPECT_FALSE(page.LoadFromFile(dir.filePath("missing.gpio")));
-    EXPECT_EQ(messages.back().text, "File read Error");
+    EXPECT_EQ(messages.back().text, "File read Error\n" + dir.filePath("missing.gpio") +
+                                        ": cannot open (No such file or directory)");
     EXPECT_FALSE(page.SaveToFile(dir.filePath("no/such/dir/x")));
     EXPECT_EQ(messages.back().text, "Gpio File Write Error");
 
@@ -196,6 +204,128 @@ TEST_F(GPIODlgTest, FilesKeepTheWorkingCopyOnErrors) {
     ASSERT_TRUE(page.LoadFromFile(dir.filePath("room.gpio")));
     EXPECT_EQ(page.WorkingCopy(), before);
     EXPECT_EQ(Find<controls::ComBoxBtn>(page, "direction")->CurrentIndex(), 0);
+}
+
+// A selector stepped past the end of its list chooses what the pin already is.
+TEST_F(GPIODlgTest, ChoosingWhatThePinAlreadyIsResetsNothing) {
+    DeviceByte(0, gpio::kDirection) = gpio::kOutput;
+    DeviceByte(0, gpio::kControlType) = gpio::kOutMute;  // the last output type
+    DeviceByte(0, gpio::kActive) = 1;
+    DeviceByte(0, gpio::kTriggerType) = 2;
+    DeviceByte(0, gpio::kChannelSel) = 0x12;
+    GPIODlg page(context);
+    page.show();
+    const auto pin = [&page, this] {
+        return std::vector<std::uint8_t>(Pin(page, 0).begin(), Pin(page, 0).end());
+    };
+    const auto before = pin();
+    for (const char* selector : {"direction", "controlType"}) {
+        controls::testing::SendWheel(Find<controls::ComBoxBtn>(page, selector), -120);
+        EXPECT_EQ(pin(), before) << selector;
+    }
+    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "side")->CurrentIndex(), 1);
+    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "channel")->CurrentIndex(), 2);
+    // A step to another type still starts the pin afresh.
+    controls::testing::SendWheel(Find<controls::ComBoxBtn>(page, "controlType"), 120);
+    EXPECT_EQ(Pin(page, 0)[gpio::kControlType], gpio::kOutLevel);
+    EXPECT_EQ(Pin(page, 0)[gpio::kActive], 0);
+    EXPECT_EQ(Pin(page, 0)[gpio::kChannelSel], 0);
+}
+
+TEST_F(GPIODlgTest, ScenesOutsideTheListShowTheirNumberAndAreKept) {
+    struct Case {
+        std::uint8_t direction;
+        std::uint8_t scene;
+        const char* shown;
+    };
+    const Case cases[] = {{gpio::kInput, 0, "0"},  // the device's start-up value
+                          {gpio::kOutput, 13, "13"},
+                          {gpio::kInput, 1, "User 1"},
+                          {gpio::kOutput, 12, "User 12"}};
+    for (int pin = 0; pin < gpio::kSelectablePins; ++pin) {
+        DeviceByte(pin, gpio::kDirection) = cases[pin].direction;
+        DeviceByte(pin, gpio::kSceneOrCount) = cases[pin].scene;
+    }
+    Connect();
+    GPIODlg page(context);
+    for (int pin = 0; pin < gpio::kSelectablePins; ++pin) {
+        page.SelectPin(pin);
+        EXPECT_EQ(Find<controls::ComBoxBtn>(page, "scene")->CurrentText(), cases[pin].shown);
+    }
+    page.Save();
+    for (int pin = 0; pin < gpio::kSelectablePins; ++pin) {
+        EXPECT_EQ(DeviceByte(pin, gpio::kSceneOrCount), cases[pin].scene) << "pin " << pin + 1;
+    }
+}
+
+TEST_F(GPIODlgTest, AnOpenedFileGivesEveryPinItsOwnIndex) {
+    QTemporaryDir dir;
+    QByteArray bytes(gpio::kBlockSize, '\0');  // six input scene pins, scene 0
+    for (int pin = 0; pin < gpio::kPins; ++pin) {
+        bytes[pin * gpio::kRecordSize + gpio::kPinIndex] = static_cast<char>(0xA0 + pin);
+    }
+    QFile file(dir.filePath("indexes.gpio"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    Connect();
+    GPIODlg page(context);
+    ASSERT_TRUE(page.LoadFromFile(file.fileName()));
+    page.Save();
+    for (int pin = 0; pin < gpio::kPins; ++pin) {
+        EXPECT_EQ(DeviceByte(pin, gpio::kPinIndex), pin);
+    }
+}
+
+TEST_F(GPIODlgTest, AFileThatIsNoGpioFileIsRefusedNamingTheFileAndTheField) {
+    UseEnglish();
+    QTemporaryDir dir;
+    struct Case {
+        QByteArray bytes;
+        const char* cause;
+    };
+    QByteArray gainStep(gpio::kBlockSize, '\0');
+    gainStep[3 * gpio::kRecordSize + gpio::kControlType] = gpio::kInGain;
+    gainStep[3 * gpio::kRecordSize + gpio::kStepLevel] = 30;
+    const Case cases[] = {
+        {QByteArray(gpio::kBlockSize, '\xFF'), "pin 1: direction is 255 (allowed: 0..1)"},
+        {gainStep, "pin 4: step or level is 30 (allowed: 0..24)"},
+    };
+    DeviceByte(0, gpio::kControlType) = gpio::kInMute;
+    Connect();
+    GPIODlg page(context);
+    const files::GpioBlock before = page.WorkingCopy();
+    for (const Case& c : cases) {
+        QFile file(dir.filePath("other.gpio"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_FALSE(page.LoadFromFile(file.fileName()));
+        EXPECT_EQ(messages.back(),
+                  (Message{"Gpio Setting", "Gpio File read Error\n" + file.fileName() + ": " +
+                                               QString::fromLatin1(c.cause)}));
+        EXPECT_EQ(page.WorkingCopy(), before);
+    }
+    EXPECT_TRUE(session.Commands().Queue().Empty());
+}
+
+TEST_F(GPIODlgTest, FileDialogsOpenInTheDocumentsFolderThenWhereAFileWasLastChosen) {
+    korvo::testing::TemporaryHome home;
+    const QString rooms = home.Folder("rooms");
+    GPIODlg page(context);
+    page.show();
+    QTest::mouseClick(Find<controls::XPButton>(page, "saveAs"), Qt::LeftButton);
+    QFileDialog* saveAs = korvo::testing::OpenFileDialog(page);
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_EQ(korvo::testing::ShownFolder(*saveAs), QDir(home.Documents()).canonicalPath());
+    korvo::testing::ChooseInFileDialog(*saveAs, QDir(rooms).filePath("hall"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(rooms).filePath("hall.gpio")));
+
+    QTest::mouseClick(Find<controls::XPButton>(page, "open"), Qt::LeftButton);
+    QFileDialog* open = korvo::testing::OpenFileDialog(page);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(korvo::testing::ShownFolder(*open), QDir(rooms).canonicalPath());
+    open->reject();
 }
 
 }  // namespace
