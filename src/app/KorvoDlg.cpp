@@ -110,6 +110,10 @@ void KorvoDlg::SetupSessionSignals() {
         OpenWaitingDialog(0, true);  // the device's image is read; closed when it has arrived
     });
     connect(s, &session::Session::Reconnecting, this, &KorvoDlg::ShowReconnecting);
+    connect(s, &session::Session::Resynced, this, [this] {
+        m_topBar->SetConnected(true);
+        m_stack->setEnabled(true);
+    });
     connect(s, &session::Session::TransferProgress, this,
             [this](int done, int total, bool reports, bool retrying) {
                 if (m_waiting) {

@@ -61,18 +61,30 @@ pages::UnsentEditsDlg* KorvoDlg::UnsentEditsDialog() const {
     return m_unsent.data();
 }
 
+// The dialog works on its own copy of the list; a later resync while it is open brings that
+// copy up to date (the operator's choices kept) instead of replacing the dialog.
 void KorvoDlg::ShowUnsentEdits() {
     if (m_unsent) {
-        m_unsent->close();
+        m_unsent->Update(m_session->UnsentEditList());
+        return;
     }
-    m_unsent = new pages::UnsentEditsDlg(*m_context, this);
+    m_unsent = new pages::UnsentEditsDlg(*m_context, m_session->UnsentEditList(), this);
     m_unsent->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_unsent, &pages::UnsentEditsDlg::SendAgainChosen, this, [this] {
-        m_session->SendUnsentEditsAgain();
-        RefreshVisiblePage();
-        RedrawMuteButton();
-    });
-    connect(m_unsent, &QDialog::rejected, this, [this] { m_session->DiscardUnsentEdits(); });
+    connect(m_unsent, &pages::UnsentEditsDlg::SendAgainChosen, this,
+            [this](const std::vector<session::UnsentEdit>& chosen) {
+                if (!m_session->IsSynced()) {
+                    // The link went again: the list stays for the next time it is back.
+                    m_context->ShowMessage(m_unsent, QString(),
+                                           m_context->Text(text::kTextOpenLinkFirst));
+                    return;
+                }
+                m_session->SendUnsentEditsAgain(chosen);
+                m_unsent->accept();
+                RefreshVisiblePage();
+                RedrawMuteButton();
+            });
+    connect(m_unsent, &pages::UnsentEditsDlg::DiscardChosen, this,
+            [this] { m_session->DiscardUnsentEdits(); });
     m_unsent->open();
 }
 

@@ -1,6 +1,8 @@
 #include "app/ProgramCommands.h"
 
 #include <QFileDialog>
+#include <array>
+#include <memory>
 
 #include "app/KorvoDlg.h"
 #include "app/UndoRecorder.h"
@@ -72,9 +74,33 @@ void ProgramCommands::Export() {
     dialog->open();
 }
 
+// The shadows the device holds, kept over reading a preset: the file's records are edits the
+// device takes with the image write (or, while a lost link comes back, work offered to it).
+struct HeldShadows {
+    explicit HeldShadows(const model::ParamModel& model) {
+        for (int ch = 0; ch < model::kChannels; ++ch) {
+            inputs[static_cast<std::size_t>(ch)] = model.InputShadow(ch);
+            outputs[static_cast<std::size_t>(ch)] = model.OutputShadow(ch);
+        }
+    }
+    void Restore(model::ParamModel& model) const {
+        for (int ch = 0; ch < model::kChannels; ++ch) {
+            model.InputShadow(ch) = inputs[static_cast<std::size_t>(ch)];
+            model.OutputShadow(ch) = outputs[static_cast<std::size_t>(ch)];
+        }
+    }
+    std::array<model::InputRecord, model::kChannels> inputs{};
+    std::array<model::OutputRecord, model::kChannels> outputs{};
+};
+
 bool ProgramCommands::ImportPresetFrom(const QString& path) {
     auto& context = m_window.Context();
-    const auto status = files::ReadPreset(path.toStdString(), m_window.Session().Model());
+    auto& session = m_window.Session();
+    const auto held = std::make_unique<HeldShadows>(session.Model());
+    const auto status = files::ReadPreset(path.toStdString(), session.Model());
+    if (session.IsConnected() || session.KeepsUnsentWork()) {
+        held->Restore(session.Model());
+    }
     if (status == files::PresetStatus::OpenFailed) {
         context.ShowMessage(&m_window, QString(), context.Text(text::kTextFileReadError));
         return false;

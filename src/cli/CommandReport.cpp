@@ -25,7 +25,17 @@ void FollowAnswers(DeviceLink& link, EditLedger& ledger) {
                          ledger.OnAnswered(sent);
                      });
     QObject::connect(&session, &session::Session::FrameRefused, &link,
-                     [&ledger](const protocol::FrameHead& sent) { ledger.OnRefused(sent); });
+                     [&ledger](const protocol::FrameHead& sent) {
+                         // A refused name cancels its program frame, and the refusal is reported
+                         // with the program frame's head: the name (unless answered) was refused.
+                         if (sent.code == protocol::code::kStoreProgram ||
+                             sent.code == protocol::code::kWriteImage) {
+                             ledger.OnRefused(protocol::FrameHead{protocol::code::kWrite,
+                                                                  protocol::sub::kProgramName,
+                                                                  sent.slot, 0, 0});
+                         }
+                         ledger.OnRefused(sent);
+                     });
     QObject::connect(&session, &session::Session::FrameNotConfirmed, &link,
                      [&ledger](const protocol::FrameHead& sent) { ledger.OnGivenUp(sent); });
     // Connected after the link's own handler, which notes the frame in flight first.

@@ -220,7 +220,13 @@ Outcome DeviceLink::Await(const std::function<bool()>& done) {
     deadline.setInterval(m_options.timeoutMs);
     connect(&deadline, &QTimer::timeout, &loop, [&] { loop.exit(kLoopTimedOut); });
     auto restart = [&deadline] { deadline.start(); };
-    connect(&m_session, &session::Session::FrameAnswered, &loop, restart);
+    // A level poll's answer says the device is there, not that the command moves on.
+    connect(&m_session, &session::Session::FrameAnswered, &loop,
+            [&deadline](const protocol::FrameHead& sent, const protocol::FrameHead&) {
+                if (sent.code != protocol::code::kLevels) {
+                    deadline.start();
+                }
+            });
     connect(&m_session, &session::Session::Connected, &loop, restart);
     connect(&m_session, &session::Session::FrameRefused, &loop, restart);
     // The pause before the link is opened again is no wait for a reply.

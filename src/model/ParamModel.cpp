@@ -58,7 +58,23 @@ void ParamModel::ResetModel() {
     ResetLinks(Side::Input);
     ResetLinks(Side::Output);
     m_programNumber = 0;
+    m_registerShadows.clear();
     BindFilterSets();
+}
+
+std::vector<std::uint8_t> ParamModel::RegisterShadow(int id) const {
+    const auto it = m_registerShadows.find(id);
+    return it == m_registerShadows.end() ? std::vector<std::uint8_t>{} : it->second;
+}
+
+void ParamModel::SetRegisterShadow(int id, std::span<const std::uint8_t> payload) {
+    m_registerShadows[id].assign(payload.begin(), payload.end());
+}
+
+void ParamModel::TakeRegisterShadows() {
+    for (const auto& source : RegisterSources()) {
+        m_registerShadows[source.id] = RegisterPayload(source.id);
+    }
 }
 
 void ParamModel::ResetChannels() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <set>
 #include <span>
@@ -14,6 +15,10 @@
 namespace korvo::model {
 
 enum class Side { Input, Output };
+
+// True when the device copies a piece written to one channel to the others of its link group:
+// every piece but an output's limiter and crosspoint pieces (2, 14, 15, 16).
+bool DeviceCopiesToLinked(Side side, int piece);
 
 // Writes the start-up values of the ten EQ bands into a record whose band slots start at bandOffset.
 void WriteDefaultBands(std::span<std::uint8_t> record, int bandOffset);
@@ -99,9 +104,11 @@ public:
     void LoadShadowIntoLive();
     void CopyAutoMixToSystem();
     void CopyAutoMixToImage();
-    // Whole-channel copy: bytes 8..end (the name stays), filter set, then target live -> shadow.
-    void CopyInputChannel(int source, int target);
-    void CopyOutputChannel(int source, int target);
+    // Whole-channel copy: bytes 8..end (the name stays), filter set, then target live -> shadow
+    // (the whole record goes to the device as one frame). With shadowFollows false the shadow
+    // stays, so the copy counts as an edit the device does not hold yet.
+    void CopyInputChannel(int source, int target, bool shadowFollows = true);
+    void CopyOutputChannel(int source, int target, bool shadowFollows = true);
     // Start-up band values for the ten bands, band filters rebuilt, linked channels follow.
     void ResetChannelEq(Side side, int channel);
     void CopyInputPieceToLinked(int channel, int piece);
@@ -127,13 +134,20 @@ public:
     // The inverse: writes a register's bytes back where RegisterPayload takes them from. False
     // for an unknown id or a payload of the wrong length (nothing written).
     bool ApplyRegisterPayload(int id, std::span<const std::uint8_t> payload);
+    // What the device was last seen to hold for each register (the system registers' "shadow"):
+    // taken from the model when a system block arrived, and moved by the device's answer to a
+    // register write. Empty for an id never seen.
+    std::vector<std::uint8_t> RegisterShadow(int id) const;
+    void SetRegisterShadow(int id, std::span<const std::uint8_t> payload);
+    // Every register's shadow := its payload in the model now.
+    void TakeRegisterShadows();
 
 private:
     static std::size_t Index(int channel) { return static_cast<std::size_t>(channel); }
     void ResetChannels();
     void ResetSystem();
     void BindFilterSets();
-    void CopyChannel(Side side, int source, int target);
+    void CopyChannel(Side side, int source, int target, bool shadowFollows);
     // Copies the filter objects a piece holds (crossovers or one band); false for other pieces.
     bool CopyFiltersOfPiece(Side side, int source, int target, int piece);
 
@@ -151,6 +165,7 @@ private:
     LinkGroups m_outputLinks{};
     int m_programNumber = 0;
     std::set<PieceRef> m_shadowEdits;
+    std::map<int, std::vector<std::uint8_t>> m_registerShadows;
     std::array<dsp::CKTVEQ, kChannels> m_inputFilters{};
     std::array<dsp::CKTVEQ, kChannels> m_outputFilters{};
 };

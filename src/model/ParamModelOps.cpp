@@ -19,6 +19,10 @@ bool IsUnlinkedOutputPiece(int piece) { return piece == 2 || piece == 14 || piec
 
 }  // namespace
 
+bool DeviceCopiesToLinked(Side side, int piece) {
+    return side == Side::Input || !IsUnlinkedOutputPiece(piece);
+}
+
 void ParamModel::CopyLiveToShadow() {
     m_inputShadow = m_input;
     m_outputShadow = m_output;
@@ -50,11 +54,15 @@ void ParamModel::NoteShadowEdit(const PieceRef& piece) {
     m_shadowEdits.insert(piece);
 }
 
-void ParamModel::CopyInputChannel(int source, int target) { CopyChannel(Side::Input, source, target); }
+void ParamModel::CopyInputChannel(int source, int target, bool shadowFollows) {
+    CopyChannel(Side::Input, source, target, shadowFollows);
+}
 
-void ParamModel::CopyOutputChannel(int source, int target) { CopyChannel(Side::Output, source, target); }
+void ParamModel::CopyOutputChannel(int source, int target, bool shadowFollows) {
+    CopyChannel(Side::Output, source, target, shadowFollows);
+}
 
-void ParamModel::CopyChannel(Side side, int source, int target) {
+void ParamModel::CopyChannel(Side side, int source, int target, bool shadowFollows) {
     if (source == target) {
         return;
     }
@@ -62,7 +70,9 @@ void ParamModel::CopyChannel(Side side, int source, int target) {
     const auto to = Live(side, target);
     std::copy(from.begin() + kNameSize, from.end(), to.begin() + kNameSize);
     FilterSet(side, target).CopyFrom(FilterSet(side, source));
-    std::ranges::copy(to, Shadow(side, target).begin());
+    if (shadowFollows) {
+        std::ranges::copy(to, Shadow(side, target).begin());
+    }
 }
 
 void ParamModel::ResetChannelEq(Side side, int channel) {

@@ -361,12 +361,15 @@ void CameraTrackingDlg::OnMicProtocol(int index) {
     StoreMicByte(entry::kProtocol, index, true);
 }
 
-// The whole entry goes as a kind 1 frame; without a link the model keeps the edit only.
+// The whole entry goes as a kind 1 frame. While a lost link is coming back the session keeps the
+// entry as unsent work for that device; without any link the model keeps the edit only.
 void CameraTrackingDlg::SendMicEntry() {
     StoreMicByte(entry::kMicNumber, m_mic, false);
-    if (Context().Session().IsConnected()) {
-        Context().Session().Commands().Append(
-            protocol::BuildMicEntryFrame(Context().Model(), m_mic));
+    auto& session = Context().Session();
+    if (session.IsSynced()) {
+        session.Commands().Append(protocol::BuildMicEntryFrame(Context().Model(), m_mic));
+    } else {
+        session.KeepCameraEntry(m_mic);
     }
 }
 

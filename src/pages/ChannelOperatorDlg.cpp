@@ -123,16 +123,21 @@ void ChannelOperatorDlg::CopyChannel(Side side) {
         return;
     }
     auto& model = Context().Model();
-    side == Side::Input ? model.CopyInputChannel(source, target)
-                        : model.CopyOutputChannel(source, target);
-    // The target's own record (its name kept) goes out whole, so the device holds what the
-    // shadow now says; without a link there is nothing to queue (the connect reads the device).
     auto& session = Context().Session();
-    if (session.IsConnected()) {
+    // With the link up the target's own record (its name kept) goes out whole, so the device
+    // holds what the shadow now says. While a lost link is coming back the copy is kept as an
+    // edit the device does not hold, offered with the rest once it is back. Without any link
+    // there is nothing to send: the next connect reads the device.
+    const bool synced = session.IsSynced();
+    const bool kept = !synced && session.KeepsUnsentWork();
+    side == Side::Input ? model.CopyInputChannel(source, target, !kept)
+                        : model.CopyOutputChannel(source, target, !kept);
+    if (synced) {
         session.Commands().Append(protocol::BuildChannelFrame(model, side, target));
     }
     emit ChannelsCopied(side);
-    const int message = side == Side::Input ? kInputCopiedText : kOutputCopiedText;
+    const int message =
+        kept ? text::kTextChannelCopyKept : (side == Side::Input ? kInputCopiedText : kOutputCopiedText);
     Context().ShowMessage(this, Context().Text(text::kTextTips), Context().Text(message));
 }
 

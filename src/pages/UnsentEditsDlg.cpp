@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "controls/Skin.h"
@@ -109,8 +110,9 @@ QString DescribeEdit(const AppContext& context, const session::UnsentEdit& edit)
              PieceWords(context, edit.side, edit.piece));
 }
 
-UnsentEditsDlg::UnsentEditsDlg(AppContext& context, QWidget* parent)
-    : SkinnedDialog(context, parent) {
+UnsentEditsDlg::UnsentEditsDlg(AppContext& context, std::vector<session::UnsentEdit> edits,
+                               QWidget* parent)
+    : SkinnedDialog(context, parent), m_edits(std::move(edits)) {
     SetupControls();
     FollowLanguage();
 }
@@ -128,11 +130,12 @@ void UnsentEditsDlg::SetupControls() {
     m_discard = MakeButton("discard");
     FitCaption(m_sendAgain, Chinese(text::kTextSendAgain), English(text::kTextSendAgain));
     FitCaption(m_discard, Chinese(text::kTextDiscard), English(text::kTextDiscard));
-    connect(m_sendAgain, &controls::XPButton::clicked, this, [this] {
-        emit SendAgainChosen();
-        accept();
+    connect(m_sendAgain, &controls::XPButton::clicked, this,
+            [this] { emit SendAgainChosen(Chosen()); });
+    connect(m_discard, &controls::XPButton::clicked, this, [this] {
+        emit DiscardChosen();
+        reject();
     });
-    connect(m_discard, &controls::XPButton::clicked, this, &UnsentEditsDlg::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_sendAgain);
@@ -154,20 +157,115 @@ QStringList UnsentEditsDlg::Lines() const {
     return lines;
 }
 
+void UnsentEditsDlg::SetTicked(int row, bool ticked) {
+    if (QListWidgetItem* item = m_list->item(row)) {
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+namespace {
+
+// The values of the bytes the operator changed, as numbers.
+QString EditedBytes(const session::UnsentEdit& edit, const std::vector<std::uint8_t>& bytes) {
+    QStringList values;
+    for (std::size_t i = 0; i < bytes.size() && i < edit.edited.size(); ++i) {
+        if (edit.edited[i] != 0) {
+            values << QString::number(bytes[i]);
+        }
+    }
+    return values.join(u' ');
+}
+
+bool SamePlace(const session::UnsentEdit& a, const session::UnsentEdit& b) {
+    return a.kind == b.kind && a.side == b.side && a.channel == b.channel && a.piece == b.piece &&
+           a.registerId == b.registerId && a.program == b.program;
+}
+
+}  // namespace
+
+QString UnsentEditsDlg::LineOf(const session::UnsentEdit& edit) const {
+    switch (edit.kind) {
+        case session::UnsentEdit::Kind::Store:
+            return Context().Text(text::kTextUnsentStore).arg(edit.program);
+        case session::UnsentEdit::Kind::Import:
+            return Context().Text(text::kTextUnsentImport);
+        case session::UnsentEdit::Kind::CameraEntry:
+            return Context().Text(text::kTextUnsentCameraEntry).arg(edit.channel + 1);
+        default:
+            break;
+    }
+    const QString place = DescribeEdit(Context(), edit);
+    if (!edit.conflict) {
+        return place;
+    }
+    return Context()
+        .Text(text::kTextUnsentConflict)
+        .arg(place, EditedBytes(edit, edit.bytes), EditedBytes(edit, edit.deviceBytes));
+}
+
+// One line per place in words; pieces that read alike (the three routing pieces) share a line,
+// unless one of them needs a choice of its own.
+void UnsentEditsDlg::Fill() {
+    m_list->clear();
+    m_rows.clear();
+    QStringList lines;
+    for (std::size_t i = 0; i < m_edits.size(); ++i) {
+        const QString line = LineOf(m_edits[i]);
+        if (line.isEmpty()) {
+            continue;
+        }
+        const auto at = lines.indexOf(line);
+        if (at >= 0 && !m_edits[i].conflict) {
+            m_rows[static_cast<std::size_t>(at)].push_back(i);
+            continue;
+        }
+        lines << line;
+        m_rows.push_back({i});
+        auto* item = new QListWidgetItem(line, m_list);
+        const bool choice = m_edits[i].kind != session::UnsentEdit::Kind::Import;
+        item->setFlags(choice ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled);
+        if (choice) {
+            item->setCheckState(m_edits[i].useDevice ? Qt::Unchecked : Qt::Checked);
+        }
+    }
+}
+
+std::vector<session::UnsentEdit> UnsentEditsDlg::Chosen() const {
+    std::vector<session::UnsentEdit> chosen = m_edits;
+    for (int row = 0; row < m_list->count() && row < static_cast<int>(m_rows.size()); ++row) {
+        const QListWidgetItem* item = m_list->item(row);
+        const bool skip = (item->flags() & Qt::ItemIsUserCheckable) && item->checkState() != Qt::Checked;
+        for (const std::size_t i : m_rows[static_cast<std::size_t>(row)]) {
+            chosen[i].useDevice = skip;
+        }
+    }
+    std::erase_if(chosen, [](const session::UnsentEdit& e) {
+        return e.useDevice && e.kind == session::UnsentEdit::Kind::Store;
+    });
+    return chosen;
+}
+
+void UnsentEditsDlg::Update(std::vector<session::UnsentEdit> edits) {
+    const std::vector<session::UnsentEdit> before = Chosen();
+    m_edits = std::move(edits);
+    for (auto& edit : m_edits) {
+        const auto it = std::ranges::find_if(before, [&edit](const session::UnsentEdit& old) {
+            return SamePlace(old, edit);
+        });
+        if (it != before.end()) {
+            edit.useDevice = it->useDevice;
+        }
+    }
+    Fill();
+}
+
 void UnsentEditsDlg::Relabel() {
     setWindowTitle(Context().Text(text::kTextUnsentTitle));
     m_intro->setText(Context().Text(text::kTextUnsentIntro));
     m_sendAgain->SetCaption(Context().Text(text::kTextSendAgain));
     m_discard->SetCaption(Context().Text(text::kTextDiscard));
-    m_list->clear();
-    QStringList seen;
-    for (const auto& edit : Context().Session().UnsentEditList()) {
-        const QString line = DescribeEdit(Context(), edit);
-        if (!line.isEmpty() && !seen.contains(line)) {  // three routing pieces read as one line
-            seen << line;
-            m_list->addItem(line);
-        }
-    }
+    m_edits = Chosen();
+    Fill();
 }
 
 }  // namespace korvo::pages

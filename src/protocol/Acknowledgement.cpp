@@ -59,8 +59,11 @@ void ApplyAcknowledged(const FrameBuffer& sent, model::ParamModel& model) {
     if (PieceOf(head, side) && payload.size() == model::kPieceSize) {
         std::ranges::copy(payload, model.Shadow(side, head.channel).begin() +
                                        static_cast<std::ptrdiff_t>(PieceStart(head)));
-    } else if (IsRegisterWrite(head) && SameRegisterValue(model, head, payload)) {
-        model.Registers().Clear(head.item);
+    } else if (IsRegisterWrite(head)) {
+        model.SetRegisterShadow(head.item, payload);
+        if (SameRegisterValue(model, head, payload)) {
+            model.Registers().Clear(head.item);
+        }
     } else if (head.code == code::kWriteImage) {
         StoreImageWritten(payload, model);
     }

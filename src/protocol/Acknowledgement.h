@@ -10,7 +10,8 @@ namespace korvo::protocol {
 
 // The device took `sent` (a closed frame with its payload):
 //   0xA1/1, 0xA1/4  the piece's shadow becomes the bytes sent;
-//   0xA1/6          the register's mark is cleared, unless its value changed since it was sent;
+//   0xA1/6          the register's shadow becomes the bytes sent, and its mark is cleared unless
+//                   its value changed since it was sent;
 //   0xA7            the shadows of every channel become the records sent.
 // Other frames move nothing here (0xA3's reply carries the record, which the dispatch stores).
 void ApplyAcknowledged(const FrameBuffer& sent, model::ParamModel& model);

@@ -318,6 +318,14 @@ bool Command::RequestRefresh() {
     return true;
 }
 
+std::vector<FrameHead> Command::PendingProgramFrames() const {
+    std::vector<FrameHead> heads;
+    for (const PendingTransfer& t : m_transfers) {
+        heads.push_back(FrameHead{t.code, 0, static_cast<std::uint8_t>(t.program), 0, 0});
+    }
+    return heads;
+}
+
 bool Command::RefreshQueued() const {
     for (std::size_t i = 0; i < m_queue.Size(); ++i) {
         if (m_queue.At(i).buffer.keepEdits != 0) {

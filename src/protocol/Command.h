@@ -82,6 +82,8 @@ public:
     bool StartProgramTransfer(std::uint8_t code, int program);
     int PendingProgramCode() const { return m_pendingCode; }
     bool TransferPending() const { return !m_transfers.empty(); }
+    // The program frames (0xA5 / 0xA7, slot = program) waiting for their 200 ms.
+    std::vector<FrameHead> PendingProgramFrames() const;
     // Drops every queued frame and clears the active link's buffers.
     void ClearQueue();
     void ResetLinkBuffers(LinkKind kind, bool alsoSend);

@@ -39,6 +39,7 @@ void Report(const DiagnosticSink& diagnostic, const std::string& line) {
 void LoadSystemBlock(const FrameView& frame, ParamModel& model, CommandListener& listener) {
     const auto marked = model::UnackedEdits::OfRegisters(model);
     CopyArrived(frame.payload, 0, model.System());
+    model.TakeRegisterShadows();
     marked.Restore(model);
     listener.SystemBlockLoaded();
 }

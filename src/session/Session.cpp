@@ -40,7 +40,10 @@ public:
     void ImageLoaded(protocol::LinkKind, int program) override { m_session.OnImageLoaded(program); }
     void ImageRefreshed(protocol::LinkKind) override { emit m_session.ImageRefreshed(); }
     void LevelsUpdated(protocol::LinkKind) override { emit m_session.LevelsUpdated(); }
-    void SystemBlockLoaded() override { emit m_session.SystemBlockLoaded(); }
+    void SystemBlockLoaded() override {
+        m_session.m_device = m_session.DeviceIdentity();
+        emit m_session.SystemBlockLoaded();
+    }
     void DeviceChanged(int kind, int channel) override { m_session.OnDeviceChanged(kind, channel); }
     void OperationDone() override { emit m_session.OperationDone(); }
     void FrameWritten(protocol::LinkKind, const protocol::FrameHead& sent) override {
@@ -49,6 +52,9 @@ public:
     void FrameAnswered(protocol::LinkKind, const protocol::FrameHead& sent,
                        const protocol::FrameHead& reply) override {
         m_session.OnAnswered();
+        if (sent.code == protocol::code::kStoreProgram) {
+            m_session.m_device = m_session.DeviceIdentity();  // the name stored is the device's now
+        }
         emit m_session.FrameAnswered(sent, reply);
     }
     void FrameRefused(protocol::LinkKind, const protocol::FrameHead& sent) override {
@@ -108,6 +114,7 @@ void Session::Connect(std::unique_ptr<links::Transport> transport) {
 
 void Session::Disconnect() {
     CancelReconnect();
+    m_resyncing = false;
     const bool wasConnected = IsConnected();
     StopProtocol();
     m_links.CloseLink();
@@ -123,23 +130,46 @@ void Session::StopProtocol() {
     m_port.reset();
 }
 
+// A link opened by a reconnect attempt counts only once the device's image was read again (a
+// serial adapter opens whether or not the device behind it is on); until then the window keeps
+// showing the attempts.
 void Session::OnLinkOpened(links::LinkKind kind) {
-    m_reconnectAttempt = 0;
-    if (m_unsent.Tracking()) {
+    m_resyncing = m_reconnectAttempt > 0;
+    m_answered = false;
+    const auto work = m_work.find(m_lostDevice);
+    if (work != m_work.end() && work->second.Tracking()) {
         // Before the connect sequence makes the shadows equal to the live records.
-        m_unsent.TakeOperatorValues(*m_model);
+        work->second.TakeOperatorValues(*m_model);
         m_resyncPending = true;
     }
     m_port = std::make_unique<TransportPort>(*m_links.ActiveTransport());
     m_command->Attach(kind, *m_port);
     m_command->StartConnectSequence();
     m_tick.start();
-    emit Connected();
+    if (!m_resyncing) {
+        emit Connected();
+    }
+}
+
+// A reconnect attempt whose link opened but whose device did not answer (or the link ended
+// again before the image was read): the next attempt follows, and no failure is reported for it.
+void Session::FailResyncAttempt(links::LinkKind kind, const QString& detail) {
+    StopProtocol();
+    m_links.CloseLink();
+    m_resyncing = false;
+    ScheduleReconnect();
+    if (!IsReconnecting()) {  // attempts used up
+        emit ConnectFailed(static_cast<int>(kind), detail);
+    }
 }
 
 // The link could not be opened, or an open link ended on its own (peer closed, device removed).
 void Session::OnLinkEnded(links::LinkKind kind, const QString& detail) {
     const bool wasConnected = IsConnected();
+    if (wasConnected && m_resyncing) {
+        FailResyncAttempt(kind, detail);
+        return;
+    }
     if (wasConnected) {
         NoteLinkLost();
     }
@@ -231,10 +261,22 @@ void Session::OnDeviceChanged(int kind, int channel) {
 
 void Session::OnReplyOverdue(int attempt) {
     m_overdue = true;
+    if (m_resyncing && !m_answered) {
+        // A device that does not answer the first read of an attempt is not back (a serial
+        // adapter opens whether or not its device is on): the next attempt follows.
+        const auto kind = static_cast<links::LinkKind>(m_command->ActiveLink());
+        QTimer::singleShot(0, this, [this, kind] {
+            if (m_resyncing && !m_answered && IsConnected()) {
+                FailResyncAttempt(kind, QString());
+            }
+        });
+        return;
+    }
     emit DeviceAnswering(false, attempt);
 }
 
 void Session::OnAnswered() {
+    m_answered = true;
     if (m_overdue) {
         m_overdue = false;
         emit DeviceAnswering(true, 0);
@@ -249,6 +291,10 @@ void Session::OnLinkFailed(protocol::LinkKind kind) {
     m_linkFailing = true;
     QTimer::singleShot(0, this, [this, kind] {
         m_linkFailing = false;
+        if (m_resyncing) {
+            FailResyncAttempt(kind, QString());
+            return;
+        }
         StopProtocol();
         m_links.CloseLink();
         emit LinkFailed(static_cast<int>(kind), QString());
@@ -256,25 +302,73 @@ void Session::OnLinkFailed(protocol::LinkKind kind) {
     });
 }
 
+std::string Session::LinkName() const {
+    return m_haveUrl ? links::ToString(m_lastUrl).toStdString() : std::string();
+}
+
+std::string Session::DeviceIdentity() const {
+    return UnsentEdits::Identity(LinkName(), *m_model);
+}
+
+// The work is the lost device's; a failed attempt to open it again keeps it so (its model may
+// hold a half-read system block).
 void Session::NoteLinkLost() {
-    m_unsent.NoteLinkLost(*m_command, *m_model);
+    if (!m_resyncing) {
+        m_lostDevice = m_device.empty() ? DeviceIdentity() : m_device;
+    }
+    m_work[m_lostDevice].NoteLinkLost(*m_command, *m_model, m_lostDevice);
     m_resyncPending = false;
 }
 
 void Session::OnImageLoaded(int program) {
-    emit ImageLoaded(program);
-    if (!m_resyncPending || program != 0) {
-        return;
+    if (program == 0 && m_resyncing) {
+        m_resyncing = false;
+        m_reconnectAttempt = 0;
+        emit Resynced();
     }
+    emit ImageLoaded(program);
+    if (m_resyncPending && program == 0) {
+        SettleUnsentWork();
+    }
+}
+
+// The device's image is in: the work kept for this device (by its address and program names) is
+// offered, brought up to date; another device's work stays kept for it.
+void Session::SettleUnsentWork() {
     m_resyncPending = false;
-    m_unsentList = m_unsent.Settle(*m_model);
+    const std::string device = m_device = DeviceIdentity();
+    const auto work = m_work.find(device);
+    m_unsentList = work == m_work.end() ? std::vector<UnsentEdit>{} : work->second.Settle(*m_model, device);
+    if (work != m_work.end() && m_unsentList.empty()) {
+        m_work.erase(work);  // the device holds it all
+    }
     if (!m_unsentList.empty()) {
         emit UnsentEditsFound();
     }
 }
 
-void Session::SendUnsentEditsAgain() {
-    UnsentEdits::Apply(m_unsentList, *m_model, *m_command);
+bool Session::KeepsUnsentWork() const {
+    const auto work = m_work.find(m_lostDevice);
+    return !IsSynced() && work != m_work.end() && work->second.Tracking();
+}
+
+void Session::KeepCameraEntry(int mic) {
+    if (!KeepsUnsentWork() || mic < 0 || mic >= model::kChannels) {
+        return;
+    }
+    const auto entry = std::span(m_model->Camera())
+                           .subspan(static_cast<std::size_t>(mic) * model::camera::kEntrySize,
+                                    model::camera::kEntrySize);
+    m_work[m_lostDevice].NoteCameraEntry(mic, entry);
+}
+
+void Session::SendUnsentEditsAgain(const std::vector<UnsentEdit>& chosen) {
+    UnsentEdits::Apply(chosen, *m_model, *m_command);
+    DiscardUnsentEdits();
+}
+
+void Session::DiscardUnsentEdits() {
+    m_work.erase(m_device.empty() ? DeviceIdentity() : m_device);
     m_unsentList.clear();
 }
 

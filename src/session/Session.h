@@ -4,7 +4,9 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "links/LinkKind.h"
 #include "links/LinkManager.h"
@@ -60,11 +62,26 @@ public:
     bool IsReconnecting() const { return m_reconnectAttempt > 0; }
     int ReconnectAttempt() const { return m_reconnectAttempt; }
 
-    // Edits the device did not hold after the last resync (see UnsentEditsFound), and applying
-    // them over the device's image: the change scanner sends them on its next ticks.
+    // True while the link is open and not being opened again after a loss: edits go straight to
+    // the device. While reconnecting (the device's image being read again) an edit would be
+    // replaced by that image, so pages keep it as unsent work or refuse it.
+    bool IsSynced() const { return IsConnected() && !m_resyncing; }
+    // A lost link's work is being kept (it is down or coming back): an edit made now is offered
+    // to that device once it is back.
+    bool KeepsUnsentWork() const;
+    // A microphone's camera entry, edited in the model while the link is not synced, joins the
+    // lost device's work (nothing happens without one).
+    void KeepCameraEntry(int mic);
+
+    // The work the device did not hold after the last resync (see UnsentEditsFound): a snapshot;
+    // the work itself is kept per device across outages until sent or discarded.
     const std::vector<UnsentEdit>& UnsentEditList() const { return m_unsentList; }
-    void SendUnsentEditsAgain();
-    void DiscardUnsentEdits() { m_unsentList.clear(); }
+    // Applies the chosen edits (each with its conflict choice) byte by byte over the device's
+    // image, then the work of this device is done.
+    void SendUnsentEditsAgain(const std::vector<UnsentEdit>& chosen);
+    void SendUnsentEditsAgain() { SendUnsentEditsAgain(m_unsentList); }
+    // The work of the connected device is dropped.
+    void DiscardUnsentEdits();
     links::LinkKind ActiveKind() const;
 
     // Program commands (false without a link).
@@ -91,8 +108,11 @@ signals:
     // wait for the reply expired. Emitted on every tick while such a frame is in flight.
     void TransferProgress(int done, int total, bool reports, bool retrying);
     // After a resync: edits that were in flight, queued or made while the link was down and
-    // that the device does not hold (UnsentEditList()).
+    // that the device does not hold (UnsentEditList()). Emitted again, with the list brought up
+    // to date, after a later resync while the work is still undecided.
     void UnsentEditsFound();
+    // A lost link was opened again and the device's image read again: the link is usable.
+    void Resynced();
     void ImageLoaded(int program);
     // The image was read again to show what the device holds; unacknowledged edits kept.
     void ImageRefreshed();
@@ -125,6 +145,10 @@ private:
     void OnImageLoaded(int program);
     void ReportProgress();
     void NoteLinkLost();
+    void SettleUnsentWork();
+    std::string LinkName() const;
+    std::string DeviceIdentity() const;
+    void FailResyncAttempt(links::LinkKind kind, const QString& detail);
     void ScheduleReconnect();
     void AttemptReconnect();
     void CancelReconnect();
@@ -150,8 +174,12 @@ private:
     int m_firstReconnectMs = kFirstReconnectMs;
     int m_maxReconnectMs = kMaxReconnectMs;
     bool m_resyncPending = false;
+    bool m_resyncing = false;   // opened by a reconnect attempt, image not read yet
+    bool m_answered = false;    // the device answered since the link opened
     bool m_overdue = false;
-    UnsentEdits m_unsent;
+    std::map<std::string, UnsentEdits> m_work;  // unsent work by device identity
+    std::string m_lostDevice;                   // the device the last loss was of
+    std::string m_device;  // the connected device as it last said: address and stored names
     std::vector<UnsentEdit> m_unsentList;
 };
 

@@ -447,6 +447,12 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {21316, "设备的一条命令", "a command"},
     {21317, "未确认：%1", "not confirmed: %1"},
     {21318, "设备拒绝了命令", "the device refused it"},
+    {21320, "%1 — 您的值：%2；设备现在：%3（勾选则发送您的值）", "%1 — yours: %2; the device now: %3 (ticked: yours goes)"},
+    {21321, "存储程序 %1（因断线未完成；勾选则再次存储）", "store of program %1 (cut off by the loss; ticked: stored again)"},
+    {21322, "导入（因断线未完成；导入的设置已列在上面）", "the import (cut off by the loss; its settings are listed above)"},
+    {21323, "连接恢复后将发送", "kept: it goes to the device when the link is back"},
+    {21324, "通道拷贝已保留在本机：连接恢复后发送", "Channel Copy kept here: it goes to the device when the link is back"},
+    {21325, "摄像跟踪：话筒 %1 的设置", "camera tracking: the entry of microphone %1"},
 });
 
 constexpr bool IdsAscending() {

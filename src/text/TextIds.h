@@ -351,6 +351,13 @@ inline constexpr int kTextRefusedOther = 21316;
 // korvoctl's report: items sent without an answer; why a command failed on a refusal.
 inline constexpr int kTextReportNotConfirmed = 21317;
 inline constexpr int kTextDeviceRefusedIt = 21318;
+// The resync dialog: %1 the place, %2 the operator's bytes, %3 the device's bytes now.
+inline constexpr int kTextUnsentConflict = 21320;
+inline constexpr int kTextUnsentStore = 21321;  // %1 program
+inline constexpr int kTextUnsentImport = 21322;
+inline constexpr int kTextKeptForLink = 21323;
+inline constexpr int kTextChannelCopyKept = 21324;
+inline constexpr int kTextUnsentCameraEntry = 21325;  // %1 microphone
 // end of acknowledged delivery texts
 
 // setting dialogs
