@@ -447,6 +447,12 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {21316, "设备的一条命令", "a command"},
     {21317, "未确认：%1", "not confirmed: %1"},
     {21318, "设备拒绝了命令", "the device refused it"},
+    // Undo of a value the device changed since.
+    {21500, "设备上的值在这一步之后已被改变：%1。\n仍要撤销吗？", "The device's value changed since this step: %1.\nUndo anyway?"},
+    {21501, "设备上的值在撤销这一步之后已被改变：%1。\n仍要重做吗？", "The device's value changed since this step was undone: %1.\nRedo anyway?"},
+    {21502, "仍要撤销", "Undo anyway"},
+    {21503, "仍要重做", "Redo anyway"},
+    {21504, "保留设备上的值", "Keep the device's value"},
 });
 
 constexpr bool IdsAscending() {
