@@ -81,6 +81,7 @@ void UndoRecorder::Ask(bool undoing, const std::vector<model::ValueRef>& changed
     const int generation = m_generation;
     connect(box, &QMessageBox::buttonClicked, this,
             [this, undoing, generation](QAbstractButton* clicked) {
+                m_question.clear();  // answered: the box closes and goes later
                 Answer answer = Answer::Cancel;
                 if (clicked == m_answers.at(Index(Answer::Anyway))) {
                     answer = Answer::Anyway;

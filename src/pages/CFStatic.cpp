@@ -207,6 +207,7 @@ void CFStatic::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     const int before = m_pointer.Hovered();
     AfterPointer(m_pointer.ResetGain(ToPoint(event->position())), before);
+    NotifyPendingChange();  // the reset is the whole gesture
 }
 
 void CFStatic::wheelEvent(QWheelEvent* event) {

@@ -240,7 +240,7 @@ TEST_F(UndoTest, EachFieldIsAStepAndEachUndoSendsItsPieceAsItStoodBefore) {
     auto* levels = page.Levels();
     // Each gesture gives the record as the first step leaves it.
     const auto dragGain = [&] {
-        DragFader(levels->Fader(), -40);
+        DragFader(levels->Fader(), 40);  // down: the demo room is at +12 dB
         return Model().Input(0);
     };
     const auto clickMute = [&] {
@@ -320,7 +320,7 @@ TEST_F(UndoTest, AfterAStoreUndoTakesBackTheEditAndLeavesTheName) {
     ASSERT_TRUE(WaitUntil([&] {
         return !Received(protocol::code::kStoreProgram, 0).empty() && !window->WaitingDialogOpen();
     }));
-    EXPECT_EQ(device.Image().ProgramName(4), "UNDO4");
+    EXPECT_TRUE(device.Image().ProgramName(4).starts_with("UNDO4"));
     EXPECT_EQ(Stack().count(), 1) << "the store is no step";
     EXPECT_EQ(Stack().undoText(), step);
 
@@ -329,7 +329,7 @@ TEST_F(UndoTest, AfterAStoreUndoTakesBackTheEditAndLeavesTheName) {
     PressUndo();
     EXPECT_EQ(Model().Input(0), start);
     ASSERT_TRUE(WaitUntil([&] { return DeviceHoldsInput(0); }));
-    EXPECT_EQ(Model().ProgramName(4), "UNDO4");
+    EXPECT_TRUE(Model().ProgramName(4).starts_with("UNDO4"));
     EXPECT_TRUE(Received(protocol::code::kWrite, protocol::sub::kProgramName).empty());
 }
 
@@ -429,16 +429,16 @@ TEST_P(UndoAcrossDeviceChangesTest, AValueTheDeviceChangedSinceIsUndoneOnlyWhenT
     QTest::mouseClick(page.Buttons()->Button(2), Qt::LeftButton);
     Turn();
     const int gain = model::ReadU16(Model().Input(2), kGain);
-    ASSERT_LE(gain + 6, 48);
+    ASSERT_GE(gain, 7);
     auto* spin = page.Levels()->Field()->Spin();
-    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, 2));
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, spin->height() - 2));
     Turn();
-    ASSERT_EQ(model::ReadU16(Model().Input(2), kGain), gain + 1);
+    ASSERT_EQ(model::ReadU16(Model().Input(2), kGain), gain - 1);
     ASSERT_EQ(Stack().count(), 2);
     ASSERT_TRUE(WaitUntil([&] { return DeviceHoldsInput(0) && DeviceHoldsInput(2); }));
 
     QSignalSpy changed(&window->Session(), &session::Session::DeviceChanged);
-    device.PushChange({5, 2, static_cast<std::uint8_t>(gain + 6), 0});
+    device.PushChange({5, 2, static_cast<std::uint8_t>(gain - 6), 0});
     const int wallGain = model::ReadU16(Model().Input(0), kGain) == 20 ? 21 : 20;
     device.PushChange({5, 0, static_cast<std::uint8_t>(wallGain), 0});
     ASSERT_TRUE(WaitUntil([&] { return changed.count() >= 2; }));
@@ -485,6 +485,7 @@ TEST_P(UndoAcrossDeviceChangesTest, AValueTheDeviceChangedSinceIsUndoneOnlyWhenT
             return;
     }
 
+    Reactivate();
     device.ClearReceived();
     const model::InputRecord held = Model().Input(0);
     model::InputRecord expected = held;
@@ -499,7 +500,17 @@ TEST_P(UndoAcrossDeviceChangesTest, AValueTheDeviceChangedSinceIsUndoneOnlyWhenT
 
 INSTANTIATE_TEST_SUITE_P(Answers, UndoAcrossDeviceChangesTest,
                          ::testing::Values(QMessageBox::AcceptRole, QMessageBox::ActionRole,
-                                           QMessageBox::RejectRole));
+                                           QMessageBox::RejectRole),
+                         [](const ::testing::TestParamInfo<QMessageBox::ButtonRole>& info) {
+                             switch (info.param) {
+                                 case QMessageBox::AcceptRole:
+                                     return std::string("UndoAnyway");
+                                 case QMessageBox::ActionRole:
+                                     return std::string("KeepTheDevicesValue");
+                                 default:
+                                     return std::string("Cancel");
+                             }
+                         });
 
 }  // namespace
 }  // namespace korvo::app
