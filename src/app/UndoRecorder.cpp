@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
-#include <QUndoCommand>
 
+#include "app/UndoStep.h"
 #include "pages/AppContext.h"
 #include "pages/UnsentEditsDlg.h"
+#include "protocol/Dispatch.h"
 #include "session/Session.h"
 #include "text/TextIds.h"
 
@@ -16,6 +18,9 @@ namespace korvo::app {
 namespace {
 
 constexpr int kStepId = 1;  // every step may merge with the one before
+
+using model::EditArea;
+using model::Side;
 
 session::UnsentEdit AsEdit(const model::EditPlace& place) {
     session::UnsentEdit edit;
@@ -36,65 +41,67 @@ bool IsUndoKey(const QKeyEvent& key) {
            key.keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z);
 }
 
+ulong TimeOf(const QEvent* event) {
+    return event->isInputEvent() ? static_cast<const QInputEvent*>(event)->timestamp() : 0;
+}
+
 }  // namespace
 
-// One operator action. The first redo() is the edit itself, already in the model.
-class UndoRecorder::Step : public QUndoCommand {
-public:
-    Step(UndoRecorder& recorder, model::EditStep step)
-        : m_recorder(recorder), m_step(std::move(step)) {
-        setText(recorder.Describe(m_step));
+// --- steps --------------------------------------------------------------------------------
+
+UndoRecorder::Step::Step(UndoRecorder& recorder, model::EditStep step, QObject* control)
+    : m_recorder(recorder), m_step(std::move(step)), m_control(control) {
+    setText(recorder.Describe(m_step));
+}
+
+int UndoRecorder::Step::id() const {
+    return kStepId;
+}
+
+// The next click of a run on the same control, changing no other value.
+bool UndoRecorder::Step::mergeWith(const QUndoCommand* other) {
+    const auto* later = static_cast<const Step*>(other);
+    if (!m_recorder.m_mergeOpen || m_recorder.m_sinceLastStep.elapsed() > kMergeWithinMs ||
+        m_control.isNull() || m_control != later->m_control || !m_step.Absorb(later->m_step)) {
+        return false;
     }
+    setObsolete(m_step.ChangesNothing());
+    return true;
+}
 
-    int id() const override { return kStepId; }
-
-    bool mergeWith(const QUndoCommand* other) override {
-        if (!m_recorder.m_mergeOpen || m_recorder.m_sinceLastStep.elapsed() > kMergeWithinMs) {
-            return false;
-        }
-        const auto* later = static_cast<const Step*>(other);
-        if (!m_step.Absorb(later->m_step)) {
-            return false;
-        }
-        setObsolete(m_step.ChangesNothing());
-        return true;
+void UndoRecorder::Step::redo() {
+    if (m_done) {
+        Apply(true);
     }
+    m_done = true;
+}
 
-    void undo() override { Apply(false); }
+void UndoRecorder::Step::Apply(bool after) {
+    auto& session = m_recorder.m_session;
+    const auto mark = [&session](int id, std::uint8_t channel) {
+        session.MarkRegister(id, channel);
+    };
+    after ? m_step.Redo(session.Model(), mark) : m_step.Undo(session.Model(), mark);
+    m_recorder.Applied();
+}
 
-    void redo() override {
-        if (m_done) {
-            Apply(true);
-        }
-        m_done = true;
-    }
-
-    void Relabel() { setText(m_recorder.Describe(m_step)); }
-
-private:
-    void Apply(bool after) {
-        auto& session = m_recorder.m_session;
-        const auto mark = [&session](int id, std::uint8_t channel) {
-            session.MarkRegister(id, channel);
-        };
-        after ? m_step.Redo(session.Model(), mark) : m_step.Undo(session.Model(), mark);
-        m_recorder.Applied();
-    }
-
-    UndoRecorder& m_recorder;
-    model::EditStep m_step;
-    bool m_done = false;
-};
+// --- recording ----------------------------------------------------------------------------
 
 UndoRecorder::UndoRecorder(session::Session& session, pages::AppContext& context,
-                           std::function<void()> refresh, QObject* parent)
-    : QObject(parent), m_session(session), m_context(context), m_refresh(std::move(refresh)) {
+                           std::function<void()> refresh, QWidget* window)
+    : QObject(window),
+      m_session(session),
+      m_context(context),
+      m_refresh(std::move(refresh)),
+      m_window(window) {
     m_baseline = model::ModelSnapshot::Of(session.Model());
     session.Model().TakeShadowEdits();
     m_sinceLastStep.start();
     connect(&session, &session::Session::ImageLoaded, this, &UndoRecorder::Clear);
+    connect(&session, &session::Session::ImageRefreshed, this, &UndoRecorder::Rebaseline);
     connect(&session, &session::Session::SystemBlockLoaded, this, &UndoRecorder::Rebaseline);
-    connect(&session, &session::Session::DeviceChanged, this, &UndoRecorder::Rebaseline);
+    connect(&session, &session::Session::FrameRefused, this, &UndoRecorder::Rebaseline);
+    connect(&session, &session::Session::DeviceChanged, this, &UndoRecorder::OnDeviceChanged);
     qApp->installEventFilter(this);
 }
 
@@ -103,48 +110,105 @@ UndoRecorder::~UndoRecorder() {
 }
 
 bool UndoRecorder::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            // A field that holds no typing of its own leaves Ctrl+Z and Ctrl+Y to the window.
-            if (IsUndoKey(*static_cast<QKeyEvent*>(event))) {
-                const auto* field = qobject_cast<QLineEdit*>(watched);
-                if (field != nullptr && !field->isModified()) {
-                    return true;
-                }
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-        case QEvent::KeyRelease:
-        case QEvent::Wheel:
-            // After the widget has handled it: the edit is in the model then.
-            if (!m_recordPending) {
-                m_recordPending = true;
-                QTimer::singleShot(0, this, [this] {
-                    m_recordPending = false;
-                    RecordNow();
-                });
-            }
-            break;
-        default:
-            break;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride) {
+        // A field that holds no typing of its own leaves Ctrl+Z and Ctrl+Y to the window.
+        const auto* field = qobject_cast<QLineEdit*>(watched);
+        if (field != nullptr && !field->isModified() &&
+            IsUndoKey(*static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    } else if (type == QEvent::FocusOut && qobject_cast<QLineEdit*>(watched) != nullptr) {
+        // The field commits its typing now; the focus may be leaving the window altogether.
+        m_leaving = watched;
+        FlushLater();
+    } else if (type == QEvent::FocusIn && !m_leaving.isNull()) {
+        // Before the control that took the focus acts: the field's commit is a step of its own.
+        Record(m_leaving);
+        m_leaving.clear();
+    } else if (!watched->isWidgetType()) {
+        // Input reaches the window object first and then, as another event, the widget.
+    } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+               type == QEvent::KeyPress || type == QEvent::Wheel) {
+        // The same event climbs to the parents of a widget that leaves it: one gesture.
+        if (event != m_seenEvent || TimeOf(event) != m_seenTime) {
+            m_seenEvent = event;
+            m_seenTime = TimeOf(event);
+            StartGesture(watched);
+        }
+        if (type == QEvent::Wheel) {
+            m_gestureEnded = true;
+            FlushLater();
+        }
+    } else if (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) {
+        m_seenEvent = nullptr;
+        m_gestureEnded = true;
+        FlushLater();
     }
     return QObject::eventFilter(watched, event);
 }
 
+// A gesture begins: what the last one (or a field's commit) changed is taken if it is still
+// waiting; anything else that changed since is not this operator's doing and becomes the start.
+void UndoRecorder::StartGesture(QObject* control) {
+    if (m_gestureEnded || !m_leaving.isNull()) {
+        Flush();
+    } else {
+        Rebaseline();
+    }
+    m_control = control;
+}
+
+// Once the event has been handled (the edit is in the model then), at the next turn of the
+// event loop.
+void UndoRecorder::FlushLater() {
+    if (m_flushQueued) {
+        return;
+    }
+    m_flushQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_flushQueued = false;
+        m_seenEvent = nullptr;
+        Flush();
+    });
+}
+
+void UndoRecorder::Flush() {
+    if (!m_leaving.isNull()) {
+        Record(m_leaving);
+        m_leaving.clear();
+    }
+    if (m_gestureEnded) {
+        m_gestureEnded = false;
+        Record(m_control);
+    }
+}
+
 void UndoRecorder::RecordNow() {
+    m_gestureEnded = true;
+    Flush();
+}
+
+void UndoRecorder::Record(QObject* control) {
+    if (m_paused && m_paused()) {
+        Rebaseline();  // a backup or restore is writing the model, not the operator
+        return;
+    }
     auto& model = m_session.Model();
     model::EditStep step = model::EditStep::Between(m_baseline, model, model.TakeShadowEdits());
     if (step.Empty()) {
         return;
     }
     m_baseline = model::ModelSnapshot::Of(model);
-    m_stack.push(new Step(*this, std::move(step)));
+    ++m_generation;
+    m_stack.push(new Step(*this, std::move(step), control));
     m_sinceLastStep.restart();
     m_mergeOpen = true;
 }
 
 void UndoRecorder::Clear() {
     m_stack.clear();
+    ++m_generation;
     m_mergeOpen = false;
     Rebaseline();
 }
@@ -154,8 +218,51 @@ void UndoRecorder::Rebaseline() {
     m_session.Model().TakeShadowEdits();
 }
 
+// The bytes a device's notice wrote (and the linked channels the window copied them to) are
+// where the next step starts; a gesture under way keeps the rest of what it changed.
+void UndoRecorder::OnDeviceChanged(int kind, int channel) {
+    namespace change = protocol::change;
+    auto& params = m_session.Model();
+    std::set<model::ParamModel::PieceRef> taken;
+    const auto takeLinkedLevels = [&](Side side) {
+        const auto& links = params.Links(side);
+        const EditArea area = side == Side::Input ? EditArea::Input : EditArea::Output;
+        const int piece = model::in::kOn / model::kPieceSize;
+        for (int other = 0; other < model::kChannels; ++other) {
+            if (other != channel && links[static_cast<std::size_t>(other)] ==
+                                        links[static_cast<std::size_t>(channel)]) {
+                m_baseline.Take(params, area, other, piece * model::kPieceSize, model::kPieceSize);
+                taken.insert({side, other, piece});
+            }
+        }
+    };
+    if (kind == change::kGlobalMute) {
+        m_baseline.Take(params, EditArea::System, 0, model::sys::kGlobalOutput, 1);
+        for (int ch = 0; ch < model::kChannels; ++ch) {
+            m_baseline.Take(params, EditArea::Output, ch, model::out::kOn, 1);
+        }
+    } else if (kind >= change::kInputOn && kind <= change::kOutputGain &&
+               channel >= 0 && channel < model::kChannels) {
+        const bool input = kind == change::kInputOn || kind == change::kInputGain;
+        const bool gain = kind == change::kInputGain || kind == change::kOutputGain;
+        m_baseline.Take(params, input ? EditArea::Input : EditArea::Output, channel,
+                        gain ? model::in::kGain : model::in::kOn, gain ? 2 : 1);
+        takeLinkedLevels(input ? Side::Input : Side::Output);
+    } else if (kind == change::kCrosspoint) {
+        m_baseline.Take(params, EditArea::Output, channel, model::out::kCrosspoints,
+                        model::out::kCrosspointCount);
+    }
+    // The window's copies to the linked channels are the device's too.
+    for (const auto& piece : params.TakeShadowEdits()) {
+        if (!taken.contains(piece)) {
+            params.NoteShadowEdit(piece);
+        }
+    }
+}
+
 void UndoRecorder::Applied() {
     Rebaseline();
+    ++m_generation;
     m_mergeOpen = false;  // an undone or redone step takes no more clicks
     if (m_refresh) {
         m_refresh();

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <set>
-#include <tuple>
 #include <vector>
 
 #include "model/ParamModel.h"
 
 namespace korvo::model {
+
+// Where one changed value lives.
+enum class EditArea : std::uint8_t { Input, Output, System, SysExtra, InputLinks, OutputLinks };
 
 // The parts of a model an operator edits, copied so that a later state can be compared with it:
 // the live channel records, the system block, the extra system bytes and both link tables.
@@ -22,10 +25,10 @@ struct ModelSnapshot {
     LinkGroups outputLinks{};
 
     static ModelSnapshot Of(const ParamModel& model);
+    // Takes `size` bytes from `first` of one area (and channel, for records) from the model, so
+    // that a change the device made there is where the next step starts.
+    void Take(const ParamModel& model, EditArea area, int channel, int first, int size);
 };
-
-// Where one changed value lives.
-enum class EditArea : std::uint8_t { Input, Output, System, SysExtra, InputLinks, OutputLinks };
 
 struct ByteChange {
     EditArea area = EditArea::Input;
@@ -38,6 +41,15 @@ struct ByteChange {
     bool shadowToo = false;
 };
 
+// One value a step holds: the bytes `first` .. `first + size - 1` of an area (and channel).
+struct ValueRef {
+    EditArea area = EditArea::Input;
+    int channel = 0;
+    int first = 0;
+    int size = 1;
+    auto operator<=>(const ValueRef&) const = default;
+};
+
 // A channel piece or a register a step touched, for naming the step.
 struct EditPlace {
     bool isRegister = false;
@@ -48,10 +60,14 @@ struct EditPlace {
     auto operator<=>(const EditPlace&) const = default;
 };
 
-// One operator action as the bytes it changed, before and after. Applying either side writes the
-// model the way an edit does: live records (the change scanner then sends the pieces that differ
-// from what the device last got), the filter objects of the touched channels, and the registers
-// whose bytes changed are marked.
+// One operator action as the values it changed, before and after. A value is held whole (both
+// bytes of a gain even when only the low one changed), so writing it back never mixes two
+// numbers. Bytes of the system block that no register carries (the program names, which travel
+// only with a store) are never part of a step: nothing could send them back.
+//
+// Applying either side writes the model the way an edit does: live records (the change scanner
+// then sends the pieces that differ from what the device last got), the filter objects of the
+// touched channels, and the registers whose bytes changed are marked.
 class EditStep {
 public:
     using MarkRegister = std::function<void(int id, std::uint8_t channel)>;
@@ -67,13 +83,22 @@ public:
     void Undo(ParamModel& model, const MarkRegister& mark) const { Apply(false, model, mark); }
     void Redo(ParamModel& model, const MarkRegister& mark) const { Apply(true, model, mark); }
 
+    // The values held, in order.
+    std::vector<ValueRef> Values() const;
+    // The values whose bytes in the model are no longer what this step left there: for an undo,
+    // what the step wrote; for a redo, what the undo wrote. Something else (the device, another
+    // operator, a program change) has changed them since.
+    std::vector<ValueRef> ChangedSince(const ParamModel& model, bool undoing) const;
+    // This step without those values (they are someone else's now).
+    void Drop(const std::vector<ValueRef>& values);
+    // This step's changes of those values only (for naming them).
+    EditStep Only(const std::vector<ValueRef>& values) const;
+
     // The pieces and registers touched, in order (channels first, by side and number).
     std::vector<EditPlace> Places() const;
-    // The same pieces and registers as `later` touched: a run of clicks or wheel turns on one
-    // field.
-    bool SamePlaces(const EditStep& later) const;
-    // Takes `later` into this step: the values before stay this step's, the values after become
-    // later's. False (nothing taken) unless SamePlaces.
+    // Takes `later` into this step when it changed no value this one did not: the next click of
+    // a run on one field. The values before stay this step's, the values after become later's.
+    // False (nothing taken) otherwise.
     bool Absorb(const EditStep& later);
     // Every value is back where it started (a run that returned to its first value).
     bool ChangesNothing() const;

@@ -194,6 +194,9 @@ void CFStatic::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     m_pointer.Release();
+    // The drag is over: the page takes its last change now, not on the next tick, so the
+    // linked channels' copy belongs to this gesture.
+    NotifyPendingChange();
     update(DragRect());
     UpdateCursor(ToPoint(event->position()));
 }
@@ -204,6 +207,7 @@ void CFStatic::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     const int before = m_pointer.Hovered();
     AfterPointer(m_pointer.ResetGain(ToPoint(event->position())), before);
+    NotifyPendingChange();  // the reset is the whole gesture
 }
 
 void CFStatic::wheelEvent(QWheelEvent* event) {
@@ -218,6 +222,7 @@ void CFStatic::wheelEvent(QWheelEvent* event) {
     const bool changed = m_pointer.Wheel(ToPoint(event->position()), notches);
     if (changed) {
         AfterPointer(true, before);
+        NotifyPendingChange();  // a wheel turn is a whole gesture
     }
     event->setAccepted(changed);
 }

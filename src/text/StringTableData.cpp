@@ -453,6 +453,13 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {21323, "连接恢复后将发送", "kept: it goes to the device when the link is back"},
     {21324, "通道拷贝已保留在本机：连接恢复后发送", "Channel Copy kept here: it goes to the device when the link is back"},
     {21325, "摄像跟踪：话筒 %1 的设置", "camera tracking: the entry of microphone %1"},
+
+    // Undo of a value the device changed since.
+    {21500, "设备上的值在这一步之后已被改变：%1。\n仍要撤销吗？", "The device's value changed since this step: %1.\nUndo anyway?"},
+    {21501, "设备上的值在撤销这一步之后已被改变：%1。\n仍要重做吗？", "The device's value changed since this step was undone: %1.\nRedo anyway?"},
+    {21502, "仍要撤销", "Undo anyway"},
+    {21503, "仍要重做", "Redo anyway"},
+    {21504, "保留设备上的值", "Keep the device's value"},
 });
 
 constexpr bool IdsAscending() {

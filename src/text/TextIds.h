@@ -360,6 +360,15 @@ inline constexpr int kTextChannelCopyKept = 21324;
 inline constexpr int kTextUnsentCameraEntry = 21325;  // %1 microphone
 // end of acknowledged delivery texts
 
+// undo of a value the device changed since (caption: kTextTips)
+// %1 names what changed (places of the step, as in the Undo menu item).
+inline constexpr int kTextUndoChangedSince = 21500;
+inline constexpr int kTextRedoChangedSince = 21501;
+inline constexpr int kTextUndoAnyway = 21502;
+inline constexpr int kTextRedoAnyway = 21503;
+inline constexpr int kTextKeepDeviceValue = 21504;
+// end of undo texts
+
 // setting dialogs
 inline constexpr int kTextMenuMeeting = 20900;
 inline constexpr int kTextMenuWallPanel = 20901;

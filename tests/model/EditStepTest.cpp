@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "model/ByteOrder.h"
 #include "model/EditStep.h"
 #include "model/ParamModel.h"
 
@@ -154,6 +156,132 @@ TEST_F(EditStepTest, PlacesNameThePiecesAndRegistersTouched) {
     EXPECT_EQ(places[0].piece, 0);
     EXPECT_TRUE(places[1].isRegister);
     EXPECT_EQ(places[1].registerId, 131);
+}
+
+// A step takes the next gesture into itself only when that changed no value the step did not
+// (the next click of a run on one field); two fields of one piece are two steps.
+TEST_F(EditStepTest, AStepTakesTheNextGestureOnlyWhenItChangesNoOtherValue) {
+    auto& record = model.Input(0);
+    const auto gainTo = [&record](int raw) {
+        return [&record, raw] { WriteU16(record, in::kGain, static_cast<std::uint16_t>(raw)); };
+    };
+    const auto toggle = [&record](int offset) {
+        return [&record, offset] { record[static_cast<std::size_t>(offset)] ^= 1; };
+    };
+    const auto both = [](std::function<void()> a, std::function<void()> b) {
+        return [a, b] {
+            a();
+            b();
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> first;
+        std::function<void()> next;
+        bool merges;
+    } cases[] = {
+        {"two clicks on the gain", gainTo(20), gainTo(21), true},
+        {"a gain run across a byte boundary", gainTo(255), gainTo(256), true},
+        {"the gain, then the mute of the same piece", gainTo(20), toggle(in::kOn), false},
+        {"the mute, then the polarity beside it", toggle(in::kOn), toggle(in::kPolarity), false},
+        {"the gain, then the gain and the mute", gainTo(20), both(gainTo(21), toggle(in::kOn)),
+         false},
+        {"the gain and the mute, then the gain", both(gainTo(20), toggle(in::kOn)), gainTo(21),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteU16(record, in::kGain, 30);
+        SetUp();
+        c.first();
+        EditStep step = Step();
+        before = ModelSnapshot::Of(model);
+        c.next();
+        EXPECT_EQ(step.Absorb(Step()), c.merges);
+    }
+}
+
+// A store writes the program's name into the name table; only the store sends it, so an undo
+// could never take it back: it is no step, and no "register 0" of one.
+TEST_F(EditStepTest, ProgramNamesAreNeverPartOfAStep) {
+    ASSERT_TRUE(model.SetProgramName(4, "PODIUM"));
+    EXPECT_TRUE(Step().Empty());
+
+    ASSERT_TRUE(model.SetProgramName(5, "LECTERN"));
+    model.Input(3)[in::kOn] ^= 1;
+    const auto places = Step().Places();
+    ASSERT_EQ(places.size(), 1U);
+    EXPECT_FALSE(places[0].isRegister);
+    EXPECT_EQ(places[0].channel, 3);
+}
+
+// A click changed the low byte of a frequency only; someone else then changed its high byte.
+// Undoing the click anyway puts back the number it started from, not a mix of the two.
+TEST_F(EditStepTest, UndoWritesBackWholeValuesNeverAMixOfTwoNumbers) {
+    auto& record = model.Input(1);
+    WriteU16(record, in::kHighPass, 1000);  // 0x03E8
+    SetUp();
+    WriteU16(record, in::kHighPass, 1001);  // 0x03E9: the low byte only
+    const EditStep step = Step();
+    WriteU16(record, in::kHighPass, 1257);  // 0x04E9: the high byte only
+    step.Undo(model, Recorder());
+    EXPECT_EQ(ReadU16(record, in::kHighPass), 1000);
+    step.Redo(model, Recorder());
+    EXPECT_EQ(ReadU16(record, in::kHighPass), 1001);
+}
+
+// What the device (or anyone) changed since a step: for an undo, a value that is no longer what
+// the step left; for a redo, one that is no longer what the undo left.
+TEST_F(EditStepTest, ChangedSinceFindsTheValuesSomeoneElseChanged) {
+    auto& record = model.Input(2);
+    WriteU16(record, in::kGain, 30);
+    SetUp();
+    WriteU16(record, in::kGain, 31);
+    model.Output(4)[out::kOn] ^= 1;
+    const EditStep step = Step();
+    const ValueRef gain{EditArea::Input, 2, in::kGain, 2};
+    const ValueRef outputOn{EditArea::Output, 4, out::kOn, 1};
+    ASSERT_EQ(step.Values(), (std::vector<ValueRef>{gain, outputOn}));
+
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::vector<ValueRef> changed;
+    } cases[] = {
+        {"nothing", [] {}, {}},
+        {"the mute beside the gain", [&] { record[in::kOn] ^= 1; }, {}},
+        {"the gain's high byte", [&] { WriteU16(record, in::kGain, 31 + 256); }, {gain}},
+        {"the output's on flag", [&] { model.Output(4)[out::kOn] ^= 1; }, {outputOn}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        step.Redo(model, Recorder());
+        record[in::kOn] = before.inputs[2][in::kOn];
+        c.meanwhile();
+        EXPECT_EQ(step.ChangedSince(model, true), c.changed);
+        step.Undo(model, Recorder());
+        c.meanwhile();
+        EXPECT_EQ(step.ChangedSince(model, false), c.changed) << "and before a redo";
+    }
+}
+
+// Keeping the device's value: the step forgets that value and still undoes the rest.
+TEST_F(EditStepTest, ADroppedValueIsLeftAsItIsWhileTheRestIsUndone) {
+    WriteU16(model.Input(0), in::kGain, 30);
+    SetUp();
+    WriteU16(model.Input(0), in::kGain, 40);
+    model.Input(0)[in::kPolarity] ^= 1;
+    EditStep step = Step();
+    WriteU16(model.Input(0), in::kGain, 44);  // the wall panel
+    const auto changed = step.ChangedSince(model, true);
+    ASSERT_EQ(changed, (std::vector<ValueRef>{{EditArea::Input, 0, in::kGain, 2}}));
+    EXPECT_EQ(step.Only(changed).Places().size(), 1U);
+    step.Drop(changed);
+    step.Undo(model, Recorder());
+    EXPECT_EQ(ReadU16(model.Input(0), in::kGain), 44);
+    EXPECT_EQ(model.Input(0)[in::kPolarity], before.inputs[0][in::kPolarity]);
+    step.Redo(model, Recorder());
+    EXPECT_EQ(ReadU16(model.Input(0), in::kGain), 44) << "the value is the device's for good";
 }
 
 }  // namespace

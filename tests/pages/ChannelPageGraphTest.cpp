@@ -91,50 +91,63 @@ TYPED_TEST(GraphOnPageTest, BandDragFillsThePanelAndSendsOnlyThatChannelsPiece) 
               std::vector<Piece>{this->PieceOf(2, model::BandPiece(this->PageSide(), 3))});
 }
 
-// Every gesture in the graph reaches the channels linked with the one shown through the page:
-// on the graph's next tick, or at once when the channel changes or the page is refreshed before
-// that tick. Only the edited channel's piece is sent.
-TYPED_TEST(GraphOnPageTest, GraphGesturesReachTheLinkedChannelBeforeTheChannelChanges) {
+// Every gesture in the graph reaches the channels linked with the one shown through the page as
+// it ends (the button let go, the wheel turned), so it is whole before anything else happens;
+// while a drag is held, the graph's tick or a refresh of the page hands on what it has done so
+// far. Only the edited channel's piece is sent.
+TYPED_TEST(GraphOnPageTest, GraphGesturesReachTheLinkedChannelWhenTheyEndOrSooner) {
     struct Step {
         const char* name;
         std::function<void()> apply;
     };
     auto* self = this;
-    const Step gestures[] = {
-        {"drag",
-         [self] {
-             DragMarker(self->Graph(), self->MarkerCentre(3), {0, -50});
-         }},
-        {"wheel", [self] { graph_testing::WheelAt(self->Graph(), self->MarkerCentre(3), -120); }},
-        {"double click",
-         [self] { QTest::mouseDClick(&self->Graph(), Qt::LeftButton, {}, self->MarkerCentre(3)); }},
-    };
-    const Step triggers[] = {
-        {"the graph's tick", [self] { self->Graph().NotifyPendingChange(); }},
-        {"another channel",
-         [self] { QTest::mouseClick(self->page.Buttons()->Button(7), Qt::LeftButton); }},
-        {"a refresh", [self] { self->page.RefreshFromModel(); }},
-    };
     const auto bandBytes = [this](int channel) {
         const auto record = this->Model().Live(this->PageSide(), channel);
         const auto slot = record.begin() + model::BandSlotOffset(this->PageSide(), 3);
         return std::vector<std::uint8_t>(slot, slot + dsp::band_slot::kSize);
     };
+    const auto start = [&] {
+        this->Load(2, 3, 1000, 260);  // +6 dB at 1 kHz: a marker of its own
+        this->page.SelectChannel(2);
+        return bandBytes(2);
+    };
+    const auto onlyTheEditedPiece = [this] {
+        return std::vector<Piece>{this->PieceOf(2, model::BandPiece(this->PageSide(), 3))};
+    };
     this->Link(2, 5);
+
+    const Step gestures[] = {
+        {"drag", [self] { DragMarker(self->Graph(), self->MarkerCentre(3), {0, -50}); }},
+        {"wheel", [self] { graph_testing::WheelAt(self->Graph(), self->MarkerCentre(3), -120); }},
+        {"double click",
+         [self] { QTest::mouseDClick(&self->Graph(), Qt::LeftButton, {}, self->MarkerCentre(3)); }},
+    };
     for (const Step& gesture : gestures) {
-        for (const Step& trigger : triggers) {
-            SCOPED_TRACE(std::string(gesture.name) + " then " + trigger.name);
-            this->Load(2, 3, 1000, 260);  // +6 dB at 1 kHz: a marker of its own
-            this->page.SelectChannel(2);
-            const auto loaded = bandBytes(2);
-            gesture.apply();
-            ASSERT_NE(bandBytes(2), loaded);
-            EXPECT_EQ(bandBytes(5), loaded) << "the page has not heard of it yet";
-            trigger.apply();
-            EXPECT_EQ(bandBytes(5), bandBytes(2));
-            EXPECT_EQ(this->Outgoing(),
-                      std::vector<Piece>{this->PieceOf(2, model::BandPiece(this->PageSide(), 3))});
-        }
+        SCOPED_TRACE(gesture.name);
+        const auto loaded = start();
+        gesture.apply();
+        ASSERT_NE(bandBytes(2), loaded);
+        EXPECT_EQ(bandBytes(5), bandBytes(2));
+        EXPECT_EQ(this->Outgoing(), onlyTheEditedPiece());
+    }
+
+    const Step triggers[] = {
+        {"the graph's tick", [self] { self->Graph().NotifyPendingChange(); }},
+        {"a refresh", [self] { self->page.RefreshFromModel(); }},
+    };
+    for (const Step& trigger : triggers) {
+        SCOPED_TRACE(std::string("a held drag, then ") + trigger.name);
+        const auto loaded = start();
+        const QPoint from = this->MarkerCentre(3);
+        QTest::mouseMove(&this->Graph(), from);
+        QTest::mousePress(&this->Graph(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&this->Graph(), from + QPoint(0, -50));
+        ASSERT_NE(bandBytes(2), loaded);
+        EXPECT_EQ(bandBytes(5), loaded) << "the page has not heard of it yet";
+        trigger.apply();
+        EXPECT_EQ(bandBytes(5), bandBytes(2));
+        QTest::mouseRelease(&this->Graph(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, -50));
+        EXPECT_EQ(this->Outgoing(), onlyTheEditedPiece());
     }
 }
 
