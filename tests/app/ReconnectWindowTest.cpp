@@ -4,14 +4,21 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "app/KorvoDlg.h"
+#include "app/SettingDialogs.h"
 #include "app/TopBar.h"
+#include "controls/ComBoxBtn.h"
+#include "controls/DropBtn.h"
 #include "controls/XPButton.h"
 #include "links/LinkUrl.h"
 #include "model/ByteOrder.h"
+#include "pages/ChannelOperatorDlg.h"
 #include "pages/UnsentEditsDlg.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
@@ -113,6 +120,65 @@ TEST_F(ReconnectWindowTest, ConnectDuringReconnectCancelsIt) {
     StartDevice(port);
     korvo::testing::Spin(200);
     EXPECT_FALSE(window->Session().IsConnected());
+}
+
+// The list offered after one outage stays open while a second one comes and goes: the same
+// dialog then lists the work of both, and sends it all.
+TEST_F(ReconnectWindowTest, AnOpenListIsUpdatedInPlaceByASecondOutage) {
+    ConnectToSimulator();
+    auto& model = window->Session().Model();
+    KillDevice();
+    ASSERT_TRUE(WaitUntil([&] { return window->Session().IsReconnecting(); }));
+    model.Output(3)[model::out::kOn] ^= 1;
+    const auto on = model.Output(3)[model::out::kOn];
+    StartDevice(port);
+    ASSERT_TRUE(WaitUntil([&] { return window->UnsentEditsDialog() != nullptr; }));
+    QPointer<pages::UnsentEditsDlg> dialog = window->UnsentEditsDialog();
+    EXPECT_EQ(dialog->Lines().size(), 1);
+
+    KillDevice();
+    ASSERT_TRUE(WaitUntil([&] { return window->Session().IsReconnecting(); }));
+    model.Input(2)[model::in::kDelay] = 77;
+    StartDevice(port);
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.isNull() && dialog->Lines().size() == 2; }));
+    EXPECT_EQ(window->UnsentEditsDialog(), dialog.data()) << "updated in place, not replaced";
+    EXPECT_TRUE(dialog->Lines().contains(QStringLiteral("输出 4：开关、反相、增益、延时")))
+        << dialog->Lines().join(u'|').toStdString();
+
+    dialog->findChild<controls::XPButton*>("sendAgain")->click();
+    ASSERT_TRUE(WaitUntil([&] {
+        return device->Image().Output(3)[model::out::kOn] == on &&
+               device->Image().Input(2)[model::in::kDelay] == 77;
+    }));
+}
+
+// Channel Copy pressed while the link is coming back is kept as work for the device, says so
+// (not "successful"), and is offered and sent once the device is back.
+TEST_F(ReconnectWindowTest, AChannelCopyWhileReconnectingIsKeptAndOffered) {
+    ConnectToSimulator();
+    auto& model = window->Session().Model();
+    auto* copy =
+        qobject_cast<pages::ChannelOperatorDlg*>(FindSettingDialog("copy")->open(*window));
+    ASSERT_NE(copy, nullptr);
+    emit copy->SourceSelector(model::Side::Input)->List()->Chosen(1);
+    emit copy->TargetSelector(model::Side::Input)->List()->Chosen(4);
+    KillDevice();
+    ASSERT_TRUE(WaitUntil([&] { return window->Session().IsReconnecting(); }));
+    model::WriteU16(model.Input(1), model::in::kGain, 45);
+    messages.clear();
+    QTest::mouseClick(copy->CopyButton(model::Side::Input), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.back(),
+              QStringLiteral("通道拷贝已保留在本机：连接恢复后发送"));
+
+    StartDevice(port);
+    ASSERT_TRUE(WaitUntil([&] { return window->UnsentEditsDialog() != nullptr; }));
+    EXPECT_TRUE(std::ranges::any_of(window->UnsentEditsDialog()->Lines(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("输入 5"));
+    })) << window->UnsentEditsDialog()->Lines().join(u'|').toStdString();
+    window->UnsentEditsDialog()->findChild<controls::XPButton*>("sendAgain")->click();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return model::ReadU16(device->Image().Input(4), model::in::kGain) == 45; }));
 }
 
 }  // namespace
