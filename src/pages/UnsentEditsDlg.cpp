@@ -126,6 +126,12 @@ void UnsentEditsDlg::SetupControls() {
     m_list->setObjectName("edits");
     m_list->setFixedHeight(kListHeight);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    // A conflict line names both values: it wraps rather than hiding them off the edge.
+    m_list->setFixedWidth(kIntroWidth);
+    m_list->setWordWrap(true);
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sendAgain = MakeButton("sendAgain");
     m_discard = MakeButton("discard");
     FitCaption(m_sendAgain, Chinese(text::kTextSendAgain), English(text::kTextSendAgain));
