@@ -1,12 +1,18 @@
 // Backup and restore from the Setting menu against the virtual processor: the folder written, the
 // room left as it was, a changed program brought back, a damaged folder refused before writing.
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "WindowFixture.h"
 #include "app/BackupCommands.h"
 #include "pages/WaitingDlg.h"
+#include "text/TextIds.h"
 
 namespace korvo::app {
 namespace {
@@ -42,6 +48,37 @@ protected:
         return steps;
     }
     QString Last() const { return messages.empty() ? QString() : messages.back().text; }
+    // The room's live channel records, for comparisons.
+    std::vector<std::uint8_t> Live() const {
+        std::vector<std::uint8_t> bytes;
+        for (int ch = 0; ch < model::kChannels; ++ch) {
+            bytes.insert(bytes.end(), device.Image().Input(ch).begin(),
+                         device.Image().Input(ch).end());
+            bytes.insert(bytes.end(), device.Image().Output(ch).begin(),
+                         device.Image().Output(ch).end());
+        }
+        return bytes;
+    }
+    // act runs once, as the room is about to handle the nth frame of this code.
+    void OnNthFrame(std::uint8_t code, int nth, std::function<void()> act) {
+        QObject::connect(&server, &sim::SimServer::FrameHandled, &server,
+                         [code, nth, act = std::move(act), seen = 0](int handled) mutable {
+                             if (handled == code && ++seen == nth) {
+                                 act();
+                             }
+                         });
+    }
+    // A button of an open question box, by its text.
+    QPushButton* QuestionButton(const QString& text) const {
+        for (auto* box : window->findChildren<QMessageBox*>()) {
+            for (auto* button : box->findChildren<QPushButton*>()) {
+                if (box->isVisible() && button->text() == text) {
+                    return button;
+                }
+            }
+        }
+        return nullptr;
+    }
 
     QString dir;
 };
@@ -90,6 +127,45 @@ TEST_F(BackupWindowTest, WithoutALinkNothingStarts) {
     EXPECT_FALSE(window->Backups().StartBackupInto(dir));
     EXPECT_FALSE(Last().isEmpty());
     EXPECT_FALSE(QFile::exists(dir));
+}
+
+// A backup cut off by a lost link keeps the live settings it read in a recovery preset; once the
+// device is back, the window offers to put them back, and doing so brings the room back.
+TEST_F(BackupWindowTest, AfterALostLinkTheWindowOffersToPutTheLiveSettingsBack) {
+    window->Session().SetReconnectDelays(20, 80);
+    window->Session().SetAutoReconnect(true);
+    device.Image().Live(Side::Input, 2)[model::in::kHighPass] ^= 1;
+    const auto before = Live();
+    // Reads of the current settings (connect, then the backup's own), then programs 1..3.
+    OnNthFrame(0xA6, 6, [this] {
+        device.SetSilent(true);
+        QTimer::singleShot(0, &server, [this] {
+            server.DropClients();
+            device.SetSilent(false);
+        });
+    });
+    QSignalSpy finished(&window->Backups(), &BackupCommands::Finished);
+    ASSERT_TRUE(window->Backups().StartBackupInto(dir));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() > 0; }, kRunLimitMs));
+    EXPECT_FALSE(finished.first().at(0).toBool());
+    const auto named =
+        QRegularExpression(QRegularExpression::escape(m_dir.path()) + R"(/\S+\.qv)").match(Last());
+    ASSERT_TRUE(named.hasMatch()) << Last().toStdString();
+    EXPECT_TRUE(QFile::exists(named.captured(0)));
+    EXPECT_NE(Live(), before) << "the room is on a recalled program";
+
+    QPushButton* putBack = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            putBack = QuestionButton(window->Context().Text(text::kTextPutBackButton));
+            return putBack != nullptr;
+        },
+        kRunLimitMs))
+        << "offered once the device answers again";
+    QTest::mouseClick(putBack, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() > 1; }, kRunLimitMs));
+    EXPECT_TRUE(finished.last().at(0).toBool()) << Last().toStdString();
+    EXPECT_EQ(Live(), before);
 }
 
 }  // namespace
