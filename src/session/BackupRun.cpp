@@ -234,10 +234,31 @@ void BackupRun::Fail(const QString& reason) {
     Finish();
 }
 
-// Frames of this run still queued (not the one in flight) and program frames still waiting for
-// their pause are dropped; reads another part queued (a refresh after a refusal) stay.
+// The frame of this run the link has taken from the queue (it goes out whole, or went out).
+std::optional<protocol::FrameHead> BackupRun::HeadGoingOut() {
+    auto& commands = m_session.Commands();
+    if (!commands.LinkActive()) {
+        return std::nullopt;
+    }
+    const protocol::FrameBuffer& send = commands.SendBuffer(commands.ActiveLink());
+    const bool taken = send.notFromQueue == 0 && (send.readyToSend != 0 || send.awaitingReply != 0);
+    if (!taken || !Needed(protocol::HeadOf(send))) {
+        return std::nullopt;
+    }
+    return protocol::HeadOf(send);
+}
+
+// Frames of this run still queued (not the one the link has taken) and program frames still
+// waiting for their pause are dropped; reads another part queued (a refresh after a refusal)
+// stay. The frame the link has taken counts as sent: its answer is still awaited.
 void BackupRun::DropOwnFrames() {
     auto& commands = m_session.Commands();
+    if (const auto head = HeadGoingOut()) {
+        m_inFlight = head;
+        if (m_kind == Kind::Backup && head->code == protocol::code::kReadImage && head->slot != 0) {
+            m_recalled = true;
+        }
+    }
     commands.DropQueued([this](const protocol::FrameBuffer& queued) {
         return queued.keepEdits == 0 && Needed(protocol::HeadOf(queued));
     });

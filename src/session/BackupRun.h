@@ -119,6 +119,7 @@ private:
     void OnAnswered(const protocol::FrameHead& sent, const protocol::FrameHead& reply);
     void StepDone();
     void Fail(const QString& reason);
+    std::optional<protocol::FrameHead> HeadGoingOut();
     void DropOwnFrames();
     void GoToWriteBack();
     bool InWriteBack() const { return m_kind == Kind::Backup && m_step >= m_writeBackStep; }

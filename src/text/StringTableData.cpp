@@ -482,7 +482,7 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {21431, "系统设置：来自备份", "system settings: from the backup"},
     {21432, "系统设置：部分来自备份（寄存器 %1）", "system settings: partly from the backup (registers %1)"},
     {21433, "系统设置：未知（一帧已发出，没有收到应答）", "system settings: not known (a frame went out and no answer came)"},
-    {21434, "恢复从不写入：界面语言（操作者自己的选择）、面板锁（由设备设置）、全局静音（写入会使会议室静音或取消静音）、联动组（连接时每个通道都单独成组，备份中没有联动组）", "a restore never writes the language (the operator's own choice), the panel lock (the device sets it), the global mute (writing it would mute or unmute the room) or the link groups (every channel starts alone in its group on connecting; no backup holds them)"},
+    {21434, "恢复从不写入：界面语言（操作者自己的选择）、面板锁（只由设备设置）、全局静音（写入会使会议室静音或取消静音）、联动组（窗口每次读取设备映像时都让每个通道单独成组）", "a restore never writes the language (the operator's own choice), the panel lock (only the device sets it), the global mute (writing it would mute or unmute the room) or the link groups (the window puts every channel in a group of its own whenever it reads the device's image)"},
     {21435, "当前设置：%1的设置，摄像机跟踪条目来自%2", "current settings: those of %1, with camera tracking entries of %2"},
     {21436, "备份中的程序 %1", "program %1 of the backup"},
     {21437, "备份中的当前设置", "the backup's current settings"},

@@ -102,6 +102,8 @@ TEST_F(BackupWindowTest, BackupLeavesTheRoomAsItWasAndRestoreBringsAChangedProgr
     ASSERT_TRUE(window->Backups().StartRestoreFrom(dir));
     ASSERT_TRUE(WaitUntil([&] { return finished.count() > 0; }, kRunLimitMs));
     EXPECT_TRUE(finished.first().at(0).toBool()) << Last().toStdString();
+    EXPECT_TRUE(Last().contains(window->Context().Text(text::kTextRestoreNeverWrites)))
+        << "the end names what a restore never writes: " << Last().toStdString();
     EXPECT_EQ(device.Image().ProgramName(5), nameBefore);
     EXPECT_TRUE(std::ranges::equal(device.Image().Input(2), liveBefore));
 }

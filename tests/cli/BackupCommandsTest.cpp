@@ -211,6 +211,13 @@ protected:
 };
 
 TEST_F(BackupCommandsTest, RestoreIntoAnotherRoomGivesItTheSamePrograms) {
+    // What a restore leaves alone differs between the rooms: language, global mute, link groups.
+    auto& systemA = a.device.Image().System();
+    systemA[model::sys::kLanguage] = 1;
+    systemA[model::sys::kGlobalOutput] = 0;
+    systemA[model::sys::kInputLinks + 1] = 0;
+    systemA[model::sys::kOutputLinks + 3] = 2;
+    const model::SystemBlock systemB = b.device.Image().System();
     const DeviceState before(a.device);
     MakeBackup();
     // The backup recalled every program, and put the room back as it found it.
@@ -230,6 +237,20 @@ TEST_F(BackupCommandsTest, RestoreIntoAnotherRoomGivesItTheSamePrograms) {
     }
     EXPECT_TRUE(SameProgram(restored.live, before.live));
     EXPECT_TRUE(SameRegisters(restored.system, before.system));
+    for (const int at :
+         {model::sys::kLanguage, model::sys::kPanelLock, model::sys::kGlobalOutput}) {
+        EXPECT_EQ(restored.system[at], systemB[at]) << "system byte " << at;
+    }
+    EXPECT_TRUE(std::equal(systemB.begin() + model::sys::kInputLinks,
+                           systemB.begin() + model::sys::kOutputLinks + model::kChannels,
+                           restored.system.begin() + model::sys::kInputLinks))
+        << "link groups";
+    EXPECT_TRUE(restore.err.contains(
+        "a restore never writes the language (the operator's own choice), the panel lock (only "
+        "the device sets it), the global mute (writing it would mute or unmute the room) or the "
+        "link groups (the window puts every channel in a group of its own whenever it reads the "
+        "device's image)"))
+        << restore.err.toStdString();
     for (int entry = 0; entry <= model::kPrograms; ++entry) {
         EXPECT_EQ(b.device.Image().ProgramName(entry), a.device.Image().ProgramName(entry));
     }
