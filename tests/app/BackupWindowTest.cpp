@@ -80,6 +80,29 @@ protected:
         return nullptr;
     }
 
+    // The frames the room handled after the nth one of this code that are not reads or polls, nor
+    // the window's own reset of the link groups (registers 48 and 64) after an image read.
+    std::vector<protocol::FrameHead> WritesAfter(std::uint8_t code, int nth) const {
+        std::vector<protocol::FrameHead> writes;
+        bool after = false;
+        for (const auto& bytes : device.Received()) {
+            const auto view = protocol::DecodeFrame(bytes);
+            const std::uint8_t frameCode = view ? view->head.code : 0;
+            if (after) {
+                const bool read = frameCode == 0xA2 || frameCode == 0xA9 ||
+                                  (frameCode == 0xA6 && view->head.slot == 0);
+                const bool linkReset = frameCode == 0xA1 && view->head.sub == 6 &&
+                                       (view->head.item == 48 || view->head.item == 64);
+                if (!read && !linkReset) {
+                    writes.push_back(view ? view->head : protocol::FrameHead{});
+                }
+            } else if (frameCode == code && --nth == 0) {
+                after = true;
+            }
+        }
+        return writes;
+    }
+
     QString dir;
 };
 
@@ -129,6 +152,45 @@ TEST_F(BackupWindowTest, WithoutALinkNothingStarts) {
     EXPECT_FALSE(window->Backups().StartBackupInto(dir));
     EXPECT_FALSE(Last().isEmpty());
     EXPECT_FALSE(QFile::exists(dir));
+}
+
+// The window's link outlives the restore: once the device refused one of its frames, nothing of
+// the restore queued behind it (a name, a store) reaches the device, and program 3 keeps what it
+// held.
+TEST_F(BackupWindowTest, ARefusedRestoreFrameSendsNothingOfTheRestoreAfterIt) {
+    BackUp();
+    struct Case {
+        const char* name;
+        std::uint8_t refused;  // the third frame of this code is refused
+        bool nameKept;         // program 3's name frame went ahead of it
+    };
+    const std::vector<Case> cases = {
+        {"image write of program 3", 0xA7, true},
+        {"store of program 3", 0xA5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.Image().SetProgramName(3, "MINE");
+        device.Program(3).inputs[2][model::in::kHighPass] ^= 1;
+        const sim::StoredProgram program3 = device.Program(3);
+        device.ClearReceived();
+        OnNthFrame(c.refused, 3, [this, &c] { device.RefuseNext(c.refused); });
+        QSignalSpy finished(&window->Backups(), &BackupCommands::Finished);
+        ASSERT_TRUE(window->Backups().StartRestoreFrom(dir));
+        ASSERT_TRUE(WaitUntil([&] { return finished.count() > 0; }, kRunLimitMs));
+        EXPECT_FALSE(finished.first().at(0).toBool());
+        // Long enough for a store held back by its 200 ms pause to go out.
+        korvo::testing::Spin(600);
+        ASSERT_TRUE(WaitUntil([&] { return window->Session().Commands().Queue().Empty(); }));
+        const auto after = WritesAfter(c.refused, 3);
+        EXPECT_TRUE(after.empty()) << "first frame after the refusal: code "
+                                   << int(after.empty() ? 0 : after.front().code) << " sub "
+                                   << int(after.empty() ? 0 : after.front().sub) << " slot "
+                                   << int(after.empty() ? 0 : after.front().slot) << " item "
+                                   << int(after.empty() ? 0 : after.front().item);
+        EXPECT_TRUE(device.Program(3).inputs == program3.inputs);
+        EXPECT_EQ(device.Image().ProgramName(3) == "MINE", c.nameKept);
+    }
 }
 
 // A backup cut off by a lost link keeps the live settings it read in a recovery preset; once the
