@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "app/KorvoDlg.h"
 #include "links/LinkUrl.h"
@@ -163,6 +164,22 @@ bool BackupCommands::PutLiveSettingsBack() {
     return StartRun(Mode::PutBack);
 }
 
+void BackupCommands::HandleStopSignal(const QString& name, int count, std::function<void()> quit) {
+    if (Running()) {
+        const QString why = m_window.Context().Text(text::kTextInterruptedBy).arg(name);
+        if (count > 1) {
+            m_run->StopNow(why);
+        } else {
+            m_run->Stop(why);
+        }
+    }
+    if (Running()) {
+        m_quitAfterRun = std::move(quit);
+        return;
+    }
+    quit();
+}
+
 bool BackupCommands::StartRun(Mode mode) {
     m_mode = mode;
     if (mode != Mode::PutBack) {
@@ -236,10 +253,13 @@ void BackupCommands::OnRunFinished(bool succeeded) {
     const bool offerNow = putBackPending && m_window.Session().IsConnected();
     m_offerOnReconnect = putBackPending && !offerNow;
     context.ShowMessage(&m_window, QString(), lines.join(QLatin1Char('\n')));
-    if (offerNow) {
+    if (offerNow && !m_quitAfterRun) {
         OfferPutBack();
     }
     emit Finished(succeeded);
+    if (m_quitAfterRun) {
+        std::exchange(m_quitAfterRun, {})();
+    }
 }
 
 // The end of a backup or of a put-back: the folder written (or why not); when the run did not

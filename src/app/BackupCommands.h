@@ -42,6 +42,11 @@ public:
     // is nothing to put back or no link).
     bool PutLiveSettingsBack();
 
+    // SIGINT or SIGTERM (`name`, the `count`th) reached the program: a run under way ends the safe
+    // way (a backup puts the live settings back first) and `quit` runs once it has ended; a second
+    // signal ends the run at once. Without a run `quit` runs now.
+    void HandleStopSignal(const QString& name, int count, std::function<void()> quit);
+
 signals:
     // A backup, a restore or a put-back ended; succeeded: everything it set out to do was done.
     void Finished(bool succeeded);
@@ -65,6 +70,7 @@ private:
     session::BackupTarget m_target;
     links::LinkUrl m_backupLink;  // the device the live settings belong to
     bool m_offerOnReconnect = false;
+    std::function<void()> m_quitAfterRun;  // a stop signal waits for the run's end
 };
 
 }  // namespace korvo::app

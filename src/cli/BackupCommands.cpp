@@ -10,12 +10,12 @@
 #include "cli/DeviceDiff.h"
 #include "cli/DeviceLink.h"
 #include "cli/KeyOutput.h"
-#include "cli/StopSignals.h"
 #include "files/PresetFile.h"
 #include "links/LinkUrl.h"
 #include "session/BackupFolder.h"
 #include "session/BackupRun.h"
 #include "session/BackupTarget.h"
+#include "session/StopSignals.h"
 #include "text/TextIds.h"
 
 namespace korvo::cli {
@@ -82,11 +82,12 @@ public:
                             << u'\n';
                 context.err.flush();
             });
-        QObject::connect(
-            &m_stops, &StopSignals::Stop, &link, [&run, language](const QString& name, int count) {
-                const QString why = TableText(text::kTextInterruptedBy, language).arg(name);
-                count == 1 ? run.Stop(why) : run.StopNow(why);
-            });
+        QObject::connect(&m_stops, &session::StopSignals::Stop, &link,
+                         [&run, language](const QString& name, int count) {
+                             const QString why =
+                                 TableText(text::kTextInterruptedBy, language).arg(name);
+                             count == 1 ? run.Stop(why) : run.StopNow(why);
+                         });
     }
 
     void Run(const std::function<bool()>& start) {
@@ -111,7 +112,7 @@ public:
 private:
     DeviceLink& m_link;
     session::BackupRun& m_run;
-    StopSignals m_stops;
+    session::StopSignals m_stops;
 };
 
 QString DeviceName(const GlobalOptions& options) {

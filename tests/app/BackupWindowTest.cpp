@@ -8,10 +8,12 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 
 #include "WindowFixture.h"
 #include "app/BackupCommands.h"
 #include "pages/WaitingDlg.h"
+#include "session/StopSignals.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -230,6 +232,40 @@ TEST_F(BackupWindowTest, AfterALostLinkTheWindowOffersToPutTheLiveSettingsBack) 
     ASSERT_TRUE(WaitUntil([&] { return finished.count() > 1; }, kRunLimitMs));
     EXPECT_TRUE(finished.last().at(0).toBool()) << Last().toStdString();
     EXPECT_EQ(Live(), before);
+}
+
+// SIGTERM in the middle of a backup, wired as the program wires it: the backup stops recalling,
+// puts the live settings back and says why, and only then may the program quit. Without a run it
+// quits at once.
+TEST_F(BackupWindowTest, AStopSignalEndsABackupSafelyBeforeTheProgramQuits) {
+    session::StopSignals stops;
+    QSignalSpy finished(&window->Backups(), &BackupCommands::Finished);
+    bool quit = false;
+    bool runEndedFirst = false;
+    QObject::connect(&stops, &session::StopSignals::Stop, window.get(),
+                     [&](const QString& name, int count) {
+                         window->Backups().HandleStopSignal(name, count, [&] {
+                             quit = true;
+                             runEndedFirst = finished.count() > 0;
+                         });
+                     });
+    device.Image().Live(Side::Input, 2)[model::in::kHighPass] ^= 1;
+    const auto before = Live();
+    // Reads of the current settings (connect, then the backup's own), then programs 1..3.
+    OnNthFrame(0xA6, 6, [] { std::raise(SIGTERM); });
+    ASSERT_TRUE(window->Backups().StartBackupInto(dir));
+    ASSERT_TRUE(WaitUntil([&] { return quit; }, kRunLimitMs));
+    EXPECT_TRUE(runEndedFirst) << "quit before the run had ended";
+    EXPECT_FALSE(finished.first().at(0).toBool());
+    EXPECT_TRUE(Last().contains(QStringLiteral("SIGTERM"))) << Last().toStdString();
+    EXPECT_EQ(Live(), before) << "the live settings are back";
+    EXPECT_TRUE(std::ranges::none_of(Received(0xA6, 0), [](const auto& f) {
+        return f.head.slot == model::kPrograms;
+    })) << "the recalls stopped";
+
+    bool quitNow = false;
+    window->Backups().HandleStopSignal(QStringLiteral("SIGINT"), 1, [&] { quitNow = true; });
+    EXPECT_TRUE(quitNow);
 }
 
 }  // namespace

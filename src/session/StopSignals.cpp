@@ -1,4 +1,4 @@
-#include "cli/StopSignals.h"
+#include "session/StopSignals.h"
 
 #include <QSocketNotifier>
 #include <QtGlobal>
@@ -11,7 +11,7 @@
 #include <csignal>
 #endif
 
-namespace korvo::cli {
+namespace korvo::session {
 
 #if defined(Q_OS_UNIX)
 
@@ -91,4 +91,4 @@ void StopSignals::OnReadable() {}
 
 #endif
 
-}  // namespace korvo::cli
+}  // namespace korvo::session

@@ -5,11 +5,11 @@
 
 class QSocketNotifier;
 
-namespace korvo::cli {
+namespace korvo::session {
 
-// SIGINT and SIGTERM turned into events on the event loop while one of these lives, so a long
-// audible command can end the safe way and report what it did; the earlier handling returns when
-// it goes. Only one lives at a time. Where the platform has no such signals nothing is caught.
+// SIGINT and SIGTERM turned into events on the event loop while one of these lives, so a backup or
+// a restore under way can end the safe way and report what it did; the earlier handling returns
+// when it goes. Only one lives at a time. Where the platform has no such signals nothing is caught.
 class StopSignals : public QObject {
     Q_OBJECT
 public:
@@ -30,4 +30,4 @@ private:
     int m_count = 0;
 };
 
-}  // namespace korvo::cli
+}  // namespace korvo::session
