@@ -5,10 +5,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "app/KorvoDlg.h"
 #include "links/LinkUrl.h"
+#include "model/Layout.h"
 #include "pages/AppContext.h"
 #include "pages/FileDialogs.h"
 #include "pages/WaitingDlg.h"
@@ -304,14 +306,26 @@ void BackupCommands::OfferPutBack() {
             [this] { PutLiveSettingsBack(); });
 }
 
+// Whether the connected device is the one the backup read: the same link, and the same program
+// names as its system block held before the first recall.
+bool BackupCommands::BackupDeviceConnected() {
+    auto& session = m_window.Session();
+    auto& links = session.Links();
+    if (!(links.UrlFor(links.ActiveKind()) == m_backupLink)) {
+        return false;
+    }
+    const auto& held = session.Model().System();
+    const auto& read = m_run->Image().blocks.system;
+    const auto first = model::sys::kProgramNames + model::sys::kProgramNameSize;
+    const auto end =
+        model::sys::kProgramNames + model::sys::kProgramEntries * model::sys::kProgramNameSize;
+    return std::equal(held.begin() + first, held.begin() + end, read.begin() + first);
+}
+
 // The device the live settings belong to is back: the put-back is offered, once.
 void BackupCommands::OnImageLoaded(int program) {
     if (!m_offerOnReconnect || program != 0 || Running() || m_run == nullptr ||
-        !m_run->PutBackPending()) {
-        return;
-    }
-    auto& links = m_window.Session().Links();
-    if (!(links.UrlFor(links.ActiveKind()) == m_backupLink)) {
+        !m_run->PutBackPending() || !BackupDeviceConnected()) {
         return;
     }
     m_offerOnReconnect = false;

@@ -60,6 +60,7 @@ private:
     void OnRunFinished(bool succeeded);
     QStringList BackupEndLines(bool& succeeded);
     void OfferPutBack();
+    bool BackupDeviceConnected();
     void OnImageLoaded(int program);
 
     KorvoDlg& m_window;

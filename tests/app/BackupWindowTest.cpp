@@ -196,42 +196,71 @@ TEST_F(BackupWindowTest, ARefusedRestoreFrameSendsNothingOfTheRestoreAfterIt) {
 }
 
 // A backup cut off by a lost link keeps the live settings it read in a recovery preset; once the
-// device is back, the window offers to put them back, and doing so brings the room back.
+// device is back, the window offers to put them back, and doing so brings the room back. Another
+// device answering at that address (other program names) is offered nothing.
 TEST_F(BackupWindowTest, AfterALostLinkTheWindowOffersToPutTheLiveSettingsBack) {
     window->Session().SetReconnectDelays(20, 80);
     window->Session().SetAutoReconnect(true);
-    device.Image().Live(Side::Input, 2)[model::in::kHighPass] ^= 1;
-    const auto before = Live();
-    // Reads of the current settings (connect, then the backup's own), then programs 1..3.
-    OnNthFrame(0xA6, 6, [this] {
-        device.SetSilent(true);
-        QTimer::singleShot(0, &server, [this] {
-            server.DropClients();
-            device.SetSilent(false);
+    struct Case {
+        const char* name;
+        bool sameDevice;
+    };
+    const std::vector<Case> cases = {{"the same device", true},
+                                     {"another device at that address", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.Image().Live(Side::Input, 2)[model::in::kHighPass] ^= 1;
+        const auto before = Live();
+        // A recall in the middle of the backup.
+        OnNthFrame(0xA6, 5, [this, &c] {
+            device.SetSilent(true);
+            QTimer::singleShot(0, &server, [this, &c] {
+                server.DropClients();
+                if (!c.sameDevice) {
+                    device.Image().SetProgramName(1, "OTHER");
+                }
+                device.SetSilent(false);
+            });
         });
-    });
-    QSignalSpy finished(&window->Backups(), &BackupCommands::Finished);
-    ASSERT_TRUE(window->Backups().StartBackupInto(dir));
-    ASSERT_TRUE(WaitUntil([&] { return finished.count() > 0; }, kRunLimitMs));
-    EXPECT_FALSE(finished.first().at(0).toBool());
-    const auto named =
-        QRegularExpression(QRegularExpression::escape(m_dir.path()) + R"(/\S+\.qv)").match(Last());
-    ASSERT_TRUE(named.hasMatch()) << Last().toStdString();
-    EXPECT_TRUE(QFile::exists(named.captured(0)));
-    EXPECT_NE(Live(), before) << "the room is on a recalled program";
+        QSignalSpy finished(&window->Backups(), &BackupCommands::Finished);
+        QSignalSpy loaded(&window->Session(), &session::Session::ImageLoaded);
+        ASSERT_TRUE(window->Backups().StartBackupInto(dir + QString::number(&c - &cases[0])));
+        ASSERT_TRUE(WaitUntil([&] { return finished.count() > 0; }, kRunLimitMs));
+        EXPECT_FALSE(finished.first().at(0).toBool());
+        const auto named =
+            QRegularExpression(QRegularExpression::escape(m_dir.path()) + R"(/.+\.qv)")
+                .match(Last());
+        ASSERT_TRUE(named.hasMatch()) << Last().toStdString();
+        EXPECT_TRUE(QFile::exists(named.captured(0)));
+        EXPECT_NE(Live(), before) << "the room is on a recalled program";
 
-    QPushButton* putBack = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            putBack = QuestionButton(window->Context().Text(text::kTextPutBackButton));
-            return putBack != nullptr;
-        },
-        kRunLimitMs))
-        << "offered once the device answers again";
-    QTest::mouseClick(putBack, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return finished.count() > 1; }, kRunLimitMs));
-    EXPECT_TRUE(finished.last().at(0).toBool()) << Last().toStdString();
-    EXPECT_EQ(Live(), before);
+        const QString offer = window->Context().Text(text::kTextPutBackButton);
+        if (!c.sameDevice) {
+            // The device's image read again after the recalls (the last one read was program 3).
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    return window->Session().IsConnected() && loaded.last().at(0).toInt() == 0 &&
+                           window->Session().Commands().Queue().Empty();
+                },
+                kRunLimitMs));
+            korvo::testing::Spin(300);
+            EXPECT_EQ(QuestionButton(offer), nullptr);
+            EXPECT_NE(Live(), before);
+            continue;
+        }
+        QPushButton* putBack = nullptr;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                putBack = QuestionButton(offer);
+                return putBack != nullptr;
+            },
+            kRunLimitMs))
+            << "offered once the device answers again";
+        QTest::mouseClick(putBack, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return finished.count() > 1; }, kRunLimitMs));
+        EXPECT_TRUE(finished.last().at(0).toBool()) << Last().toStdString();
+        EXPECT_EQ(Live(), before);
+    }
 }
 
 // SIGTERM in the middle of a backup, wired as the program wires it: the backup stops recalling,
