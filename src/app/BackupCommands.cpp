@@ -4,9 +4,13 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
 
 #include "app/KorvoDlg.h"
 #include "links/LinkUrl.h"
+#include "model/Layout.h"
 #include "pages/AppContext.h"
 #include "pages/FileDialogs.h"
 #include "pages/WaitingDlg.h"
@@ -20,10 +24,36 @@ namespace {
 
 constexpr int kPleaseOpenTheLink = 20425;  // "请先联机" / "Please open the Link"
 
+// A question opened without blocking, the answer that does something not the default (the room
+// hears it: saying yes takes a deliberate click); `then` runs on yes.
+void AskWith(KorvoDlg& window, const QString& question, const QString& yes, const QString& no,
+             std::function<void()> then) {
+    auto& context = window.Context();
+    auto* box = new QMessageBox(QMessageBox::Question, context.Text(text::kTextTips), question,
+                                QMessageBox::NoButton, &window);
+    QPushButton* ok = box->addButton(yes, QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(no, QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [ok, then = std::move(then)](QAbstractButton* clicked) {
+                         if (clicked == ok) {
+                             then();
+                         }
+                     });
+    box->open();
+}
+
 }  // namespace
 
 BackupCommands::BackupCommands(KorvoDlg& window, QObject* parent)
-    : QObject(parent), m_window(window) {}
+    : QObject(parent), m_window(window) {
+    auto& session = m_window.Session();
+    connect(&session, &session::Session::ImageLoaded, this, &BackupCommands::OnImageLoaded);
+}
+
+BackupCommands::~BackupCommands() = default;
 
 bool BackupCommands::Running() const {
     return m_run != nullptr && m_run->Running();
@@ -89,21 +119,8 @@ void BackupCommands::Restore() {
 // A question with OK and Cancel, opened without blocking; `then` runs on OK.
 void BackupCommands::Ask(int questionId, const QString& detail, std::function<void()> then) {
     auto& context = m_window.Context();
-    auto* box = new QMessageBox(QMessageBox::Question, context.Text(text::kTextTips),
-                                context.Text(questionId) + QStringLiteral("\n\n") + detail,
-                                QMessageBox::NoButton, &m_window);
-    QPushButton* ok = box->addButton(context.Text(text::kTextOk), QMessageBox::AcceptRole);
-    QPushButton* cancel = box->addButton(context.Text(text::kTextCancel), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);  // the room hears it: saying yes takes a deliberate click
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    connect(box, &QMessageBox::buttonClicked, this,
-            [ok, then = std::move(then)](QAbstractButton* clicked) {
-                if (clicked == ok) {
-                    then();
-                }
-            });
-    box->open();
+    AskWith(m_window, context.Text(questionId) + QStringLiteral("\n\n") + detail,
+            context.Text(text::kTextOk), context.Text(text::kTextCancel), std::move(then));
 }
 
 bool BackupCommands::StartBackupInto(const QString& dir) {
@@ -111,14 +128,18 @@ bool BackupCommands::StartBackupInto(const QString& dir) {
         return false;
     }
     auto& context = m_window.Context();
-    const session::FolderReport target = session::CheckBackupTarget(dir);
+    // The whole target is checked, and its partial folder made, before anything is audible.
+    const session::FolderReport target = session::BackupTarget::Prepare(dir, m_target);
     if (!target.Ok()) {
         context.ShowMessage(&m_window, QString(),
                             session::FolderReportText(target, dir, context.Language()));
         return false;
     }
     m_dir = dir;
-    return StartRun(true);
+    auto& links = m_window.Session().Links();
+    m_backupLink = links.UrlFor(links.ActiveKind());
+    m_offerOnReconnect = false;
+    return StartRun(Mode::Backup);
 }
 
 bool BackupCommands::StartRestoreFrom(const QString& dir) {
@@ -133,26 +154,72 @@ bool BackupCommands::StartRestoreFrom(const QString& dir) {
         return false;
     }
     m_dir = dir;
-    return StartRun(false);
+    return StartRun(Mode::Restore);
 }
 
-bool BackupCommands::StartRun(bool backup) {
-    m_backup = backup;
-    if (m_run != nullptr) {
-        m_run->deleteLater();
+bool BackupCommands::PutLiveSettingsBack() {
+    if (Running() || m_run == nullptr || !m_run->PutBackPending() ||
+        !m_window.Session().IsConnected()) {
+        return false;
     }
-    m_run = new session::BackupRun(m_window.Session(), m_window.Context().Language(), this);
-    connect(m_run, &session::BackupRun::Progress, this,
+    m_offerOnReconnect = false;
+    return StartRun(Mode::PutBack);
+}
+
+void BackupCommands::HandleStopSignal(const QString& name, int count, std::function<void()> quit) {
+    if (Running()) {
+        const QString why = m_window.Context().Text(text::kTextInterruptedBy).arg(name);
+        if (count > 1) {
+            m_run->StopNow(why);
+        } else {
+            m_run->Stop(why);
+        }
+    }
+    if (Running()) {
+        m_quitAfterRun = std::move(quit);
+        return;
+    }
+    quit();
+}
+
+bool BackupCommands::StartRun(Mode mode) {
+    m_mode = mode;
+    if (mode != Mode::PutBack) {
+        if (m_run != nullptr) {
+            m_run->deleteLater();
+        }
+        m_run = new session::BackupRun(m_window.Session(), m_window.Context().Language(), this);
+        connect(
+            m_run, &session::BackupRun::Progress, this,
             [this](int step, int total, const QString& what) {
                 if (pages::WaitingDlg* waiting = m_window.WaitingDialog()) {
                     waiting->SetStep(
                         m_window.Context().Text(text::kTextStepOf).arg(step).arg(total).arg(what));
                 }
             });
-    connect(m_run, &session::BackupRun::Finished, this, &BackupCommands::OnRunFinished);
+        connect(m_run, &session::BackupRun::Finished, this, &BackupCommands::OnRunFinished);
+    }
     m_window.OpenWaitingDialog(0);
     m_window.HoldWaitingDialog(true);
-    const bool started = backup ? m_run->StartBackup() : m_run->StartRestore(m_image);
+    bool started = false;
+    switch (mode) {
+        case Mode::Backup:
+            started = m_run->StartBackup([this](const std::vector<std::uint8_t>& preset) {
+                const session::FolderReport kept = m_target.WriteRecovery(preset);
+                auto& context = m_window.Context();
+                return kept.Ok()
+                           ? QString()
+                           : context.Text(text::kTextLiveSettingsNotKept)
+                                 .arg(session::FolderReportText(kept, m_dir, context.Language()));
+            });
+            break;
+        case Mode::Restore:
+            started = m_run->StartRestore(m_image);
+            break;
+        case Mode::PutBack:
+            started = m_run->StartPutBack();
+            break;
+    }
     if (!started) {
         m_window.HoldWaitingDialog(false);
         m_window.CloseWaitingDialog();
@@ -165,13 +232,51 @@ void BackupCommands::OnRunFinished(bool succeeded) {
     m_window.HoldWaitingDialog(false);
     m_window.CloseWaitingDialog();
     QStringList lines;
-    bool written = !m_backup;
-    if (m_backup && m_run->ImageComplete()) {
-        const session::BackupManifest manifest{links::ToString(m_window.Session().Links().UrlFor(
-                                                   m_window.Session().Links().ActiveKind())),
+    switch (m_mode) {
+        case Mode::Backup:
+            lines = BackupEndLines(succeeded);
+            break;
+        case Mode::Restore:
+            if (succeeded) {
+                lines << context.Text(text::kTextRestoreFinished).arg(m_dir)
+                      << m_run->NeverWrittenNote();
+            } else {
+                lines << m_run->ReportLines(context.Text(text::kTextMenuRestore));
+            }
+            break;
+        case Mode::PutBack:
+            succeeded = !m_run->PutBackPending();
+            lines = BackupEndLines(succeeded);
+            break;
+    }
+    m_window.ShowPage(m_window.CurrentPage(), false);
+    m_window.UpdateProgramLabel(m_window.Session().Model().ProgramNumber());
+    const bool putBackPending = m_mode != Mode::Restore && m_run->PutBackPending();
+    const bool offerNow = putBackPending && m_window.Session().IsConnected();
+    m_offerOnReconnect = putBackPending && !offerNow;
+    context.ShowMessage(&m_window, QString(), lines.join(QLatin1Char('\n')));
+    if (offerNow && !m_quitAfterRun) {
+        OfferPutBack();
+    }
+    emit Finished(succeeded);
+    if (m_quitAfterRun) {
+        std::exchange(m_quitAfterRun, {})();
+    }
+}
+
+// The end of a backup or of a put-back: the folder written (or why not); when the run did not
+// succeed, its report, where the live settings are kept and whether they went back.
+QStringList BackupCommands::BackupEndLines(bool& succeeded) {
+    auto& context = m_window.Context();
+    QStringList lines;
+    if (m_mode == Mode::PutBack && succeeded) {
+        return {context.Text(text::kTextPutBackDone)};
+    }
+    bool written = false;
+    if (m_mode == Mode::Backup && m_run->ImageComplete()) {
+        const session::BackupManifest manifest{links::ToString(m_backupLink),
                                                QDateTime::currentDateTimeUtc()};
-        const session::FolderReport report =
-            session::WriteBackupFolder(m_dir, m_run->Image(), manifest);
+        const session::FolderReport report = m_target.Complete(m_run->Image(), manifest);
         written = report.Ok();
         if (!written) {
             lines << session::FolderReportText(report, m_dir, context.Language());
@@ -179,19 +284,52 @@ void BackupCommands::OnRunFinished(bool succeeded) {
         }
     }
     if (succeeded) {
-        lines << context.Text(m_backup ? text::kTextBackupWritten : text::kTextRestoreFinished)
-                     .arg(m_dir);
-    } else {
-        lines << m_run->ReportLines(
-            context.Text(m_backup ? text::kTextMenuBackup : text::kTextMenuRestore));
-        if (m_backup && written) {
-            lines << context.Text(text::kTextBackupWritten).arg(m_dir);
+        return {context.Text(text::kTextBackupWritten).arg(m_dir)};
+    }
+    lines << m_run->ReportLines(context.Text(text::kTextMenuBackup));
+    if (written) {
+        lines << context.Text(text::kTextBackupWritten).arg(m_dir);
+    }
+    if (const QString file = m_target.RecoveryFile(); !file.isEmpty()) {
+        lines << context.Text(text::kTextLiveSettingsKept).arg(file);
+        if (m_run->PutBackPending()) {
+            lines << context.Text(text::kTextPutBackOffered).arg(file);
         }
     }
-    m_window.ShowPage(m_window.CurrentPage(), false);
-    m_window.UpdateProgramLabel(m_window.Session().Model().ProgramNumber());
-    context.ShowMessage(&m_window, QString(), lines.join(QLatin1Char('\n')));
-    emit Finished(succeeded);
+    return lines;
+}
+
+void BackupCommands::OfferPutBack() {
+    auto& context = m_window.Context();
+    AskWith(m_window, context.Text(text::kTextPutBackQuestion).arg(m_dir),
+            context.Text(text::kTextPutBackButton), context.Text(text::kTextNotNow),
+            [this] { PutLiveSettingsBack(); });
+}
+
+// Whether the connected device is the one the backup read: the same link, and the same program
+// names as its system block held before the first recall.
+bool BackupCommands::BackupDeviceConnected() {
+    auto& session = m_window.Session();
+    auto& links = session.Links();
+    if (!(links.UrlFor(links.ActiveKind()) == m_backupLink)) {
+        return false;
+    }
+    const auto& held = session.Model().System();
+    const auto& read = m_run->Image().blocks.system;
+    const auto first = model::sys::kProgramNames + model::sys::kProgramNameSize;
+    const auto end =
+        model::sys::kProgramNames + model::sys::kProgramEntries * model::sys::kProgramNameSize;
+    return std::equal(held.begin() + first, held.begin() + end, read.begin() + first);
+}
+
+// The device the live settings belong to is back: the put-back is offered, once.
+void BackupCommands::OnImageLoaded(int program) {
+    if (!m_offerOnReconnect || program != 0 || Running() || m_run == nullptr ||
+        !m_run->PutBackPending() || !BackupDeviceConnected()) {
+        return;
+    }
+    m_offerOnReconnect = false;
+    QTimer::singleShot(0, this, [this] { OfferPutBack(); });  // out of the receive path
 }
 
 }  // namespace korvo::app

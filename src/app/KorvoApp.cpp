@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/InProcessSimulator.h"
+#include "app/BackupCommands.h"
 #include "app/FirstFrameReport.h"
+#include "app/InProcessSimulator.h"
 #include "app/KorvoDlg.h"
 #include "app/SettingDialogs.h"
 #include "app/WindowFrame.h"
@@ -19,6 +20,7 @@
 #include "links/LinkUrl.h"
 #include "pages/MainDlg.h"
 #include "pages/Mixer_Dlg.h"
+#include "session/StopSignals.h"
 #include "sim/VirtualDevice.h"
 
 namespace korvo::app {
@@ -102,11 +104,19 @@ bool KorvoApp::ParseOptions(const QStringList& arguments, Options& options, QStr
 KorvoApp::KorvoApp(const Options& options) : m_options(options) {}
 
 KorvoApp::~KorvoApp() {
+    m_stops.reset();
     m_window.reset();  // the session closes its link before the simulator goes
 }
 
 bool KorvoApp::Start(QString& error) {
     m_window = std::make_unique<KorvoDlg>();
+    // A backup or restore under way ends the safe way before the program quits.
+    m_stops = std::make_unique<session::StopSignals>();
+    QObject::connect(m_stops.get(), &session::StopSignals::Stop, m_window.get(),
+                     [this](const QString& name, int count) {
+                         m_window->Backups().HandleStopSignal(name, count,
+                                                              [] { QCoreApplication::quit(); });
+                     });
     if (FirstFrameReport::Wanted()) {
         new FirstFrameReport(*m_window);  // owned by the window
     }

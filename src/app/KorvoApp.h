@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <memory>
 
+namespace korvo::session {
+class StopSignals;
+}
+
 namespace korvo::app {
 
 class KorvoDlg;
@@ -47,6 +51,7 @@ private:
     bool m_taken = false;  // the screenshot was taken (the time-out and the image both arm it)
     std::unique_ptr<InProcessSimulator> m_simulator;
     std::unique_ptr<KorvoDlg> m_window;
+    std::unique_ptr<session::StopSignals> m_stops;  // SIGINT and SIGTERM end a backup safely
 };
 
 }  // namespace korvo::app

@@ -14,6 +14,8 @@
 #include "links/LinkUrl.h"
 #include "session/BackupFolder.h"
 #include "session/BackupRun.h"
+#include "session/BackupTarget.h"
+#include "session/StopSignals.h"
 #include "text/TextIds.h"
 
 namespace korvo::cli {
@@ -51,45 +53,86 @@ Outcome Confirm(const CommandContext& context, bool yes, int warning, const QStr
     return Outcome::Success();
 }
 
-// Runs a backup or a restore to its end; the progress goes to standard error.
-void RunToEnd(const CommandContext& context, DeviceLink& link, session::BackupRun& run,
-              const std::function<bool()>& start) {
-    const links::TextLanguage language = context.options.language;
-    QObject::connect(
-        &run, &session::BackupRun::Progress, &link,
-        [&context, language](int step, int total, const QString& what) {
-            context.err << "korvoctl: "
-                        << TableText(text::kTextStepOf, language).arg(step).arg(total).arg(what)
-                        << u'\n';
-            context.err.flush();
-        });
-    if (!start()) {
-        run.Abort(link.FailureReason());
+// Waits for the run to end. A wait that fails ends the run as a failure, and a backup may then
+// still put the live settings back over the link: that gets a wait of its own.
+void AwaitEnd(DeviceLink& link, session::BackupRun& run) {
+    const auto done = [&run] { return run.Done(); };
+    if (link.Await(done).Ok()) {
         return;
     }
-    if (Outcome waited = link.Await([&run] { return run.Done(); }); !waited.Ok()) {
-        run.Abort(link.FailureReason());
+    run.Abort(link.FailureReason());
+    if (run.Running() && link.Recover().Ok() && !link.Await(done).Ok()) {
+        run.StopNow(link.FailureReason());
     }
 }
 
-// Asks (the command is audible), opens the device and runs a backup or a restore to its end.
-Outcome RunAudible(const CommandContext& context, bool yes, int warning, const QString& command,
-                   const std::function<bool(session::BackupRun&)>& start,
-                   const std::function<Outcome(const session::BackupRun&)>& finish) {
-    if (Outcome confirmed = Confirm(context, yes, warning, command); !confirmed.Ok()) {
-        return confirmed;
+// A backup or a restore to its end over one link; the progress goes to standard error. The first
+// SIGINT or SIGTERM stops the run the safe way (a backup puts the live settings back), a second
+// one at once.
+class AudibleRun {
+public:
+    AudibleRun(const CommandContext& context, DeviceLink& link, session::BackupRun& run)
+        : m_link(link), m_run(run) {
+        const links::TextLanguage language = context.options.language;
+        QObject::connect(
+            &run, &session::BackupRun::Progress, &link,
+            [&context, language](int step, int total, const QString& what) {
+                context.err << "korvoctl: "
+                            << TableText(text::kTextStepOf, language).arg(step).arg(total).arg(what)
+                            << u'\n';
+                context.err.flush();
+            });
+        QObject::connect(&m_stops, &session::StopSignals::Stop, &link,
+                         [&run, language](const QString& name, int count) {
+                             const QString why =
+                                 TableText(text::kTextInterruptedBy, language).arg(name);
+                             count == 1 ? run.Stop(why) : run.StopNow(why);
+                         });
     }
-    DeviceLink link(context.options);
-    if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
-        return opened;
+
+    void Run(const std::function<bool()>& start) {
+        if (!start()) {
+            m_run.Abort(m_link.FailureReason());
+            return;
+        }
+        AwaitEnd(m_link, m_run);
     }
-    session::BackupRun run(link.Session(), context.options.language);
-    RunToEnd(context, link, run, [&] { return start(run); });
-    return finish(run);
-}
+
+    // A backup that lost its link before the live settings went back: once the device answers
+    // again (the link opened anew), they go back. Not after a second stop signal.
+    void PutBackIfLost() {
+        if (!m_run.PutBackPending() || m_link.Session().IsConnected() || m_stops.Count() > 1) {
+            return;
+        }
+        if (m_link.Recover().Ok() && m_run.StartPutBack()) {
+            AwaitEnd(m_link, m_run);
+        }
+    }
+
+private:
+    DeviceLink& m_link;
+    session::BackupRun& m_run;
+    session::StopSignals m_stops;
+};
 
 QString DeviceName(const GlobalOptions& options) {
     return options.link ? links::ToString(*options.link) : QString();
+}
+
+// What a backup that did not succeed says beyond the run's own lines: where the live settings
+// are kept and, when they did not go back, how to put them back.
+QStringList RecoveryLines(const session::BackupRun& run, const session::BackupTarget& target,
+                          links::TextLanguage language) {
+    QStringList lines;
+    const QString file = target.RecoveryFile();
+    if (file.isEmpty()) {
+        return lines;
+    }
+    lines << TableText(text::kTextLiveSettingsKept, language).arg(file);
+    if (run.PutBackPending()) {
+        lines << TableText(text::kTextPutBackByImport, language).arg(file);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -101,33 +144,49 @@ Outcome RunBackup(const CommandContext& context, CommandArgs& args) {
         return usage;
     }
     const links::TextLanguage language = context.options.language;
-    // A folder that holds something is refused before the room hears anything.
-    if (const session::FolderReport refused = session::CheckBackupTarget(dir); !refused.Ok()) {
+    // The target is checked whole, and its partial folder made, before the room hears anything.
+    session::BackupTarget target;
+    if (const session::FolderReport refused = session::BackupTarget::Prepare(dir, target);
+        !refused.Ok()) {
         return Outcome::Failure(session::FolderReportText(refused, dir, language));
     }
-    auto finish = [&](const session::BackupRun& run) {
-        QStringList lines;
-        if (run.ImageComplete()) {
-            const session::BackupManifest manifest{DeviceName(context.options),
-                                                   QDateTime::currentDateTimeUtc()};
-            const session::FolderReport written =
-                session::WriteBackupFolder(dir, run.Image(), manifest);
-            if (!written.Ok()) {
-                lines << session::FolderReportText(written, dir, language);
-            }
+    if (Outcome confirmed =
+            Confirm(context, yes, text::kTextBackupAudible, QStringLiteral("backup"));
+        !confirmed.Ok()) {
+        return confirmed;
+    }
+    DeviceLink link(context.options);
+    if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
+        return opened;
+    }
+    session::BackupRun run(link.Session(), language);
+    AudibleRun audible(context, link, run);
+    audible.Run([&] {
+        return run.StartBackup([&target, language, &dir](const std::vector<std::uint8_t>& preset) {
+            const session::FolderReport kept = target.WriteRecovery(preset);
+            return kept.Ok() ? QString()
+                             : TableText(text::kTextLiveSettingsNotKept, language)
+                                   .arg(session::FolderReportText(kept, dir, language));
+        });
+    });
+    audible.PutBackIfLost();
+    QStringList lines;
+    if (run.ImageComplete()) {
+        const session::BackupManifest manifest{DeviceName(context.options),
+                                               QDateTime::currentDateTimeUtc()};
+        const session::FolderReport written = target.Complete(run.Image(), manifest);
+        if (!written.Ok()) {
+            lines << session::FolderReportText(written, dir, language);
         }
-        if (!run.Succeeded()) {
-            lines << run.ReportLines(QStringLiteral("backup"));
-        }
-        if (!lines.isEmpty()) {
-            return Outcome::Failure(lines.join(u'\n'));
-        }
-        context.out << dir << u'\n';
-        return Outcome::Success();
-    };
-    return RunAudible(
-        context, yes, text::kTextBackupAudible, QStringLiteral("backup"),
-        [](session::BackupRun& run) { return run.StartBackup(); }, finish);
+    }
+    if (!run.Succeeded()) {
+        lines << run.ReportLines(QStringLiteral("backup")) << RecoveryLines(run, target, language);
+    }
+    if (!lines.isEmpty()) {
+        return Outcome::Failure(lines.join(u'\n'));
+    }
+    context.out << dir << u'\n';
+    return Outcome::Success();
 }
 
 Outcome RunRestore(const CommandContext& context, CommandArgs& args) {
@@ -142,16 +201,23 @@ Outcome RunRestore(const CommandContext& context, CommandArgs& args) {
     if (const session::FolderReport read = session::ReadBackupFolder(dir, image); !read.Ok()) {
         return Outcome::Failure(session::FolderReportText(read, dir, language));
     }
-    auto finish = [&](const session::BackupRun& run) {
-        if (!run.Succeeded()) {
-            return Outcome::Failure(run.ReportLines(QStringLiteral("restore")).join(u'\n'));
-        }
-        context.out << dir << u'\n';
-        return Outcome::Success();
-    };
-    return RunAudible(
-        context, yes, text::kTextRestoreAudible, QStringLiteral("restore"),
-        [&image](session::BackupRun& run) { return run.StartRestore(image); }, finish);
+    if (Outcome confirmed =
+            Confirm(context, yes, text::kTextRestoreAudible, QStringLiteral("restore"));
+        !confirmed.Ok()) {
+        return confirmed;
+    }
+    DeviceLink link(context.options);
+    if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
+        return opened;
+    }
+    session::BackupRun run(link.Session(), language);
+    AudibleRun(context, link, run).Run([&] { return run.StartRestore(image); });
+    if (!run.Succeeded()) {
+        return Outcome::Failure(run.ReportLines(QStringLiteral("restore")).join(u'\n'));
+    }
+    context.err << "korvoctl: " << run.NeverWrittenNote() << u'\n';
+    context.out << dir << u'\n';
+    return Outcome::Success();
 }
 
 Outcome RunDiff(const CommandContext& context, CommandArgs& args) {
@@ -200,7 +266,9 @@ Outcome RunDiff(const CommandContext& context, CommandArgs& args) {
         return Outcome::Success();
     }
     session::BackupRun run(link.Session(), language);
-    RunToEnd(context, link, run, [&run] { return run.StartBackup(); });
+    AudibleRun audible(context, link, run);
+    audible.Run([&run] { return run.StartBackup(); });
+    audible.PutBackIfLost();
     if (!run.ImageComplete()) {
         return Outcome::Failure(run.ReportLines(QStringLiteral("diff")).join(u'\n'));
     }

@@ -150,7 +150,7 @@ QString DeviceLink::FailureReason() const {
     return TableText(text::kTextLinkClosed, m_options.language);
 }
 
-Outcome DeviceLink::Open() {
+Outcome DeviceLink::StartConnect() {
     if (!m_options.link) {
         return Outcome::Usage(
             QStringLiteral("no device given: use --host ADDR[:PORT], --serial DEVICE or --usb"));
@@ -167,15 +167,40 @@ Outcome DeviceLink::Open() {
     } else {
         m_session.Connect(std::move(transport));
     }
-    // As in the window right after connecting, every channel starts alone in its link group; the
-    // window's reset of the groups (registers 48 and 64) is not sent, so the link stays read-only.
-    // A program change while connecting only means reading again: wait until every read is done.
-    Outcome opened = Await([this] {
-        return m_images > 0 && m_lastImage == 0 && m_session.Commands().Queue().Empty();
+    return Outcome::Success();
+}
+
+// As in the window right after connecting, every channel starts alone in its link group; the
+// window's reset of the groups (registers 48 and 64) is not sent, so the link stays read-only.
+// A program change while connecting only means reading again: wait until every read is done.
+Outcome DeviceLink::AwaitImage(int imagesBefore) {
+    Outcome opened = Await([this, imagesBefore] {
+        return m_images > imagesBefore && m_lastImage == 0 && m_session.Commands().Queue().Empty();
     });
     m_programChanged = false;
     m_inFlightAtChange.reset();
     return opened;
+}
+
+Outcome DeviceLink::Open() {
+    const int before = m_images;
+    if (Outcome started = StartConnect(); !started.Ok()) {
+        return started;
+    }
+    return AwaitImage(before);
+}
+
+Outcome DeviceLink::Recover() {
+    m_failed = false;
+    m_timedOut = false;
+    m_reason.clear();
+    if (m_session.IsConnected() && !m_reopening) {
+        return Outcome::Success();
+    }
+    if (m_reopening) {  // the --retry budget is at it already
+        return Await([this] { return !m_reopening; });
+    }
+    return Open();
 }
 
 Outcome DeviceLink::OpenUnlocked() {

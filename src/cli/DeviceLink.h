@@ -33,6 +33,10 @@ public:
     // Runs the event loop until done() holds. A failed link, or the time-out passing without a
     // reply, ends the wait with the link's failure text.
     Outcome Await(const std::function<bool()>& done);
+    // After a failed wait, for work that must still reach the device (a backup putting the room
+    // back): the failure is forgotten and, when the link was lost, it is opened once more (besides
+    // the --retry budget) and the device's image read again.
+    Outcome Recover();
     // Waits until every change in the model went out and was answered: no marked register, no
     // record differing from its shadow, nothing queued, and no frame awaiting a reply except a
     // meter poll.
@@ -74,6 +78,8 @@ signals:
 
 private:
     bool Settled();
+    Outcome StartConnect();
+    Outcome AwaitImage(int imagesBefore);
     void OnLinkLost(const QString& reason);
     void OnConnected();
     void OnImageLoaded(int program);

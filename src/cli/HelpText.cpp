@@ -78,12 +78,16 @@ Commands:
   backup DIR [--yes]    write everything the device holds into the new folder DIR: one preset
         file per program (current.qv, program-01.qv .. program-12.qv), device.blocks (system
         block and camera entries) and manifest.json (device, date, size and SHA-256 of each
-        file). Audible: programs 1..12 are recalled one by one, then the current settings are
-        written back. Asks on a terminal; elsewhere it needs --yes
+        file). DIR must be new or an empty folder, checked before anything is sent. Audible:
+        programs 1..12 are recalled one by one, then the current settings are written back.
+        The live settings are kept first in DIR.partial-*/current.qv; a backup that fails or is
+        stopped (SIGINT, SIGTERM) puts them back and names that file. Asks on a terminal;
+        elsewhere it needs --yes
   restore DIR [--yes]   check the whole folder (nothing is sent from a damaged or partial one),
         then write and store programs 1..12 under their names, read each back, write the system
         settings and the current settings, and compare. Audible; asks or needs --yes as backup.
-        On a failure it lists what was done and what was not
+        On a failure or a stop signal it sends nothing more and says per program what the
+        device holds. Never written: language, panel lock, global mute, link groups
   diff DIR|FILE [--raw] [--programs [--yes]]
         what a restore of the folder (or an import of the preset file) would change on the
         device, one a line: KEY: DEVICE -> BACKUP (hex bytes where a block has no keys).

@@ -382,6 +382,20 @@ void Command::ClearQueue() {
     }
 }
 
+void Command::DropQueued(const std::function<bool(const FrameBuffer&)>& unwanted) {
+    bool headInFlight = false;
+    if (LinkActive()) {
+        const FrameBuffer& send = SendBuffer(m_kind);
+        headInFlight = send.notFromQueue == 0 && (send.readyToSend != 0 || send.awaitingReply != 0);
+    }
+    m_queue.DropQueued(unwanted, headInFlight);
+}
+
+void Command::CancelTransfer(int program) {
+    std::erase_if(m_transfers,
+                  [program](const PendingTransfer& t) { return t.program == program; });
+}
+
 void Command::ResetLinkBuffers(LinkKind kind, bool alsoSend) {
     if (!IsRealLink(kind)) {
         return;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -86,6 +87,12 @@ public:
     std::vector<FrameHead> PendingProgramFrames() const;
     // Drops every queued frame and clears the active link's buffers.
     void ClearQueue();
+    // Drops the queued frames `unwanted` picks, except one that is in flight; each callback hears
+    // NotSent.
+    void DropQueued(const std::function<bool(const FrameBuffer&)>& unwanted);
+    // A store or image write of this program whose program frame still waits for its pause goes
+    // no further (its name frame, if queued, stays).
+    void CancelTransfer(int program);
     void ResetLinkBuffers(LinkKind kind, bool alsoSend);
     void ClearActiveReceiveBuffer();
 

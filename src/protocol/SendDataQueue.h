@@ -37,11 +37,13 @@ public:
     // NotConfirmed when it had gone out whole.
     void Clear(bool headWentOut = false);
 
-    // Drops every frame but the head that matches `unwanted`; each callback hears NotSent.
+    // Drops every frame that matches `unwanted`, the head only when keepHead is false; each
+    // callback hears NotSent.
     template <typename Pred>
-    void DropQueued(Pred unwanted) {
+    void DropQueued(Pred unwanted, bool keepHead = true) {
         std::deque<SendData> dropped;
-        for (std::size_t i = m_entries.size(); i-- > 1;) {
+        const std::size_t first = keepHead ? 1 : 0;
+        for (std::size_t i = m_entries.size(); i-- > first;) {
             if (unwanted(m_entries[i].buffer)) {
                 dropped.push_front(std::move(m_entries[i]));
                 m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));

@@ -6,8 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
-#include <filesystem>
 #include <map>
 
 #include "files/AtomicFile.h"
@@ -59,25 +57,6 @@ QByteArray ManifestJson(const BackupManifest& manifest,
 
 FolderReport Failed(const QString& file, const QString& detail) {
     return {FolderIssue::WriteFailed, file, detail};
-}
-
-FolderReport WriteFiles(const QString& folder, const BackupImage& image,
-                        const BackupManifest& manifest) {
-    const Bytes blocks = files::EncodeDeviceBlocks(image.blocks);
-    const auto list = FilesOf(image, blocks);
-    for (const auto& [name, bytes] : list) {
-        const auto written =
-            files::WriteFileAtomically(QDir(folder).filePath(name).toStdString(), *bytes);
-        if (!written) {
-            return Failed(name, QString::fromStdString(written.error));
-        }
-    }
-    const QByteArray json = ManifestJson(manifest, list);
-    const Bytes jsonBytes(json.begin(), json.end());
-    const QString name = QString::fromLatin1(backup::kManifest);
-    const auto written =
-        files::WriteFileAtomically(QDir(folder).filePath(name).toStdString(), jsonBytes);
-    return written ? FolderReport{} : Failed(name, QString::fromStdString(written.error));
 }
 
 FolderReport ReadFile(const QString& dir, const QString& name, Bytes& bytes) {
@@ -139,6 +118,14 @@ int TextOf(FolderIssue issue) {
     switch (issue) {
         case FolderIssue::TargetNotEmpty:
             return text::kTextBackupTargetNotEmpty;
+        case FolderIssue::NotAFolder:
+            return text::kTextBackupNotAFolder;
+        case FolderIssue::ParentNotAFolder:
+            return text::kTextBackupParentNotAFolder;
+        case FolderIssue::CannotCreate:
+            return text::kTextBackupCannotCreate;
+        case FolderIssue::NotPutInPlace:
+            return text::kTextBackupNotPutInPlace;
         case FolderIssue::WriteFailed:
             return text::kTextBackupWriteFailed;
         case FolderIssue::NoManifest:
@@ -164,42 +151,23 @@ QString BackupPresetName(int program) {
                         : QStringLiteral("program-%1.qv").arg(program, 2, 10, QLatin1Char('0'));
 }
 
-FolderReport CheckBackupTarget(const QString& dir) {
-    const QFileInfo target(dir);
-    const auto anything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    if (target.exists() && (!target.isDir() || !QDir(dir).isEmpty(anything))) {
-        return {FolderIssue::TargetNotEmpty, {}, {}};
+FolderReport WriteBackupFiles(const QString& folder, const BackupImage& image,
+                              const BackupManifest& manifest) {
+    const Bytes blocks = files::EncodeDeviceBlocks(image.blocks);
+    const auto list = FilesOf(image, blocks);
+    for (const auto& [name, bytes] : list) {
+        const auto written =
+            files::WriteFileAtomically(QDir(folder).filePath(name).toStdString(), *bytes);
+        if (!written) {
+            return Failed(name, QString::fromStdString(written.error));
+        }
     }
-    return {};
-}
-
-FolderReport WriteBackupFolder(const QString& dir, const BackupImage& image,
-                               const BackupManifest& manifest) {
-    if (FolderReport refused = CheckBackupTarget(dir); !refused.Ok()) {
-        return refused;
-    }
-    const QFileInfo target(dir);
-    const QString parent = target.absolutePath();
-    if (!QDir().mkpath(parent)) {
-        return Failed({}, parent);
-    }
-    QTemporaryDir partial(
-        QDir(parent).filePath(QStringLiteral(".%1.partial-XXXXXX").arg(target.fileName())));
-    if (!partial.isValid()) {
-        return Failed({}, partial.errorString());
-    }
-    if (FolderReport written = WriteFiles(partial.path(), image, manifest); !written.Ok()) {
-        return written;
-    }
-    // A rename replaces an empty folder of the same name and fails on anything else.
-    std::error_code ec;
-    std::filesystem::rename(partial.path().toStdString(), target.absoluteFilePath().toStdString(),
-                            ec);
-    if (ec) {
-        return Failed({}, QString::fromStdString(ec.message()));
-    }
-    partial.setAutoRemove(false);
-    return {};
+    const QByteArray json = ManifestJson(manifest, list);
+    const Bytes jsonBytes(json.begin(), json.end());
+    const QString name = QString::fromLatin1(backup::kManifest);
+    const auto written =
+        files::WriteFileAtomically(QDir(folder).filePath(name).toStdString(), jsonBytes);
+    return written ? FolderReport{} : Failed(name, QString::fromStdString(written.error));
 }
 
 FolderReport ReadBackupFolder(const QString& dir, BackupImage& image, BackupManifest* manifest) {
@@ -241,7 +209,14 @@ QString FolderReportText(const FolderReport& report, const QString& dir, text::L
     const QString sentence = QString::fromUtf8(text::Text(TextOf(report.issue), language));
     switch (report.issue) {
         case FolderIssue::TargetNotEmpty:
+        case FolderIssue::NotAFolder:
             return sentence.arg(dir);
+        case FolderIssue::ParentNotAFolder:
+            return sentence.arg(dir, report.file);
+        case FolderIssue::CannotCreate:
+            return sentence.arg(dir, report.detail);
+        case FolderIssue::NotPutInPlace:
+            return sentence.arg(report.file, dir, report.detail);
         case FolderIssue::WriteFailed:
             return sentence.arg(dir, report.file.isEmpty() ? report.detail
                                                            : QStringLiteral("%1: %2").arg(

@@ -29,7 +29,7 @@ struct BackupManifest {
 // "program-12.qv"), the blocks presets do not carry ("device.blocks") and "manifest.json": the
 // device link, the date and, per file, its size and SHA-256. A folder is written beside its final
 // place and renamed into it once every file (the manifest last) is on disk, so a failed backup
-// never leaves a folder that looks complete.
+// never leaves a folder that looks complete (see BackupTarget).
 namespace backup {
 inline constexpr const char* kManifest = "manifest.json";
 inline constexpr const char* kBlocks = "device.blocks";
@@ -41,13 +41,17 @@ QString BackupPresetName(int program);  // 0 current.qv, k program-kk.qv
 
 enum class FolderIssue {
     None,
-    TargetNotEmpty,  // the folder to write exists and holds something
-    WriteFailed,     // `detail` holds the system's reason
-    NoManifest,      // no readable manifest: not a backup, or an unfinished one
-    BadManifest,     // the manifest is not one this program writes
-    MissingFile,     // `file` is listed (or needed) but not there
-    FileMismatch,    // `file` differs from its size or checksum in the manifest
-    BadContent,      // `file` matches its checksum but is not what its name says
+    TargetNotEmpty,    // the folder to write exists and holds something
+    NotAFolder,        // the target is a file, a link to one or a link to nothing
+    ParentNotAFolder,  // `file`, on the way to the target, is not a folder
+    CannotCreate,      // the target's parent or the partial folder cannot be made (`detail`)
+    NotPutInPlace,     // the backup is whole in `file` but cannot be renamed into place
+    WriteFailed,       // `detail` holds the system's reason
+    NoManifest,        // no readable manifest: not a backup, or an unfinished one
+    BadManifest,       // the manifest is not one this program writes
+    MissingFile,       // `file` is listed (or needed) but not there
+    FileMismatch,      // `file` differs from its size or checksum in the manifest
+    BadContent,        // `file` matches its checksum but is not what its name says
 };
 
 struct FolderReport {
@@ -57,11 +61,9 @@ struct FolderReport {
     bool Ok() const { return issue == FolderIssue::None; }
 };
 
-// Whether a backup may be written to dir: it must not exist, or be an empty folder.
-FolderReport CheckBackupTarget(const QString& dir);
-// Writes a new backup folder at dir (which must not exist, or be empty).
-FolderReport WriteBackupFolder(const QString& dir, const BackupImage& image,
-                               const BackupManifest& manifest);
+// Writes every file of a backup, the manifest last, into an existing folder.
+FolderReport WriteBackupFiles(const QString& folder, const BackupImage& image,
+                              const BackupManifest& manifest);
 // Reads and checks a whole backup folder: manifest, every file's size and checksum, and every
 // file's content. image (and manifest) change only when everything holds.
 FolderReport ReadBackupFolder(const QString& dir, BackupImage& image,

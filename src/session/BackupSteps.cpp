@@ -81,7 +81,11 @@ std::span<const int> RestoredRegisters() {
 void BackupRun::AddBackupSteps() {
     AddStep(
         Text(text::kTextStepReadCurrent), AddItem(Text(text::kTextItemCurrentRead)),
-        [this] { RequestRead(0); }, [this] { TakeImage(0); });
+        [this] { RequestRead(0); },
+        [this] {
+            TakeImage(0);
+            KeepLiveSettings();
+        });
     for (int p = 1; p <= model::kPrograms; ++p) {
         AddStep(
             Text(text::kTextStepRecall).arg(p), AddItem(Text(text::kTextItemProgramRead).arg(p)),
@@ -153,6 +157,16 @@ void BackupRun::TakeImage(int program) {
     m_image.blocks.cameras[static_cast<std::size_t>(program)] = model.Camera();
 }
 
+// The live settings go somewhere safe before the first recall, or nothing is recalled.
+void BackupRun::KeepLiveSettings() {
+    if (!m_keep) {
+        return;
+    }
+    if (const QString why = m_keep(m_image.presets[0]); !why.isEmpty()) {
+        Fail(why);
+    }
+}
+
 // The model takes the program's preset (live and shadow alike, so the change scanner sends
 // nothing of it) and the program's name in name entry `program`.
 void BackupRun::LoadPreset(int program) {
@@ -202,6 +216,7 @@ void BackupRun::QueueTransfer(std::uint8_t transferCode, int program) {
 }
 
 void BackupRun::QueueCurrentSettings() {
+    m_ledger.Writing(0);
     // The camera entries go first: the device holds the last recalled program's camera block.
     QueueCameraEntries(0);
     LoadPreset(0);
@@ -209,6 +224,7 @@ void BackupRun::QueueCurrentSettings() {
 }
 
 void BackupRun::QueueProgram(int program) {
+    m_ledger.Writing(program);
     QueueCameraEntries(program);
     LoadPreset(program);
     // The image goes to the current settings, which the store then keeps as the program.

@@ -200,6 +200,37 @@ inline constexpr int kTextRestoreAudible = 21251;
 inline constexpr int kTextContinuePrompt = 21252;
 inline constexpr int kTextNotConfirmed = 21253;
 inline constexpr int kTextProgramsNotCompared = 21254;
+inline constexpr int kTextBackupNotAFolder = 21400;
+inline constexpr int kTextBackupParentNotAFolder = 21401;
+inline constexpr int kTextBackupCannotCreate = 21402;
+inline constexpr int kTextBackupNotPutInPlace = 21403;
+inline constexpr int kTextLiveSettingsKept = 21404;
+inline constexpr int kTextPutBackByImport = 21405;
+inline constexpr int kTextPutBackOffered = 21406;
+inline constexpr int kTextPutBackButton = 21407;
+inline constexpr int kTextNotNow = 21408;
+inline constexpr int kTextPutBackQuestion = 21409;
+inline constexpr int kTextPutBackDone = 21410;
+inline constexpr int kTextInterruptedBy = 21411;
+inline constexpr int kTextLiveSettingsNotKept = 21412;
+inline constexpr int kTextOnDeviceNow = 21420;
+inline constexpr int kTextProgramFromBackup = 21421;
+inline constexpr int kTextProgramAsBefore = 21422;
+inline constexpr int kTextProgramNameOnly = 21423;
+inline constexpr int kTextProgramUnknown = 21424;
+inline constexpr int kTextCurrentAsBefore = 21425;
+inline constexpr int kTextCurrentOfProgram = 21426;
+inline constexpr int kTextCurrentPartly = 21427;
+inline constexpr int kTextCurrentFromBackup = 21428;
+inline constexpr int kTextCurrentUnknown = 21429;
+inline constexpr int kTextSystemAsBefore = 21430;
+inline constexpr int kTextSystemFromBackup = 21431;
+inline constexpr int kTextSystemPartly = 21432;
+inline constexpr int kTextSystemUnknown = 21433;
+inline constexpr int kTextRestoreNeverWrites = 21434;
+inline constexpr int kTextCurrentOfProgramPartly = 21435;
+inline constexpr int kTextBackupProgramPhrase = 21436;
+inline constexpr int kTextBackupCurrentPhrase = 21437;
 // end of backup and restore
 
 // channel pages

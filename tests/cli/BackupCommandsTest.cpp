@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -72,6 +73,66 @@ bool SameProgram(const sim::StoredProgram& a, const sim::StoredProgram& b) {
            a.sysExtra == b.sysExtra && WithMicNumbers(a.camera) == WithMicNumbers(b.camera);
 }
 
+// Whether a preset file holds a device's current settings byte for byte: the version text, the
+// records, name entry 0, the automixer (system bytes 144..199) and the echo-canceller block.
+::testing::AssertionResult PresetHolds(const QByteArray& file, const DeviceState& device) {
+    if (file.size() != 4573 || file.left(5) != QByteArray("\x04"
+                                                          "1.00")) {
+        return ::testing::AssertionFailure() << "not a preset: " << file.size() << " bytes";
+    }
+    QByteArray expected = file.left(5);
+    const auto append = [&expected](auto first, std::size_t count) {
+        expected.append(reinterpret_cast<const char*>(&*first), static_cast<qsizetype>(count));
+    };
+    for (const auto& record : device.live.inputs) {
+        append(record.begin(), record.size());
+    }
+    for (const auto& record : device.live.outputs) {
+        append(record.begin(), record.size());
+    }
+    append(device.system.begin() + model::sys::kProgramNames, 16);
+    append(device.system.begin() + 144, 56);
+    append(device.live.sysExtra.begin(), device.live.sysExtra.size());
+    for (qsizetype at = 0; at < file.size(); ++at) {
+        if (file[at] != expected[at]) {
+            return ::testing::AssertionFailure() << "byte " << at << " differs";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The frames a device received from index `from` on that are not reads or meter polls.
+std::vector<protocol::FrameHead> WritesFrom(const sim::VirtualDevice& device, std::size_t from) {
+    std::vector<protocol::FrameHead> writes;
+    const auto& received = device.Received();
+    for (std::size_t i = from; i < received.size(); ++i) {
+        const auto view = protocol::DecodeFrame(received[i]);
+        const std::uint8_t code = view ? view->head.code : 0;
+        const bool read = code == 0xA2 || code == 0xA9 || (code == 0xA6 && view->head.slot == 0);
+        if (!read) {
+            writes.push_back(view ? view->head : protocol::FrameHead{});
+        }
+    }
+    return writes;
+}
+
+// Index in Received() of the nth frame (1-based) with this code.
+std::size_t IndexOfNth(const sim::VirtualDevice& device, std::uint8_t code, int nth) {
+    const auto& received = device.Received();
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        const auto view = protocol::DecodeFrame(received[i]);
+        if (view && view->head.code == code && --nth == 0) {
+            return i;
+        }
+    }
+    return received.size();
+}
+
 bool SameRegisters(const model::SystemBlock& a, const model::SystemBlock& b) {
     return std::ranges::all_of(session::RestoredRegisters(), [&](int id) {
         const auto* source = model::FindRegisterSource(id);
@@ -84,8 +145,7 @@ class BackupCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         korvo::testing::EnsureCoreApp();
-        a.device.LoadDemoImage();
-        ShapeRoomA();
+        ShapeRoom(a);
         for (Room* room : {&a, &b}) {
             ASSERT_TRUE(room->server.ListenTcp(QHostAddress::LocalHost, 0));
         }
@@ -93,12 +153,13 @@ protected:
     }
 
     // Room A differs from the factory and from its own programs wherever a backup must look.
-    void ShapeRoomA() {
-        model::ParamModel& image = a.device.Image();
+    static void ShapeRoom(Room& room) {
+        room.device.LoadDemoImage();
+        model::ParamModel& image = room.device.Image();
         model::WriteU16(image.Input(0), model::in::kGain, 30);  // live differs from every program
         image.Camera()[model::camera::kEnable] = 1;
         image.Camera()[model::camera::kPreset] = 7;
-        auto& camera = a.device.Program(3).camera;
+        auto& camera = room.device.Program(3).camera;
         const int mic = 2;
         camera[mic * model::camera::kEntrySize + model::camera::kEnable] = 1;
         camera[mic * model::camera::kEntrySize + model::camera::kMicNumber] = mic;
@@ -150,6 +211,13 @@ protected:
 };
 
 TEST_F(BackupCommandsTest, RestoreIntoAnotherRoomGivesItTheSamePrograms) {
+    // What a restore leaves alone differs between the rooms: language, global mute, link groups.
+    auto& systemA = a.device.Image().System();
+    systemA[model::sys::kLanguage] = 1;
+    systemA[model::sys::kGlobalOutput] = 0;
+    systemA[model::sys::kInputLinks + 1] = 0;
+    systemA[model::sys::kOutputLinks + 3] = 2;
+    const model::SystemBlock systemB = b.device.Image().System();
     const DeviceState before(a.device);
     MakeBackup();
     // The backup recalled every program, and put the room back as it found it.
@@ -169,6 +237,20 @@ TEST_F(BackupCommandsTest, RestoreIntoAnotherRoomGivesItTheSamePrograms) {
     }
     EXPECT_TRUE(SameProgram(restored.live, before.live));
     EXPECT_TRUE(SameRegisters(restored.system, before.system));
+    for (const int at :
+         {model::sys::kLanguage, model::sys::kPanelLock, model::sys::kGlobalOutput}) {
+        EXPECT_EQ(restored.system[at], systemB[at]) << "system byte " << at;
+    }
+    EXPECT_TRUE(std::equal(systemB.begin() + model::sys::kInputLinks,
+                           systemB.begin() + model::sys::kOutputLinks + model::kChannels,
+                           restored.system.begin() + model::sys::kInputLinks))
+        << "link groups";
+    EXPECT_TRUE(restore.err.contains(
+        "a restore never writes the language (the operator's own choice), the panel lock (only "
+        "the device sets it), the global mute (writing it would mute or unmute the room) or the "
+        "link groups (the window puts every channel in a group of its own whenever it reads the "
+        "device's image)"))
+        << restore.err.toStdString();
     for (int entry = 0; entry <= model::kPrograms; ++entry) {
         EXPECT_EQ(b.device.Image().ProgramName(entry), a.device.Image().ProgramName(entry));
     }
@@ -310,15 +392,15 @@ TEST_F(BackupCommandsTest, InterruptedRestoreSaysWhatWasWritten) {
     EXPECT_EQ(restore.status, 1);
     const QString err = restore.err;
     EXPECT_TRUE(err.contains("restore did not complete")) << err.toStdString();
-    EXPECT_TRUE(
-        err.contains("done: program 1 written and stored, program 2 written and stored, "
-                     "program 3 written and stored\n"))
-        << err.toStdString();
-    EXPECT_TRUE(
-        err.contains("not done: program 4 written and stored (partly), program 5 written "
-                     "and stored"))
-        << err.toStdString();
-    EXPECT_TRUE(err.contains("system settings written, current settings written\n"));
+    for (const char* line :
+         {"on the device now:\n", "program 1: from the backup\n", "program 3: from the backup\n",
+          // The store went out and the device died with it: nobody can tell.
+          "program 4: not known (a frame went out and no answer came)\n",
+          "program 5: as before the restore\n", "program 12: as before the restore\n",
+          "current settings: those of program 4 of the backup",
+          "system settings: as before the restore\n", "a restore never writes the language"}) {
+        EXPECT_TRUE(err.contains(QString::fromLatin1(line))) << line << "\n" << err.toStdString();
+    }
     // What the report calls written is on the device; the rest is as it was.
     EXPECT_TRUE(SameProgram(b.device.Program(3), a.device.Program(3)));
     EXPECT_TRUE(SameProgram(b.device.Program(4), factory.programs[3]));
@@ -326,17 +408,22 @@ TEST_F(BackupCommandsTest, InterruptedRestoreSaysWhatWasWritten) {
     EXPECT_TRUE(SameRegisters(b.device.Image().System(), factory.system));
 }
 
-TEST_F(BackupCommandsTest, FailedBackupLeavesNoFolder) {
+// A backup that fails leaves no folder that looks like a backup: only its partial folder, with
+// the live settings it read first.
+TEST_F(BackupCommandsTest, FailedBackupLeavesOnlyTheLiveSettings) {
     // Reads of the current settings (connect, then the backup's own), then programs 1..5.
     OnNthFrame(a, 0xA6, 8, [this] { Kill(a); });
-    const auto backup = Run(a, {"backup", backupDir, "--yes"});
+    const auto backup = Run(a, {"--timeout", "1", "backup", backupDir, "--yes"});
     EXPECT_EQ(backup.status, 1);
     EXPECT_TRUE(backup.err.contains("program 5 read\n")) << backup.err.toStdString();
     EXPECT_TRUE(backup.err.contains("not done: program 6 read, "));
     EXPECT_TRUE(backup.err.contains("current settings written back"));
-    EXPECT_TRUE(QDir(scratch.path())
-                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                    .isEmpty());
+    const QStringList left =
+        QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+    EXPECT_TRUE(left[0].startsWith("room-a.partial-")) << left[0].toStdString();
+    EXPECT_EQ(QDir(scratch.filePath(left[0])).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"current.qv"});
 }
 
 TEST_F(BackupCommandsTest, RefusedRecallStillPutsTheRoomBack) {
@@ -428,6 +515,248 @@ TEST_F(BackupCommandsTest, DiffNamesWhatARestoreWouldChange) {
         << programs.out.toStdString();
     EXPECT_TRUE(programs.out.contains(
         "program.3.camera.3: 00 02 00 01 01 01 00 00 -> 01 02 00 0C 01 01 00 00\n"));
+}
+
+// However a backup is cut off after it recalled programs, the live settings it read first are in
+// a recovery preset the report names, and they reach the device again once it answers.
+TEST_F(BackupCommandsTest, InterruptedBackupKeepsTheLiveSettingsAndPutsThemBack) {
+    struct Case {
+        const char* name;
+        std::function<void(Room&)> interrupt;  // as the fourth recall reaches the room
+        QStringList options;
+        bool deviceComesBack;
+    };
+    const std::vector<Case> cases = {
+        // The wait gives up after 2.5 s while the link holds; the recall goes again after 4 s.
+        {"silent at the fourth recall, answering again a moment later",
+         [](Room& room) {
+             room.device.SetSilent(true);
+             QTimer::singleShot(3200, &room.server, [&room] { room.device.SetSilent(false); });
+         },
+         {"--timeout", "2.5"},
+         true},
+        {"link cut at the fourth recall, a new connection answered",
+         [](Room& room) {
+             room.device.SetSilent(true);
+             QTimer::singleShot(0, &room.server, [&room] {
+                 room.server.DropClients();
+                 room.device.SetSilent(false);
+             });
+         },
+         {},
+         true},
+        {"fourth recall refused", [](Room& room) { room.device.RefuseNext(0xA6); }, {}, true},
+        {"killed at the fourth recall", [](Room& room) { Kill(room); }, {"--timeout", "1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Room room;
+        ShapeRoom(room);
+        ASSERT_TRUE(room.server.ListenTcp(QHostAddress::LocalHost, 0));
+        const DeviceState before(room.device);
+        const QString dir = scratch.filePath(QStringLiteral("interrupted-%1").arg(&c - &cases[0]));
+        // Reads of the current settings (connect, then the backup's own), then programs 1..3.
+        OnNthFrame(room, 0xA6, 6, [&room, &c] { c.interrupt(room); });
+        const auto backup = Run(room, c.options + QStringList{"backup", dir, "--yes"});
+        EXPECT_EQ(backup.status, 1);
+        const QString err = backup.err;
+        const auto named =
+            QRegularExpression(QRegularExpression::escape(scratch.path()) + R"(/\S+\.qv)")
+                .match(err);
+        ASSERT_TRUE(named.hasMatch())
+            << "the report names the recovery file: " << err.toStdString();
+        EXPECT_TRUE(PresetHolds(FileBytes(named.captured(0)), before));
+        EXPECT_FALSE(QFileInfo::exists(dir)) << "no folder that looks like a backup";
+        EXPECT_FALSE(
+            QFileInfo::exists(QFileInfo(named.captured(0)).dir().filePath("manifest.json")));
+        EXPECT_TRUE(std::ranges::none_of(room.device.ReceivedFrames(0xA6, 0), [](const auto& f) {
+            return f.head.slot > 4;
+        })) << "no recall after the failure";
+        const bool back = SameProgram(DeviceState(room.device).live, before.live);
+        EXPECT_EQ(back, c.deviceComesBack) << err.toStdString();
+        const QString writtenBack = c.deviceComesBack ? ": done: " : "not done: ";
+        EXPECT_TRUE(QRegularExpression(writtenBack + R"([^\n]*current settings written back)")
+                        .match(err)
+                        .hasMatch())
+            << err.toStdString();
+    }
+}
+
+// Whatever a device refuses during a restore, nothing of the restore goes after it (reads that
+// show what the device holds aside), and the report says per program what the device holds.
+TEST_F(BackupCommandsTest, RefusedRestoreFrameSendsNothingAfterIt) {
+    MakeBackup();
+    struct Case {
+        const char* name;
+        std::uint8_t armAt;  // the refusal is armed as the nth frame of this code arrives
+        int nth;
+        std::uint8_t refused;
+        int refusedNth;
+        int settingsFrom;  // programs from this one on keep their settings
+        int namesFrom;     // and from this one on their names
+        std::vector<const char*> says;
+    };
+    const std::vector<Case> cases = {
+        {"image write of program 3",
+         0xA7,
+         3,
+         0xA7,
+         3,
+         3,
+         3,
+         {"program 2: from the backup\n", "program 3: as before the restore\n",
+          "program 12: as before the restore\n",
+          // Program 3's camera entry went ahead of its image.
+          "current settings: those of program 2 of the backup, with camera tracking entries of "
+          "program 3 of the backup\n",
+          "system settings: as before the restore\n"}},
+        {"store of program 3",
+         0xA5,
+         3,
+         0xA5,
+         3,
+         3,
+         4,
+         {"program 2: from the backup\n",
+          "program 3: settings as before the restore, name from the backup\n",
+          "program 4: as before the restore\n",
+          "current settings: those of program 3 of the backup"}},
+        // After the read-back of program 12 the system registers are written first.
+        {"first system register",
+         0xA6,
+         2 + model::kPrograms,
+         0xA1,
+         0,
+         model::kPrograms + 1,
+         model::kPrograms + 1,
+         {"program 12: from the backup\n", "system settings: as before the restore\n",
+          "current settings: those of program 12 of the backup"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Room room;
+        ASSERT_TRUE(room.server.ListenTcp(QHostAddress::LocalHost, 0));
+        const DeviceState factory(room.device);
+        std::vector<std::string> factoryNames;
+        for (int p = 0; p <= model::kPrograms; ++p) {
+            factoryNames.push_back(room.device.Image().ProgramName(p));
+        }
+        OnNthFrame(room, c.armAt, c.nth, [&room, &c] { room.device.RefuseNext(c.refused); });
+        const auto restore = Run(room, {"restore", backupDir, "--yes"});
+        EXPECT_EQ(restore.status, 1);
+        std::size_t refusedAt = IndexOfNth(room.device, c.refused, c.refusedNth);
+        if (c.refusedNth == 0) {  // the first frame of that code after the arming one
+            refusedAt = IndexOfNth(room.device, c.armAt, c.nth);
+            const auto& received = room.device.Received();
+            while (++refusedAt < received.size() &&
+                   protocol::DecodeFrame(received[refusedAt])->head.code != c.refused) {
+            }
+        }
+        ASSERT_LT(refusedAt, room.device.Received().size());
+        const auto after = WritesFrom(room.device, refusedAt + 1);
+        EXPECT_TRUE(after.empty())
+            << "first frame after the refusal: code " << int(after.empty() ? 0 : after.front().code)
+            << " sub " << int(after.empty() ? 0 : after.front().sub);
+        for (int p = c.settingsFrom; p <= model::kPrograms; ++p) {
+            EXPECT_TRUE(SameProgram(room.device.Program(p),
+                                    factory.programs[static_cast<std::size_t>(p - 1)]))
+                << "program " << p;
+        }
+        for (int p = c.namesFrom; p <= model::kPrograms; ++p) {
+            EXPECT_EQ(room.device.Image().ProgramName(p), factoryNames[static_cast<std::size_t>(p)])
+                << "program " << p;
+        }
+        if (c.settingsFrom > model::kPrograms) {
+            EXPECT_TRUE(SameRegisters(room.device.Image().System(), factory.system));
+        }
+        for (const char* line : c.says) {
+            EXPECT_TRUE(restore.err.contains(QString::fromLatin1(line)))
+                << line << "\n"
+                << restore.err.toStdString();
+        }
+        EXPECT_TRUE(restore.err.contains("never writes the language")) << restore.err.toStdString();
+    }
+}
+
+// A backup target is checked whole before anything is recalled: a target that cannot take the
+// backup is refused with nothing audible sent, and one that can (a path with a trailing slash, a
+// symbolic link to an empty folder) gets the whole backup.
+TEST_F(BackupCommandsTest, BadBackupTargetsAreRefusedBeforeTheFirstRecall) {
+    const QDir root(scratch.path());
+    const auto makeFolder = [&](const QString& name, bool withFile) {
+        EXPECT_TRUE(root.mkpath(name));
+        if (withFile) {
+            QFile file(root.filePath(name + "/notes.txt"));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        return root.filePath(name);
+    };
+    const auto makeFile = [&](const QString& name) {
+        QFile file(root.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        return root.filePath(name);
+    };
+    const auto makeLink = [&](const QString& to, const QString& name) {
+        EXPECT_TRUE(QFile::link(to, root.filePath(name)));
+        return root.filePath(name);
+    };
+    // A folder this user really cannot write into (the owner of every file writes anyway).
+    const QString locked = makeFolder("locked", false);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool lockedHolds = !QFile(locked + "/probe").open(QIODevice::WriteOnly);
+    QFile::remove(locked + "/probe");
+
+    struct Case {
+        const char* name;
+        QString target;
+        bool refused;
+        QString writtenTo;  // where the backup lands when it is not refused
+    };
+    const std::vector<Case> cases = {
+        {"new folder with a trailing slash", root.filePath("slash") + "/", false,
+         root.filePath("slash")},
+        {"empty folder with a trailing slash", makeFolder("empty-slash", false) + "/", false,
+         root.filePath("empty-slash")},
+        {"folder that holds something, with a trailing slash",
+         makeFolder("full-slash", true) + "/",
+         true,
+         {}},
+        {"symbolic link to an empty folder",
+         makeLink(makeFolder("real-empty", false), "link-empty"), false,
+         root.filePath("real-empty")},
+        {"symbolic link to a folder that holds something",
+         makeLink(makeFolder("real-full", true), "link-full"),
+         true,
+         {}},
+        {"symbolic link to a file", makeLink(makeFile("plain-for-link"), "link-file"), true, {}},
+        {"symbolic link to nothing", makeLink(root.filePath("nowhere"), "link-nothing"), true, {}},
+        {"a file", makeFile("plain"), true, {}},
+        {"a folder that holds something", makeFolder("full", true), true, {}},
+        {"a folder inside a file", root.filePath("plain/inside"), true, {}},
+        {"a folder that cannot be created", "/proc/korvo-backup/room", true, {}},
+        {"a folder this user cannot write into", locked, lockedHolds, locked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.device.ClearReceived();
+        const auto backup = Run(a, {"backup", c.target, "--yes"});
+        EXPECT_EQ(backup.status, c.refused ? 1 : 0) << backup.err.toStdString();
+        const bool recalled = std::ranges::any_of(a.device.ReceivedFrames(0xA6, 0),
+                                                  [](const auto& f) { return f.head.slot >= 1; });
+        if (c.refused) {
+            EXPECT_FALSE(recalled) << "refused only after the room heard recalls";
+            EXPECT_TRUE(backup.err.contains(QDir::cleanPath(c.target))) << backup.err.toStdString();
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(c.writtenTo + "/manifest.json"));
+            session::BackupImage image;
+            EXPECT_TRUE(session::ReadBackupFolder(c.target, image).Ok());
+        }
+        // Nothing but the backup itself is left beside the target.
+        EXPECT_TRUE(root.entryList({"*partial*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 }  // namespace
