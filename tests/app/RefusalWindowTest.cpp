@@ -29,7 +29,7 @@ TEST_F(RefusalWindowTest, RefusedStoreIsNamedAndNoStoreHappens) {
     for (const bool english : {false, true}) {
         ConnectToSimulator();
         if (english != window->Context().English()) {
-            window->Context().SetLanguage(english ? text::Language::English : text::Language::Chinese);
+            window->SwitchLanguage();  // the device holds it too, so a read of it keeps it
         }
         messages.clear();
         const auto before = device.Program(4).inputs;

@@ -25,6 +25,7 @@
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
 #include "model/LinkedBandCopy.h"
+#include "model/UnackedEdits.h"
 #include "pages/CFStatic.h"
 #include "pages/ChannelButtons.h"
 #include "pages/CrossoverBlock.h"
@@ -358,6 +359,11 @@ TEST_F(UndoTest, NothingOfABackupOrARestoreIsUndone) {
         ASSERT_TRUE(finished.first().at(0).toBool());
         ClickElsewhere();  // the report is read, the operator goes on
         Reactivate();
+        // The run's last frames (what follows its final read) are answered before the undo.
+        ASSERT_TRUE(WaitUntil([&] {
+            return window->Session().Commands().Queue().Size() == 0 &&
+                   !model::HasUnackedEdits(Model());
+        }));
         device.ClearReceived();
         PressUndo();
         korvo::testing::Spin(200);
