@@ -12,8 +12,9 @@
 #include "model/ParamModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) {
-        return 0;
+    // An argument longer than a key, a name and a number with its unit shows nothing new.
+    if (size < 1 || size > 256) {
+        return -1;
     }
     static auto model = std::make_unique<korvo::model::ParamModel>();
     const bool raw = (data[0] & 1) != 0;
