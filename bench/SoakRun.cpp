@@ -157,6 +157,7 @@ void PrintResult(const Script& script, const Stalls& stalls, const std::vector<d
                                                                                      : "DIFFERS");
     std::printf("| set commands that failed / stores failed / recalls failed | %d / %d / %d |\n",
                 o.setsFailed, o.storesFailed, o.recallsFailed);
+    std::printf("| korvoctl commands killed after 180 s | %d |\n", o.hung);
     std::printf("| longest event-loop stall | %lld ms (at minute %.1f, phase %s) |\n",
                 static_cast<long long>(stalls.Longest()),
                 static_cast<double>(stalls.LongestAt()) / 60000.0, qPrintable(stalls.LongestPhase()));
@@ -253,5 +254,6 @@ int main(int argc, char** argv) {
     RunUntil([&] { return script.Idle(); }, 180000);
     memory.push_back(ResidentMb());
     PrintResult(script, stalls, memory, static_cast<double>(clock.elapsed()) / 60000.0);
-    return script.Totals().lost > 0 || script.Totals().unreported > 0 ? 1 : 0;
+    const Outcome& o = script.Totals();
+    return o.lost > 0 || o.unreported > 0 || o.hung > 0 ? 1 : 0;
 }

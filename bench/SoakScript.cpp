@@ -124,8 +124,10 @@ void Script::Next() {
         args << QStringLiteral("recall") << QString::number(program);
     }
     m_process.start(m_korvoctl, args);
-    QTimer::singleShot(kCommandTimeoutMs, &m_process, [this] {
-        if (m_process.state() != QProcess::NotRunning) {
+    const int command = ++m_started;
+    QTimer::singleShot(kCommandTimeoutMs, &m_process, [this, command] {
+        if (command == m_started && m_process.state() != QProcess::NotRunning) {
+            ++m_outcome.hung;
             std::fprintf(stderr, "soak: korvoctl hung, killed: %s\n",
                          qPrintable(m_process.arguments().join(u' ')));
             m_process.kill();

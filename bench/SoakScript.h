@@ -27,6 +27,7 @@ struct Outcome {
     int notApplied = 0;    // listed as not applied
     int lost = 0;          // reported applied, not held by the device
     int unreported = 0;    // in no list of a failed command's report
+    int hung = 0;          // commands killed after 180 s
 };
 
 // Runs korvoctl against the device, one command at a time with a short random pause between:
@@ -63,6 +64,7 @@ private:
     std::vector<Edit> m_edits;
     Outcome m_outcome;
     bool m_stopping = false;
+    int m_started = 0;  // commands started so far
 };
 
 }  // namespace korvo::soak
