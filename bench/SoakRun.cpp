@@ -31,7 +31,6 @@ namespace {
 using korvo::soak::Outcome;
 using korvo::soak::Script;
 
-constexpr int kPhaseMs = 30000;
 constexpr int kMemoryEveryMs = 60000;
 
 double ResidentMb() {
@@ -121,6 +120,7 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
 
 struct Options {
     double minutes = 60;
+    int phaseMs = 30000;  // how long one set of faults lasts
     unsigned seed = 1;
     QString korvoctl = QStringLiteral(KORVO_BIN_DIR "/cli/korvoctl");
 };
@@ -130,6 +130,8 @@ Options ReadOptions(const QStringList& args) {
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QStringLiteral("--minutes")) {
             options.minutes = args[i + 1].toDouble();
+        } else if (args[i] == QStringLiteral("--phase-seconds")) {
+            options.phaseMs = std::max(1, args[i + 1].toInt()) * 1000;
         } else if (args[i] == QStringLiteral("--seed")) {
             options.seed = args[i + 1].toUInt();
         } else if (args[i] == QStringLiteral("--korvoctl")) {
@@ -229,7 +231,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "soak: %.1f minutes on port %u\n", options.minutes, server.TcpPort());
     script.Start();
     while (clock.elapsed() < endMs) {
-        const int now = static_cast<int>(clock.elapsed() / kPhaseMs) % static_cast<int>(phases.size());
+        const int now = static_cast<int>(clock.elapsed() / options.phaseMs) % static_cast<int>(phases.size());
         if (now != phase) {
             phase = now;
             const Phase& p = phases[static_cast<std::size_t>(phase)];

@@ -193,8 +193,10 @@ void Script::CountSet(int exitCode, const QString& out, const QString& err) {
                 ++m_outcome.onDevice;
             } else {
                 ++m_outcome.lost;
-                std::fprintf(stderr, "soak: LOST %s=%d (device holds %d)\n", qPrintable(name),
-                             edit.value, cli::ReadValue(m_device.Image(), *edit.key).raw);
+                std::fprintf(stderr, "soak: LOST %s=%d (device holds %d; korvoctl exit %d: %s)\n",
+                             qPrintable(name), edit.value,
+                             cli::ReadValue(m_device.Image(), *edit.key).raw, exitCode,
+                             qPrintable(err.trimmed().replace(u'\n', u' ')));
             }
         } else if (notConfirmed.count(name) != 0) {
             ++m_outcome.notConfirmed;
