@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -44,7 +45,7 @@ QString FileName(int file) {
                                : korvo::session::BackupPresetName(file);
 }
 
-// A valid backup written by the folder writer once; `in` is the folder every input changes one
+// A valid backup written by the backup writer once; `in` is the folder every input changes one
 // file of, put back before the next input.
 struct Fixture {
     korvo::fuzz::Scratch scratch;
@@ -54,8 +55,9 @@ struct Fixture {
     int dirty = -1;  // the file the last input replaced (kFiles: the manifest)
 
     Fixture() {
-        if (!korvo::session::WriteBackupFolder(QString::fromStdString(in), korvo::fuzz::FuzzBackupImage(),
-                                               korvo::fuzz::FuzzBackupManifest())
+        std::filesystem::create_directories(in);
+        if (!korvo::session::WriteBackupFiles(QString::fromStdString(in), korvo::fuzz::FuzzBackupImage(),
+                                              korvo::fuzz::FuzzBackupManifest())
                  .Ok()) {
             std::abort();
         }

@@ -190,9 +190,10 @@ void WriteKeySeeds() {
 void WriteBackupSeeds() {
     const fs::path folder = fs::temp_directory_path() / ("korvo-seeds-" + std::to_string(getpid()));
     fs::remove_all(folder);
-    korvo::session::WriteBackupFolder(QString::fromStdString(folder.string()),
-                                      korvo::fuzz::FuzzBackupImage(),
-                                      korvo::fuzz::FuzzBackupManifest());
+    fs::create_directories(folder);
+    korvo::session::WriteBackupFiles(QString::fromStdString(folder.string()),
+                                     korvo::fuzz::FuzzBackupImage(),
+                                     korvo::fuzz::FuzzBackupManifest());
     const auto read = [&](const char* name) {
         std::ifstream in(folder / name, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
