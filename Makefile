@@ -5,9 +5,13 @@ BUILD_BENCH ?= build-bench
 BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 10
+FUZZ_RUNS  ?= 10000000
+FUZZ_TIME  ?= 0
+MINUTES    ?= 60
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build test test-plain test-asan fuzz-smoke bench fuzz format run sim clean
+.PHONY: all deps build test test-plain test-asan fuzz-smoke fuzz-long fuzz-seeds bench soak fuzz \
+        format run sim clean
 
 all: build
 
@@ -44,12 +48,28 @@ test: test-plain test-asan fuzz-smoke
 fuzz: FUZZ_SECONDS = 600
 fuzz: fuzz-smoke
 
+# Every target on one core until FUZZ_RUNS inputs each (or FUZZ_TIME seconds each when given);
+# the corpus grows in $(BUILD_FUZZ)/fuzz-corpus, findings land in $(BUILD_FUZZ)/fuzz-findings.
+fuzz-long: deps $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_all
+	scripts/fuzz-long $(BUILD_FUZZ) $(FUZZ_RUNS) $(FUZZ_TIME)
+
+# Writes the seed inputs in fuzz/corpus again from Korvo's own writers.
+fuzz-seeds: deps $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_seeds
+	$(BUILD_FUZZ)/fuzz/fuzz_seeds fuzz/corpus
+
 $(BUILD_BENCH)/build.ninja:
 	cmake -S . -B $(BUILD_BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVO_BENCH=ON -DKORVO_QT=ON
 
 bench: deps $(BUILD_BENCH)/build.ninja
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The window and korvoctl against the virtual processor under changing faults for MINUTES.
+soak: deps $(BUILD_BENCH)/build.ninja
+	cmake --build $(BUILD_BENCH) -j $(JOBS) --target korvo_soak
+	$(BUILD_BENCH)/bench/korvo_soak --minutes $(MINUTES)
 
 format:
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i

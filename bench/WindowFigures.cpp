@@ -167,9 +167,9 @@ void MeasureUsbImageWrite() {
 // korvosim as its own process on a free port.
 class SimProcess {
 public:
-    bool Start() {
+    bool Start(const QStringList& faults = {}) {
         m_process.setProgram(QStringLiteral(KORVO_BIN_DIR "/sim/korvosim"));
-        m_process.setArguments({"--port", "0", "--no-discovery"});
+        m_process.setArguments(QStringList{"--port", "0", "--no-discovery"} + faults);
         m_process.start();
         if (!m_process.waitForStarted(5000)) {
             return false;
@@ -296,6 +296,37 @@ void MeasureStartAndMemory(quint16 port) {
     Record("resident memory after connecting", rssMb, "MB", "< 80 MB", 80);
 }
 
+// A five-key `korvoctl set` over TCP against a device that drops every third reply: each lost
+// reply costs one wait of 1.5 s before the frame goes again.
+void MeasureSetAgainstDroppingDevice() {
+    SimProcess sim;
+    if (!sim.Start({"--drop", "3"})) {
+        std::fprintf(stderr, "korvosim --drop 3 did not start: korvoctl set not measured\n");
+        return;
+    }
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        QStringList args = {"--host", QStringLiteral("127.0.0.1:%1").arg(sim.Port()), "set"};
+        for (int ch = 1; ch <= 5; ++ch) {
+            args << QStringLiteral("input.%1.gain=%2").arg(ch).arg(-(run * 5 + ch));
+        }
+        QProcess korvoctl;
+        QElapsedTimer clock;
+        clock.start();
+        korvoctl.start(QStringLiteral(KORVO_BIN_DIR "/cli/korvoctl"), args);
+        RunUntil([&] { return korvoctl.state() == QProcess::NotRunning; }, 120000);
+        if (korvoctl.exitStatus() != QProcess::NormalExit || korvoctl.exitCode() != 0) {
+            std::fprintf(stderr, "  korvoctl set failed (%d): %s\n", korvoctl.exitCode(),
+                         korvoctl.readAllStandardError().constData());
+            continue;
+        }
+        times.push_back(static_cast<double>(clock.elapsed()));
+    }
+    g_rows.push_back({"five-key korvoctl set, TCP, device drops every 3rd reply (median of 5)",
+                      times.empty() ? -1 : Percentile(times, 0.5), "ms", "", true});
+    std::fprintf(stderr, "  measured five-key set: %.1f ms\n", g_rows.back().value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,14 +341,16 @@ int main(int argc, char** argv) {
         MeasureEditLatency(sim.Port());
         MeasureConnect(sim.Port());
         MeasureStartAndMemory(sim.Port());
+        MeasureSetAgainstDroppingDevice();
     } else {
         std::fprintf(stderr,
                      "korvosim did not start: latency, connect, start and memory not measured\n");
     }
     std::printf("| figure | measured | target | met |\n|---|---|---|---|\n");
     for (const auto& row : g_rows) {
-        std::printf("| %s | %.1f %s | %s | %s |\n", row.what, row.value, row.unit, row.target,
-                    row.met ? "yes" : "no");
+        const bool target = row.target[0] != '\0';
+        std::printf("| %s | %.1f %s | %s | %s |\n", row.what, row.value, row.unit,
+                    target ? row.target : "none", target ? (row.met ? "yes" : "no") : "-");
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 // Feeds arbitrary "key=value" arguments to korvoctl's key table and value parser, then applies
-// what they accept to a model, as `korvoctl set` and `korvoctl preset set` do. Byte 0 picks shown
+// what they accept to a model, as `korvoctl set` and `korvoctl preset set` do; every number a
+// key then shows raw must read back as the same value. Byte 0 picks shown
 // or raw values, device or preset-file rules, and whether bytes 1..2 choose a key of the table
 // (the rest is then the value) or the rest is a whole "key=value" argument.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -11,9 +13,14 @@
 #include "cli/KeyValue.h"
 #include "model/ParamModel.h"
 
+namespace {
+constexpr std::size_t kMaxGroupKeys = 16;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) {
-        return 0;
+    // An argument longer than a key, a name and a number with its unit shows nothing new.
+    if (size < 1 || size > 256) {
+        return -1;
     }
     static auto model = std::make_unique<korvo::model::ParamModel>();
     const bool raw = (data[0] & 1) != 0;
@@ -31,7 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int marks = 0;
     const korvo::cli::EditHooks hooks{[&marks](int, std::uint8_t) { ++marks; }, {}};
-    for (const auto* key : korvo::cli::MatchKeys(name)) {
+    // A group ("input.*") can match hundreds of keys, each edit of a band recomputing its curve;
+    // every key can be named alone (and picked by bytes 1..2), so a group edits 16 of its keys,
+    // spread evenly over it.
+    const auto matched = korvo::cli::MatchKeys(name);
+    const std::size_t step = matched.size() / kMaxGroupKeys + 1;
+    for (std::size_t i = 0; i < matched.size(); i += step) {
+        const auto* key = matched[i];
         if (!korvo::cli::CheckSettable(*key, presetFile).empty()) {
             continue;
         }
@@ -41,7 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             korvo::cli::ApplyValue(*model, *key, parsed.value, hooks);
         }
         (void)korvo::cli::FormatShown(*model, *key);
-        (void)korvo::cli::FormatRaw(*model, *key);
+        // What `dump --raw` prints of a number, `set --raw` takes back as the same value.
+        if (!korvo::cli::IsTextKey(*key)) {
+            const auto again = korvo::cli::ParseRaw(*model, *key, korvo::cli::FormatRaw(*model, *key));
+            if (!again.ok() || again.value != korvo::cli::ReadValue(*model, *key)) {
+                std::abort();
+            }
+        }
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "FuzzModel.h"
 #include "model/Layout.h"
 #include "model/ParamModel.h"
 #include "protocol/Command.h"
@@ -29,11 +30,16 @@ public:
 };
 
 // The start-up model, built once: building one rebinds 32 filter sets, far too slow per input.
-// Restoring the byte images brings a used model back to start-up values.
+// Restoring the byte images brings a used model back to start-up values. Its filters read only
+// the settings no input showed before (see FilterProbe).
 class StartupModel {
 public:
     StartupModel()
-        : m_pristine(std::make_unique<ParamModel>()), m_model(std::make_unique<ParamModel>()) {}
+        : m_pristine(std::make_unique<ParamModel>()),
+          m_model(std::make_unique<ParamModel>()),
+          m_filters(*m_model) {}
+
+    korvo::fuzz::FilterProbe& Filters() { return m_filters; }
 
     ParamModel& Fresh() {
         const ParamModel& p = *m_pristine;
@@ -59,6 +65,7 @@ public:
 private:
     std::unique_ptr<ParamModel> m_pristine;
     std::unique_ptr<ParamModel> m_model;
+    korvo::fuzz::FilterProbe m_filters;
 };
 
 // The window reads the name of the loaded program and the record of a changed channel: a number
@@ -106,11 +113,15 @@ std::vector<std::uint8_t> BuildFrames(std::span<const std::uint8_t> records) {
     return stream;
 }
 
+constexpr std::size_t kMaxInput = 16384;
+constexpr std::size_t kMaxTicks = 512;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) {
-        return 0;
+    // Room for the replies of a whole connect (system block, image) and some more frames.
+    if (size < 1 || size > kMaxInput) {
+        return -1;
     }
     static StartupModel startup;
     ParamModel& model = startup.Fresh();
@@ -120,7 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvo::protocol::Command command(
         model, [&now] { return now; }, &listener);
     const LinkKind kind = KindOf(data[0]);
-    const std::size_t chunk = (data[0] >> 3) * 8u + 1u;
+    // Small chunks split frames anywhere; a long input gets larger ones, so that no input ticks
+    // the engine more than kMaxTicks times (each tick is 100 ms of the engine's time).
+    const std::size_t chunk = std::max<std::size_t>((data[0] >> 3) * 8u + 1u, size / kMaxTicks + 1);
     command.Attach(kind, port);
     command.RequestImage(0);
 
@@ -146,5 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         now += 100;
         command.OnSendTimer();
     }
+    startup.Filters().BindNew();
     return 0;
 }

@@ -28,8 +28,9 @@ std::vector<std::uint8_t> BuildFrames(std::span<const std::uint8_t> records) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) {
-        return 0;
+    // Room for an image write and the frames around it.
+    if (size < 1 || size > 16384) {
+        return -1;
     }
     // One device for every input (building one builds 13 images); its memory carries over,
     // as a real device's does between clients.
@@ -50,5 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (device->TakePendingChange()) {
         }
     });
+    // The frame log is for tests; emptied here too, so an input frees what it took.
+    device->ClearReceived();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "files/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -133,12 +134,22 @@ FileResult ReadFileLimited(const std::string& path, std::size_t maxBytes,
     if (!in) {
         return Failure(std::strerror(errno));
     }
-    out.assign(maxBytes + 1, 0);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (in.bad()) {
-        return Failure(std::strerror(errno));
+    // The buffer grows with what the file holds: a small file under a large limit costs little.
+    constexpr std::size_t kFirstStep = 16 * 1024;
+    out.clear();
+    for (std::size_t step = kFirstStep; out.size() <= maxBytes; step *= 2) {
+        const std::size_t before = out.size();
+        const std::size_t want = std::min(step, maxBytes + 1 - before);
+        out.resize(before + want);
+        in.read(reinterpret_cast<char*>(out.data() + before), static_cast<std::streamsize>(want));
+        if (in.bad()) {
+            return Failure(std::strerror(errno));
+        }
+        out.resize(before + static_cast<std::size_t>(in.gcount()));
+        if (out.size() < before + want) {
+            break;
+        }
     }
-    out.resize(static_cast<std::size_t>(in.gcount()));
     return {};
 }
 

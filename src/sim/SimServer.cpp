@@ -159,7 +159,13 @@ void SimServer::SendUnsolicited(const DeviceChange& change) {
 }
 
 void SimServer::DropClients() {
-    for (auto& connection : m_connections) {
+    // A socket with nothing left to write closes at once, and its connection leaves the list
+    // (deleted later) while this runs: go through a copy.
+    std::vector<SimConnection*> connections;
+    for (const auto& connection : m_connections) {
+        connections.push_back(connection.get());
+    }
+    for (SimConnection* connection : connections) {
         connection->Drop();
     }
 }

@@ -98,5 +98,35 @@ TEST_F(AtomicFileTest, RefusesReadOnlyAndNonRegularTargets) {
     EXPECT_EQ(Entries(), 3);
 }
 
+// Whatever the limit, a read takes what the file holds, and one byte more than the limit at most
+// (so a caller can tell an oversized file); a limit far above the file costs no memory.
+TEST_F(AtomicFileTest, ReadsAtMostOneByteOverTheLimit) {
+    struct Case {
+        std::size_t size;
+        std::size_t limit;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {0, 10, 0},
+        {10, 10, 10},
+        {11, 10, 11},
+        {50, 10, 11},
+        {40000, 1 << 20, 40000},        // read in more than one piece
+        {20000, 16384, 16385},
+        {5, std::size_t{1} << 40, 5},  // a terabyte limit
+    };
+    for (const Case& c : cases) {
+        std::string text(c.size, 'x');
+        for (std::size_t i = 0; i < c.size; ++i) {
+            text[i] = static_cast<char>('a' + i % 26);
+        }
+        const auto path = Make("read.bin", text, fs::perms::owner_read | fs::perms::owner_write);
+        std::vector<std::uint8_t> out = {1, 2, 3};
+        ASSERT_TRUE(ReadFileLimited(path, c.limit, out).Ok()) << c.size << " " << c.limit;
+        EXPECT_EQ(std::string(out.begin(), out.end()), text.substr(0, c.expected))
+            << c.size << " " << c.limit;
+    }
+}
+
 }  // namespace
 }  // namespace korvo::files
