@@ -127,6 +127,7 @@ bool KorvoApp::Start(QString& error) {
     if (m_options.simulator) {
         m_simulator = std::make_unique<InProcessSimulator>();
         // The device keeps the interface language; the simulated one starts in the asked one.
+        m_simulator->Device().KeepReceived(false);
         m_simulator->Device().SetEnglish(m_options.english);
         if (!m_simulator->Start()) {
             error = QStringLiteral("cannot start the simulator: ") + m_simulator->ErrorText();

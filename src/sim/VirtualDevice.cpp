@@ -78,7 +78,9 @@ Bytes VirtualDevice::Reply(std::uint8_t replyCode, const protocol::FrameHead& he
 }
 
 std::vector<Bytes> VirtualDevice::HandleFrame(const protocol::FrameView& frame) {
-    m_received.push_back(protocol::EncodeFrame(frame.head, frame.payload));
+    if (m_keepReceived) {
+        m_received.push_back(protocol::EncodeFrame(frame.head, frame.payload));
+    }
     if (m_silent) {
         return {};
     }

@@ -73,6 +73,11 @@ public:
     // Every command frame received so far, in order (for tests and the trace).
     const std::vector<Bytes>& Received() const { return m_received; }
     void ClearReceived() { m_received.clear(); }
+    // A device that runs for hours keeps no log of what it received (tests keep it).
+    void KeepReceived(bool keep) {
+        m_keepReceived = keep;
+        m_received.clear();
+    }
     // The received command frames with this code and sub, in order (views into Received()).
     std::vector<protocol::FrameView> ReceivedFrames(std::uint8_t code, std::uint8_t sub) const;
 
@@ -96,6 +101,7 @@ private:
     std::array<StoredProgram, model::kPrograms> m_programs{};
     std::deque<DeviceChange> m_pending;
     std::vector<Bytes> m_received;
+    bool m_keepReceived = true;
     std::uint32_t m_levelPhase = 0;
     bool m_silent = false;
     std::optional<std::uint8_t> m_refuse;

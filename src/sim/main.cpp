@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     }
 
     VirtualDevice device;
+    device.KeepReceived(false);
     if (!PrepareDevice(parser, device)) {
         return 1;
     }

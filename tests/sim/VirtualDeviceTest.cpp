@@ -119,5 +119,15 @@ TEST_F(VirtualDeviceTest, SilentDeviceAnswersNothingButRecordsFrames) {
     EXPECT_EQ(device.Received()[0], frame);
 }
 
+// korvosim and the window's built-in device run for hours: they answer as before and keep no log.
+TEST_F(VirtualDeviceTest, ADeviceThatKeepsNoLogStillAnswers) {
+    device.KeepReceived(false);
+    const Bytes frame = EncodeFrame(0xA9, 8, 0, 0, 0, Bytes(8, 0));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(device.HandleFrame(*DecodeFrame(frame)).empty());
+    }
+    EXPECT_TRUE(device.Received().empty());
+}
+
 }  // namespace
 }  // namespace korvo::sim
