@@ -53,6 +53,15 @@ Outcome Confirm(const CommandContext& context, bool yes, int warning, const QStr
     return Outcome::Success();
 }
 
+// An audible run asks first, then opens the link with the panel lock checked.
+Outcome ConfirmAndOpen(const CommandContext& context, bool yes, int warning,
+                       const QString& command, DeviceLink& link) {
+    if (Outcome confirmed = Confirm(context, yes, warning, command); !confirmed.Ok()) {
+        return confirmed;
+    }
+    return link.OpenUnlocked();
+}
+
 // Waits for the run to end. A wait that fails ends the run as a failure, and a backup may then
 // still put the live settings back over the link: that gets a wait of its own.
 void AwaitEnd(DeviceLink& link, session::BackupRun& run) {
@@ -150,13 +159,10 @@ Outcome RunBackup(const CommandContext& context, CommandArgs& args) {
         !refused.Ok()) {
         return Outcome::Failure(session::FolderReportText(refused, dir, language));
     }
-    if (Outcome confirmed =
-            Confirm(context, yes, text::kTextBackupAudible, QStringLiteral("backup"));
-        !confirmed.Ok()) {
-        return confirmed;
-    }
     DeviceLink link(context.options);
-    if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
+    if (Outcome opened =
+            ConfirmAndOpen(context, yes, text::kTextBackupAudible, QStringLiteral("backup"), link);
+        !opened.Ok()) {
         return opened;
     }
     session::BackupRun run(link.Session(), language);
@@ -201,13 +207,10 @@ Outcome RunRestore(const CommandContext& context, CommandArgs& args) {
     if (const session::FolderReport read = session::ReadBackupFolder(dir, image); !read.Ok()) {
         return Outcome::Failure(session::FolderReportText(read, dir, language));
     }
-    if (Outcome confirmed =
-            Confirm(context, yes, text::kTextRestoreAudible, QStringLiteral("restore"));
-        !confirmed.Ok()) {
-        return confirmed;
-    }
     DeviceLink link(context.options);
-    if (Outcome opened = link.OpenUnlocked(); !opened.Ok()) {
+    if (Outcome opened =
+            ConfirmAndOpen(context, yes, text::kTextRestoreAudible, QStringLiteral("restore"), link);
+        !opened.Ok()) {
         return opened;
     }
     session::BackupRun run(link.Session(), language);
