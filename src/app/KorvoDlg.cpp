@@ -13,6 +13,7 @@
 #include "app/WindowFrame.h"
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
+#include "model/RegisterIds.h"
 #include "pages/AboutDlg.h"
 #include "pages/InDlg.h"
 #include "pages/MainDlg.h"
@@ -225,7 +226,7 @@ void KorvoDlg::SwitchLanguage(bool markRegister) {
     m_session->Model().System()[model::sys::kLanguage] = toEnglish ? 1 : 0;
     m_context->SetLanguage(toEnglish ? text::Language::English : text::Language::Chinese);
     if (markRegister) {
-        m_session->MarkRegister(1, 0);
+        m_session->MarkRegister(model::reg::kLanguage, 0);
     }
 }
 
@@ -248,7 +249,7 @@ void KorvoDlg::OnMuteButton() {
     for (int ch = 0; ch < model::kChannels; ++ch) {
         model.Output(ch)[model::out::kOn] = mute ? 0 : 1;
     }
-    m_session->MarkRegister(4, 0);
+    m_session->MarkRegister(model::reg::kGlobalOutput, 0);
     RedrawMuteButton();
     RefreshVisiblePage();
 }

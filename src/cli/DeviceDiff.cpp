@@ -6,14 +6,12 @@
 #include "cli/KeyOutput.h"
 #include "files/GpioFile.h"
 #include "files/PresetFile.h"
+#include "model/RegisterIds.h"
 #include "model/RegisterMap.h"
 
 namespace korvo::cli {
 
 namespace {
-
-constexpr int kTrackingRegister = 40;
-constexpr int kSelectorRegister = 131;
 
 QString Hex(std::span<const std::uint8_t> bytes) {
     QStringList pairs;
@@ -91,12 +89,13 @@ void PrintFolderDifferences(QTextStream& out, const model::ParamModel& device,
     PrintDifferences(out, device, *restored, RestoredKeys(false), raw);
     const model::SystemBlock& held = device.System();
     const model::SystemBlock& kept = backup.blocks.system;
-    PrintBytes(out, QStringLiteral("system.tracking"), RegisterBytes(held, kTrackingRegister),
-               RegisterBytes(kept, kTrackingRegister));
+    PrintBytes(out, QStringLiteral("system.tracking"), RegisterBytes(held, model::reg::kTracking),
+               RegisterBytes(kept, model::reg::kTracking));
     PrintBytes(out, QStringLiteral("system.sensitivity.selector"),
-               RegisterBytes(held, kSelectorRegister), RegisterBytes(kept, kSelectorRegister));
-    const auto heldGpio = RegisterBytes(held, files::kGpioRegister);
-    const auto keptGpio = RegisterBytes(kept, files::kGpioRegister);
+               RegisterBytes(held, model::reg::kSensitivitySelect),
+               RegisterBytes(kept, model::reg::kSensitivitySelect));
+    const auto heldGpio = RegisterBytes(held, model::reg::kGpio);
+    const auto keptGpio = RegisterBytes(kept, model::reg::kGpio);
     for (int pin = 0; pin < files::gpio::kPins; ++pin) {
         const auto at = static_cast<std::size_t>(pin * files::gpio::kRecordSize);
         PrintBytes(out, QStringLiteral("gpio.%1").arg(pin + 1),

@@ -1,11 +1,12 @@
 // gpio export|import|show: the six GPIO pins as a ".gpio" file, to and from the device.
 #include "cli/CliTexts.h"
 #include "cli/CommandReport.h"
-#include "cli/EditLedger.h"
 #include "cli/Commands.h"
 #include "cli/DeviceLink.h"
+#include "cli/EditLedger.h"
 #include "files/GpioFile.h"
 #include "files/GpioLayout.h"
+#include "model/RegisterIds.h"
 #include "session/GpioFileText.h"
 #include "text/StringTable.h"
 
@@ -137,12 +138,12 @@ Outcome Import(const CommandContext& context, const std::string& path) {
     // The pins go as register 192; after the link came back the device's block is compared and
     // the register sent again where it differs.
     const protocol::FrameHead write{protocol::code::kWrite, protocol::sub::kRegister, 0, 0,
-                                    static_cast<std::uint8_t>(files::kGpioRegister)};
+                                    static_cast<std::uint8_t>(model::reg::kGpio)};
     EditLedger ledger;
     const std::size_t item = ledger.AddItem(QStringLiteral("gpio"));
     const auto send = [&link, &ledger, &page, item, write] {
         files::StoreGpioPageForm(link.Model(), page);
-        link.Session().MarkRegister(files::kGpioRegister, 0);
+        link.Session().MarkRegister(model::reg::kGpio, 0);
         ledger.Need(item, write);
     };
     const auto held = [&link, &page] {

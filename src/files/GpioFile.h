@@ -65,7 +65,6 @@ GpioBlock GpioDeviceForm(const GpioBlock& page);
 // back into the model in device form. Registers are not marked here.
 GpioBlock ModelGpioPageForm(const model::ParamModel& model);
 void StoreGpioPageForm(model::ParamModel& model, const GpioBlock& page);
-inline constexpr int kGpioRegister = 192;
 
 // The field resets of the page: a new direction or control type clears the other fields, sets
 // the scene (or count) to 1 and clears the command.

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <span>
 
+#include "model/RegisterIds.h"
 #include "model/RegisterMap.h"
 #include "model/ValueSpans.h"
 
 namespace korvo::model {
 
 namespace {
-
-constexpr int kInputLinksRegister = 48;
-constexpr int kOutputLinksRegister = 64;
-constexpr int kSysExtraRegister = 176;
 
 bool IsRecord(EditArea area) {
     return area == EditArea::Input || area == EditArea::Output;
@@ -186,7 +183,7 @@ void EditStep::Apply(bool after, ParamModel& model, const MarkRegister& mark) co
             if (c.offset >= 0 && c.offset < kChannels) {
                 model.Links(side)[static_cast<std::size_t>(c.offset)] = value;
             }
-            registers.insert(side == Side::Input ? kInputLinksRegister : kOutputLinksRegister);
+            registers.insert(side == Side::Input ? reg::kInputLinks : reg::kOutputLinks);
             continue;
         }
         *Slot(model, c) = static_cast<std::uint8_t>(value);
@@ -197,7 +194,7 @@ void EditStep::Apply(bool after, ParamModel& model, const MarkRegister& mark) co
             }
             filtersTouched.insert({SideOf(c.area), c.channel});
         } else if (c.area == EditArea::SysExtra) {
-            registers.insert(kSysExtraRegister);
+            registers.insert(reg::kEcho);
         } else {
             for (const int id : RegistersAtSystemOffset(c.offset)) {
                 registers.insert(id);
@@ -256,11 +253,11 @@ std::vector<EditPlace> EditStep::Places() const {
         } else {
             p.isRegister = true;
             if (c.area == EditArea::InputLinks) {
-                p.registerId = kInputLinksRegister;
+                p.registerId = reg::kInputLinks;
             } else if (c.area == EditArea::OutputLinks) {
-                p.registerId = kOutputLinksRegister;
+                p.registerId = reg::kOutputLinks;
             } else if (c.area == EditArea::SysExtra) {
-                p.registerId = kSysExtraRegister;
+                p.registerId = reg::kEcho;
             } else {
                 const auto ids = RegistersAtSystemOffset(c.offset);
                 p.registerId = ids.empty() ? 0 : ids.front();

@@ -95,10 +95,6 @@ RouteCounts CountRoutes(const ParamModel& model);
 // Automatic mixer block, as the page edits it in the system block (registers 136..184).
 namespace automixer {
 
-inline constexpr int kModeRegister = 136;       // 16 bytes, index = input
-inline constexpr int kPriorityRegister = 152;   // 16 bytes, index = input
-inline constexpr int kGainRegister = 168;       // 16 bytes, index = input
-inline constexpr int kGlobalRegister = 184;     // bytes 48..55, index 0
 inline constexpr std::uint8_t kAutoBit = 0x02;  // takes part in automatic mixing
 inline constexpr std::uint8_t kOnBit = 0x01;    // not muted
 inline constexpr int kPriorityMax = 10;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "model/ParamModel.h"
+#include "model/RegisterIds.h"
 
 namespace korvo::model {
 
@@ -43,8 +44,6 @@ inline constexpr int kFeedbackPiece = in::kFeedback / kPieceSize;
 void SetFeedbackSuppressor(ParamModel& model, int input, int fbx);
 
 // --- phantom power (register 130) and sensitivity (register 132) -----------------------------
-inline constexpr int kPhantomRegister = 130;
-inline constexpr int kSensitivityRegister = 132;
 inline constexpr int kSensitivitySteps = 5;  // 0dB, -10dB .. -40dB
 bool PhantomOn(const SystemBlock& system, int input);
 void SetPhantom(SystemBlock& system, int input, bool on);
@@ -52,7 +51,6 @@ int Sensitivity(const SystemBlock& system, int input);
 void SetSensitivity(SystemBlock& system, int input, int step);
 
 // --- echo-canceller roles (register 176) -----------------------------------------------------
-inline constexpr int kEchoRegister = 176;
 inline constexpr int kEchoAutoMixerBit = 16;  // the automatic-mixer output: local or nothing
 enum class EchoRole { None = 0, Local = 1, Remote = 2 };
 EchoRole GetEchoRole(const SysExtraBlock& extra, int bit);
@@ -63,7 +61,7 @@ bool SetEchoRole(SysExtraBlock& extra, int bit, EchoRole role);
 EchoRole ToggleEchoRole(EchoRole current, EchoRole pressed);
 
 // --- meeting mode (register 70, system block 552..623) ---------------------------------------
-inline constexpr int kMeetingRegister = 70;
+inline constexpr int kMeetingRegister = reg::kMeeting;  // the name korvoctl's key table reads
 namespace meeting {
 inline constexpr int kMode = 0;   // 0 chairman, 1 free
 inline constexpr int kCount = 1;  // participants - 1, 0..15
@@ -82,7 +80,6 @@ int MeetingChoice(const SystemBlock& system, int offset);
 void SetMeetingChoice(SystemBlock& system, int offset, int index);
 
 // --- wall-panel keys (register 112) ----------------------------------------------------------
-inline constexpr int kWallRegister = 112;
 inline constexpr int kWallKeys = 12;
 inline constexpr int kWallIcons = 20;
 inline constexpr int kWallBlockSize = 16;

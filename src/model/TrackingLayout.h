@@ -4,8 +4,7 @@
 
 namespace korvo::model::sys::tracking {
 
-// Voice-tracking settings: the 8 bytes of register 40 at system block offset kTracking.
-inline constexpr int kRegister = 40;
+// Voice-tracking settings: the 8 bytes of the tracking register at system block offset kTracking.
 inline constexpr int kEnable = 0;
 inline constexpr int kDefaultMic = 1;  // 0..16
 inline constexpr int kThreshold = 2;   // u16, 0..600 shown as raw × 0.1 − 60

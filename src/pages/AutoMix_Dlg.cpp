@@ -9,6 +9,7 @@
 #include "controls/NumSpin.h"
 #include "controls/XPButton.h"
 #include "model/ByteOrder.h"
+#include "model/RegisterIds.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -87,7 +88,7 @@ void AutoMix_Dlg::OnGainFader(int input) {
 
 void AutoMix_Dlg::StoreGain(int input, int raw) {
     Block()[Index(block::kGain + input)] = static_cast<std::uint8_t>(raw);
-    Mark(am::kGainRegister, input);
+    Mark(model::reg::kAutoMixGain, input);
 }
 
 void AutoMix_Dlg::OnPriority(int input, int index) {
@@ -95,14 +96,14 @@ void AutoMix_Dlg::OnPriority(int input, int index) {
         return;
     }
     Block()[Index(block::kPriority + input)] = static_cast<std::uint8_t>(index);
-    Mark(am::kPriorityRegister, input);
+    Mark(model::reg::kAutoMixPriority, input);
 }
 
 void AutoMix_Dlg::OnModeButton(int input, controls::XPButton* button) {
     button->SetOn(!button->IsOn());
     Block()[Index(block::kInputFlags + input)] =
         am::Mode(AutoButton(input)->IsOn(), MuteButton(input)->IsOn());
-    Mark(am::kModeRegister, input);
+    Mark(model::reg::kAutoMixMode, input);
 }
 
 // --- mixer as a whole --------------------------------------------------------------------
@@ -119,7 +120,7 @@ void AutoMix_Dlg::StoreGlobal(Global g, int raw) {
     } else {
         Block()[Index(row.offset)] = static_cast<std::uint8_t>(raw);
     }
-    Mark(am::kGlobalRegister);
+    Mark(model::reg::kAutoMixGlobal);
 }
 
 void AutoMix_Dlg::OnGlobalField(Global g) {
@@ -138,14 +139,14 @@ void AutoMix_Dlg::OnGlobalSlider(Global g, int position) {
 
 void AutoMix_Dlg::OnSwitchMoved(int position) {
     Block()[Index(block::kOn)] = position != 0 ? 1 : 0;
-    Mark(am::kGlobalRegister);
+    Mark(model::reg::kAutoMixGlobal);
 }
 
 void AutoMix_Dlg::OnOutputMute() {
     std::uint8_t& on = Block()[Index(block::kOutputOn)];
     on = on != 0 ? 0 : 1;
     m_outputMute->SetOn(on == 0);  // lit red while the mixer's output is muted
-    Mark(am::kGlobalRegister);
+    Mark(model::reg::kAutoMixGlobal);
 }
 
 // --- refresh -----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "controls/BitmapSlider.h"
 #include "controls/ComBoxBtn.h"
 #include "model/ByteOrder.h"
+#include "model/RegisterIds.h"
 #include "model/TrackingLayout.h"
 #include "pages/CameraPanel.h"
 #include "pages/SpinField.h"
@@ -306,13 +307,13 @@ void CameraTrackingDlg::StoreTracking(int offset, int value) {
     auto& system = Context().Model().System();
     system[static_cast<std::size_t>(model::sys::kTracking + offset)] =
         static_cast<std::uint8_t>(value);
-    Context().Session().MarkRegister(tracking::kRegister);
+    Context().Session().MarkRegister(model::reg::kTracking);
 }
 
 void CameraTrackingDlg::StoreThreshold(int raw) {
     auto block = std::span(Context().Model().System()).subspan(model::sys::kTracking);
     model::WriteU16(block, tracking::kThreshold, static_cast<std::uint16_t>(raw));
-    Context().Session().MarkRegister(tracking::kRegister);
+    Context().Session().MarkRegister(model::reg::kTracking);
 }
 
 // Choosing microphone m shows its entry and makes the entry name itself; nothing is sent.

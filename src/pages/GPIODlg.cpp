@@ -13,6 +13,7 @@
 #include "controls/NumSpin.h"
 #include "controls/QuickEdit.h"
 #include "controls/XPButton.h"
+#include "model/RegisterIds.h"
 #include "pages/FileDialogs.h"
 #include "pages/QueuedFrameMessage.h"
 #include "protocol/FrameBuilders.h"
@@ -369,8 +370,7 @@ void GPIODlg::Save() {
         return;  // without a link the edit would be lost at the next connect: keep the copy
     }
     files::StoreGpioPageForm(model, m_page);
-    QueueWithMessage(Context(), this,
-                     protocol::BuildRegisterWriteFrame(model, files::kGpioRegister),
+    QueueWithMessage(Context(), this, protocol::BuildRegisterWriteFrame(model, model::reg::kGpio),
                      gpio::kTextTitle, gpio::kTextSaved);
 }
 

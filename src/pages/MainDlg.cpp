@@ -8,6 +8,7 @@
 #include "model/ByteOrder.h"
 #include "model/ChannelEdits.h"
 #include "model/Layout.h"
+#include "model/RegisterIds.h"
 #include "pages/ChannelStrip.h"
 #include "pages/OverviewArrow.h"
 #include "protocol/FrameBuilders.h"
@@ -24,10 +25,6 @@ constexpr int kGainOffset = model::in::kGain;
 constexpr int kLevelPiece = kOnOffset / model::kPieceSize;
 static_assert(model::out::kOn == kOnOffset && model::out::kGain == kGainOffset);
 static_assert(model::in::kGain / model::kPieceSize == kLevelPiece);
-
-constexpr int kInputLinksRegister = 48;
-constexpr int kOutputLinksRegister = 64;
-constexpr int kGlobalOutputRegister = 4;
 
 std::size_t At(int channel) {
     return static_cast<std::size_t>(channel);
@@ -145,7 +142,7 @@ void MainDlg::OnLinkChosen(int channel, int group) {
         return;
     }
     if (m_side == Side::Output) {
-        session.MarkRegister(kOutputLinksRegister);
+        session.MarkRegister(model::reg::kOutputLinks);
     }
     links[At(channel)] = group;
     // The joining channel takes its group's settings; the last member in channel order wins.
@@ -163,7 +160,7 @@ void MainDlg::OnLinkChosen(int channel, int group) {
     }
     RefreshStrip(channel);
     if (m_side == Side::Input) {
-        session.MarkRegister(kInputLinksRegister);
+        session.MarkRegister(model::reg::kInputLinks);
     } else {
         emit OutputLinkChanged(channel);
     }
@@ -174,7 +171,7 @@ void MainDlg::ApplyGlobalOutputRule(int channel) {
     if (!model::ApplyOutputOnRule(Context().Model(), channel)) {
         return;
     }
-    Context().Session().MarkRegister(kGlobalOutputRegister);
+    Context().Session().MarkRegister(model::reg::kGlobalOutput);
     emit GlobalOutputSwitchChanged();
 }
 
@@ -185,8 +182,8 @@ void MainDlg::ResetLinkGroups() {
     for (int k = 0; k < model::kChannels; ++k) {
         Strip(k)->SetLinkIndex(k);
     }
-    Context().Session().MarkRegister(kInputLinksRegister);
-    Context().Session().MarkRegister(kOutputLinksRegister);
+    Context().Session().MarkRegister(model::reg::kInputLinks);
+    Context().Session().MarkRegister(model::reg::kOutputLinks);
 }
 
 // --- device reports ----------------------------------------------------------------------

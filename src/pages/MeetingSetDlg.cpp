@@ -8,6 +8,7 @@
 #include "controls/ComBoxBtn.h"
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
+#include "model/RegisterIds.h"
 #include "model/SettingEdits.h"
 #include "text/TextIds.h"
 
@@ -188,7 +189,7 @@ void MeetingSetDlg::Store(controls::ComBoxBtn* selector, int offset, int index) 
     auto& system = Context().Model().System();
     model::SetMeetingChoice(system, offset, index);
     selector->SetCurrentIndex(model::MeetingChoice(system, offset));
-    Context().Session().MarkRegister(model::kMeetingRegister);
+    Context().Session().MarkRegister(model::reg::kMeeting);
 }
 
 }  // namespace korvo::pages

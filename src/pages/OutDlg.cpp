@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "model/ByteOrder.h"
+#include "model/RegisterIds.h"
 #include "pages/DelayBlock.h"
 #include "pages/DynamicsBlock.h"
 #include "text/TextIds.h"
@@ -13,7 +14,6 @@ namespace out = model::out;
 
 namespace {
 constexpr int kLimiterThresholdOffset = 60;  // −60 … +20 dB
-constexpr int kGlobalOutputRegister = 4;
 }  // namespace
 
 OutDlg::OutDlg(AppContext& context, QWidget* parent)
@@ -45,7 +45,7 @@ void OutDlg::RelabelSideControls() {
 void OutDlg::AfterOnFlagChanged(int channel) {
     if (model::ApplyOutputOnRule(Context().Model(), channel)) {
         // Marked, unlike the device's own habit, so that the device and the window agree.
-        Context().Session().MarkRegister(kGlobalOutputRegister);
+        Context().Session().MarkRegister(model::reg::kGlobalOutput);
         emit GlobalOutputSwitchChanged();
     }
 }

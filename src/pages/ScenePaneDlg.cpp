@@ -9,6 +9,7 @@
 #include "controls/GdipButton.h"
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
+#include "model/RegisterIds.h"
 #include "pages/ProgramNames.h"
 #include "text/TextIds.h"
 
@@ -122,7 +123,7 @@ void ScenePaneDlg::OnOk() {
     }
     accept();
     if (changed) {
-        Context().Session().MarkRegister(model::kWallRegister);
+        Context().Session().MarkRegister(model::reg::kWallPanel);
         emit Written();
     }
 }

@@ -9,6 +9,7 @@
 
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
+#include "model/RegisterIds.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -57,24 +58,26 @@ constexpr std::array<int, model::kOutputPieces> kOutputPieceTexts = {text::kText
                                                                      text::kTextFieldRouting,
                                                                      text::kTextFieldRouting};
 
+namespace reg = model::reg;
+
 struct RegisterWords {
     int firstId;
     int lastId;
     int textId;
 };
 constexpr std::array kRegisterWords = std::to_array<RegisterWords>({
-    {1, 1, text::kTextRegisterLanguage},
-    {4, 4, text::kTextRegisterGlobalOutput},
-    {40, 40, text::kTextRegisterTracking},
-    {48, 48, text::kTextRegisterInputLinks},
-    {64, 64, text::kTextRegisterOutputLinks},
-    {70, 70, text::kTextRegisterMeeting},
-    {112, 112, text::kTextRegisterWallPanel},
-    {128, 132, text::kTextRegisterInputSettings},
-    {136, 168, text::kTextRegisterAutoMix},
-    {176, 176, text::kTextRegisterEcho},
-    {184, 184, text::kTextRegisterAutoMix},
-    {192, 192, text::kTextRegisterGpio},
+    {reg::kLanguage, reg::kLanguage, text::kTextRegisterLanguage},
+    {reg::kGlobalOutput, reg::kGlobalOutput, text::kTextRegisterGlobalOutput},
+    {reg::kTracking, reg::kTracking, text::kTextRegisterTracking},
+    {reg::kInputLinks, reg::kInputLinks, text::kTextRegisterInputLinks},
+    {reg::kOutputLinks, reg::kOutputLinks, text::kTextRegisterOutputLinks},
+    {reg::kMeeting, reg::kMeeting, text::kTextRegisterMeeting},
+    {reg::kWallPanel, reg::kWallPanel, text::kTextRegisterWallPanel},
+    {reg::kInputSettingsFirst, reg::kSensitivity, text::kTextRegisterInputSettings},
+    {reg::kAutoMixMode, reg::kAutoMixGain, text::kTextRegisterAutoMix},
+    {reg::kEcho, reg::kEcho, text::kTextRegisterEcho},
+    {reg::kAutoMixGlobal, reg::kAutoMixGlobal, text::kTextRegisterAutoMix},
+    {reg::kGpio, reg::kGpio, text::kTextRegisterGpio},
 });
 
 QString PieceWords(const AppContext& context, Side side, int piece) {

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "links/LinkUrl.h"
+#include "model/RegisterIds.h"
 #include "protocol/Frame.h"
 #include "protocol/NetworkStep.h"
 #include "session/Session.h"
@@ -37,7 +38,6 @@ constexpr int kRealTickMs = 100;
 // Generous bounds for a loaded machine; a blocking read would stall for seconds.
 constexpr int kLongestStallMs = 1000;
 constexpr int kFastCellLimitMs = 40000;
-constexpr int kInputLinkRegister = 48;
 
 enum class Fault { Silent, Drop, Corrupt, Split, Coalesce, CloseMidFrame, Restart };
 enum class Work {
@@ -160,7 +160,7 @@ protected:
         for (int ch : {0, 1, 2}) {
             model.Links(Side::Input)[static_cast<std::size_t>(ch)] = 0;
         }
-        ASSERT_TRUE(session->MarkRegister(kInputLinkRegister));
+        ASSERT_TRUE(session->MarkRegister(model::reg::kInputLinks));
         ASSERT_TRUE(WaitUntil([&] { return device.Image().System()[model::sys::kInputLinks + 2] == 0; },
                               10000));
         const int piece = model::in::kDelay / model::kPieceSize;

@@ -10,6 +10,7 @@
 #include "controls/NumSpin.h"
 #include "controls/XPButton.h"
 #include "model/ByteOrder.h"
+#include "model/RegisterIds.h"
 #include "model/TrackingLayout.h"
 #include "pages/CameraPanel.h"
 #include "pages/CameraTrackingDlg.h"
@@ -80,7 +81,7 @@ TEST_F(CameraTrackingDlgTest, TrackingSettingsGoThroughRegister40) {
     CameraTrackingDlg page(context);
     Choose(page.ChoiceSelector(CameraTrackingDlg::kResendGap), 4);
     EXPECT_EQ(Tracking(tracking::kResendGap), 4);
-    EXPECT_TRUE(session.Model().Registers().IsMarked(tracking::kRegister));
+    EXPECT_TRUE(session.Model().Registers().IsMarked(model::reg::kTracking));
     Type(page.ThresholdField(), "-20");
     EXPECT_EQ(model::ReadU16(std::span(session.Model().System()), model::sys::kTracking + 2), 400);
     EXPECT_EQ(page.ThresholdSlider()->GetPos(), 400);
