@@ -79,8 +79,10 @@ public:
             std::abort();
         }
     }
-    void DeviceChanged(int kind, int channel) override {
-        if (kind >= 3 && kind <= 7 && (channel < 0 || channel >= korvo::model::kChannels)) {
+    void DeviceChanged(korvo::protocol::DeviceChange kind, int channel) override {
+        using korvo::protocol::DeviceChange;
+        if (kind >= DeviceChange::InputOn && kind <= DeviceChange::Crosspoint &&
+            (channel < 0 || channel >= korvo::model::kChannels)) {
             std::abort();
         }
     }

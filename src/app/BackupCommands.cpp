@@ -22,8 +22,6 @@ namespace korvo::app {
 
 namespace {
 
-constexpr int kPleaseOpenTheLink = 20425;  // "请先联机" / "Please open the Link"
-
 // A question opened without blocking, the answer that does something not the default (the room
 // hears it: saying yes takes a deliberate click); `then` runs on yes.
 void AskWith(KorvoDlg& window, const QString& question, const QString& yes, const QString& no,
@@ -65,7 +63,7 @@ bool BackupCommands::Refused() {
         return true;
     }
     if (!m_window.Session().IsConnected()) {
-        context.ShowMessage(&m_window, QString(), context.Text(kPleaseOpenTheLink));
+        context.ShowMessage(&m_window, QString(), context.Text(text::kTextOpenLinkFirst));
         return true;
     }
     return false;
@@ -199,7 +197,7 @@ bool BackupCommands::StartRun(Mode mode) {
             });
         connect(m_run, &session::BackupRun::Finished, this, &BackupCommands::OnRunFinished);
     }
-    m_window.OpenWaitingDialog(0);
+    m_window.OpenWaitingDialog(pages::WaitingMode::Waiting);
     m_window.HoldWaitingDialog(true);
     bool started = false;
     switch (mode) {

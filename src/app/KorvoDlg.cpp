@@ -108,7 +108,8 @@ void KorvoDlg::SetupSessionSignals() {
     connect(s, &session::Session::Connected, this, [this] {
         m_topBar->SetConnected(true);
         m_stack->setEnabled(true);
-        OpenWaitingDialog(0, true);  // the device's image is read; closed when it has arrived
+        OpenWaitingDialog(pages::WaitingMode::Waiting,
+                          true);  // the device's image is read; closed when it has arrived
     });
     connect(s, &session::Session::Reconnecting, this, &KorvoDlg::ShowReconnecting);
     connect(s, &session::Session::Resynced, this, [this] {
@@ -122,14 +123,12 @@ void KorvoDlg::SetupSessionSignals() {
                 }
             });
     connect(s, &session::Session::UnsentEditsFound, this, &KorvoDlg::ShowUnsentEdits);
-    connect(s, &session::Session::ConnectFailed, this, [this](int kind, const QString& detail) {
+    const auto failed = [this](links::LinkKind kind, const links::LinkFailure& failure) {
         ShowDisconnected();
-        ShowLinkFailure(kind, detail);
-    });
-    connect(s, &session::Session::LinkFailed, this, [this](int kind) {
-        ShowDisconnected();
-        ShowLinkFailure(kind);
-    });
+        ShowLinkFailure(kind, failure);
+    };
+    connect(s, &session::Session::ConnectFailed, this, failed);
+    connect(s, &session::Session::LinkFailed, this, failed);
     connect(s, &session::Session::ImageLoaded, this, &KorvoDlg::OnImageLoaded);
     connect(s, &session::Session::LevelsUpdated, this, &KorvoDlg::OnLevels);
     connect(s, &session::Session::SystemBlockLoaded, this, &KorvoDlg::OnSystemBlockLoaded);
@@ -226,7 +225,7 @@ void KorvoDlg::SwitchLanguage(bool markRegister) {
     m_session->Model().System()[model::sys::kLanguage] = toEnglish ? 1 : 0;
     m_context->SetLanguage(toEnglish ? text::Language::English : text::Language::Chinese);
     if (markRegister) {
-        m_session->MarkRegister(model::reg::kLanguage, 0);
+        m_session->SendSettings(session::SettingsBlock::Language);
     }
 }
 

@@ -20,6 +20,7 @@ class MainDlg;
 class OutDlg;
 class UnsentEditsDlg;
 class WaitingDlg;
+enum class WaitingMode;
 }  // namespace korvo::pages
 
 namespace korvo::app {
@@ -67,7 +68,7 @@ public:
     // arrival of an image, a finished operation or the end of the link close it; a cancellable
     // notice (reads of the device, where stopping loses nothing: the model stays as it was) also
     // offers Cancel, which closes the link.
-    void OpenWaitingDialog(int mode, bool cancellable = false);
+    void OpenWaitingDialog(pages::WaitingMode mode, bool cancellable = false);
     void CloseWaitingDialog();
     // While held (a backup or restore runs), arriving images and finished operations leave the
     // waiting dialog open; only the end of the link still closes it.
@@ -80,7 +81,7 @@ public:
 
 signals:
     // A link failure message was shown (tests, logs).
-    void LinkFailureShown(int kind, const QString& text);
+    void LinkFailureShown(links::LinkKind kind, const QString& text);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -100,10 +101,9 @@ private:
     void OnImageLoaded(int program);
     void OnFrameRefused(const protocol::FrameHead& sent);
     void OnSystemBlockLoaded();
-    void OnDeviceChanged(int kind, int channel);
-    void OnDeviceLevelChanged(model::Side side, int channel, bool mute);
+    void OnDeviceChanged(protocol::DeviceChange kind, int channel);
     void OnLevels();
-    void ShowLinkFailure(int kind, const QString& detail = QString());
+    void ShowLinkFailure(links::LinkKind kind, const links::LinkFailure& failure);
     void ShowDisconnected();
     void ShowReconnecting(int attempt);
     void ShowUnsentEdits();

@@ -8,7 +8,6 @@
 #include "app/KorvoDlg.h"
 #include "app/TopBar.h"
 #include "app/WindowFrame.h"
-#include "links/LinkTexts.h"
 #include "pages/ConnectDlg.h"
 #include "pages/InDlg.h"
 #include "pages/MainDlg.h"
@@ -17,6 +16,7 @@
 #include "pages/UnsentEditsDlg.h"
 #include "pages/WaitingDlg.h"
 #include "session/FrameNames.h"
+#include "session/LinkWords.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -88,12 +88,13 @@ void KorvoDlg::ShowUnsentEdits() {
     m_unsent->open();
 }
 
-void KorvoDlg::ShowLinkFailure(int kind, const QString& detail) {
-    if (kind == static_cast<int>(links::LinkKind::Serial) && !detail.isEmpty()) {
-        m_context->ShowMessage(this, QString(), detail);  // the port's own complaint comes first
+// A serial link says what went wrong with the port first ("Unable to open COM-port").
+void KorvoDlg::ShowLinkFailure(links::LinkKind kind, const links::LinkFailure& failure) {
+    if (kind == links::LinkKind::Serial && failure.error != links::LinkError::None) {
+        m_context->ShowMessage(this, QString(),
+                               session::LinkErrorText(failure, m_context->Language()));
     }
-    const QString text =
-        links::LinkFailureText(static_cast<links::LinkKind>(kind), m_context->Language());
+    const QString text = session::LinkFailureText(kind, m_context->Language());
     m_context->ShowMessage(this, QString(), text);
     emit LinkFailureShown(kind, text);
 }
@@ -135,48 +136,19 @@ void KorvoDlg::OnSystemBlockLoaded() {
     RefreshVisiblePage();  // the automatic mixer's values live in the system block
 }
 
-void KorvoDlg::OnDeviceChanged(int kind, int channel) {
-    auto& model = m_session->Model();
-    switch (kind) {
-        case 2: {
-            const std::uint8_t on = model.System()[model::sys::kGlobalOutput] != 0 ? 1 : 0;
-            for (int ch = 0; ch < model::kChannels; ++ch) {
-                model.Output(ch)[model::out::kOn] = on;
-            }
-            RedrawMuteButton();
-            RefreshVisiblePage();
-            return;
-        }
-        case 3:
-        case 4:
-            OnDeviceLevelChanged(kind == 3 ? Side::Input : Side::Output, channel, true);
-            return;
-        case 5:
-        case 6:
-            OnDeviceLevelChanged(kind == 5 ? Side::Input : Side::Output, channel, false);
-            return;
-        case 7:  // a crosspoint: only the overview shows it
-            if (m_currentPage == kOverview) {
-                m_overview->RefreshFromModel();
-            }
-            return;
-        default:
-            return;  // kind 1: the session reads the image again
-    }
-}
-
-// A mute or gain the device changed goes to the page on show: the overview shows both sides, a
-// channel page only its own.
-void KorvoDlg::OnDeviceLevelChanged(Side side, int channel, bool mute) {
-    if (m_currentPage == kOverview) {
-        mute ? m_overview->OnDeviceMuteChanged(side, channel)
-             : m_overview->OnDeviceGainChanged(side, channel);
+// Mutes, gains and crosspoints the device changed reach the page on show through its own
+// subscription; the global mute is the window's.
+void KorvoDlg::OnDeviceChanged(protocol::DeviceChange kind, int /*channel*/) {
+    if (kind != protocol::DeviceChange::GlobalMute) {
         return;
     }
-    pages::ChannelPage* page = VisibleChannelPage();
-    if (page != nullptr && page->PageSide() == side) {
-        mute ? page->OnDeviceMuteChanged(channel) : page->OnDeviceGainChanged(channel);
+    auto& model = m_session->Model();
+    const std::uint8_t on = model.System()[model::sys::kGlobalOutput] != 0 ? 1 : 0;
+    for (int ch = 0; ch < model::kChannels; ++ch) {
+        model.Output(ch)[model::out::kOn] = on;
     }
+    RedrawMuteButton();
+    RefreshVisiblePage();
 }
 
 void KorvoDlg::OnLevels() {
@@ -185,7 +157,7 @@ void KorvoDlg::OnLevels() {
     }
 }
 
-void KorvoDlg::OpenWaitingDialog(int mode, bool cancellable) {
+void KorvoDlg::OpenWaitingDialog(pages::WaitingMode mode, bool cancellable) {
     if (m_waiting) {
         return;
     }

@@ -10,7 +10,7 @@
 #include "pages/FileDialogs.h"
 #include "pages/MainDlg.h"
 #include "pages/Program_Dlg.h"
-#include "protocol/Frame.h"
+#include "pages/WaitingDlg.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -23,7 +23,8 @@ void ProgramCommands::Load() {
     if (Refused()) {
         return;
     }
-    auto* dialog = new pages::Program_Dlg(m_window.Context(), 0, &m_window);
+    auto* dialog =
+        new pages::Program_Dlg(m_window.Context(), pages::ProgramListMode::Load, &m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &pages::Program_Dlg::LoadChosen, this, &ProgramCommands::Recall);
     dialog->open();
@@ -33,7 +34,8 @@ void ProgramCommands::Save() {
     if (Refused()) {
         return;
     }
-    auto* dialog = new pages::Program_Dlg(m_window.Context(), 1, &m_window);
+    auto* dialog =
+        new pages::Program_Dlg(m_window.Context(), pages::ProgramListMode::Save, &m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &pages::Program_Dlg::SaveChosen, this, &ProgramCommands::Store);
     dialog->open();
@@ -41,15 +43,17 @@ void ProgramCommands::Save() {
 
 void ProgramCommands::Recall(int program) {
     if (m_window.Session().RequestImage(program)) {
-        m_window.OpenWaitingDialog(0, true);  // closed when the program's image has arrived
+        m_window.OpenWaitingDialog(pages::WaitingMode::Waiting,
+                                   true);  // closed when the program's image has arrived
     }
 }
 
 void ProgramCommands::Store(int program) {
-    const bool sent = m_window.Session().StartProgramTransfer(protocol::code::kStoreProgram, program);
+    const bool sent = m_window.Session().StoreProgram(program);
     m_window.UpdateProgramLabel(program);
     if (sent) {
-        m_window.OpenWaitingDialog(0);  // closed when the device confirms the store
+        m_window.OpenWaitingDialog(
+            pages::WaitingMode::Waiting);  // closed when the device confirms the store
     }
 }
 
@@ -109,10 +113,11 @@ bool ProgramCommands::ImportPresetFrom(const QString& path) {
         context.ShowMessage(&m_window, QString(), context.Text(text::kTextMusicFileReadError));
     }
     // Whatever the result, the device receives the image the model now holds.
-    const bool sent = m_window.Session().StartProgramTransfer(protocol::code::kWriteImage, 0);
+    const bool sent = m_window.Session().WriteImage();
     m_window.UpdateProgramLabel(0);
     if (sent) {
-        m_window.OpenWaitingDialog(0);  // closed when the device confirms the image write
+        m_window.OpenWaitingDialog(
+            pages::WaitingMode::Waiting);  // closed when the device confirms the image write
     }
     m_window.ShowPage(m_window.CurrentPage(), false);
     m_window.Overview().ResetLinkGroups();

@@ -12,6 +12,7 @@
 #include "pages/SYSDlg.h"
 #include "pages/ScenePaneDlg.h"
 #include "pages/ShowCommandDlg.h"
+#include "pages/WaitingDlg.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -53,7 +54,7 @@ QWidget* OpenMeeting(KorvoDlg& window) {
 pages::ScenePaneDlg* OpenWallPanelDialog(KorvoDlg& window) {
     auto* dialog = OpenOver<pages::ScenePaneDlg>(window);
     QObject::connect(dialog, &pages::ScenePaneDlg::Written, &window,
-                     [&window] { window.OpenWaitingDialog(1); });
+                     [&window] { window.OpenWaitingDialog(pages::WaitingMode::Downloading); });
     return dialog;
 }
 

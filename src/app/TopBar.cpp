@@ -6,7 +6,7 @@
 
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
-#include "links/LinkTexts.h"
+#include "session/LinkWords.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -25,8 +25,16 @@ constexpr controls::skin::Icon kButtonIcons[TopBar::kButtons] = {
     controls::skin::Icon::Plus, controls::skin::Icon::Minus,     controls::skin::Icon::None,
     controls::skin::Icon::Power};
 
-// The link-state label while a lost link is being opened again: amber, between red and green.
-constexpr links::Rgb kReconnectingColour{255, 191, 0};
+// The link-state label: green while connected, red while not, and amber (between the two)
+// while a lost link is being opened again.
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+constexpr Rgb kConnectedColour{0, 255, 0};
+constexpr Rgb kNotConnectedColour{255, 0, 0};
+constexpr Rgb kReconnectingColour{255, 191, 0};
 // The bar with a program name beside it keeps to a 1280-pixel wide window; the stretch beside
 // the labels takes what a wider window adds.
 constexpr int kPageButtonWidth = 84;
@@ -168,19 +176,20 @@ QString TopBar::LinkStateText() const {
 }
 
 void TopBar::ShowLinkState() {
-    auto look = links::LinkStateFor(m_connected, m_context.Language());
+    QString label = session::LinkStateText(m_connected, m_context.Language());
+    Rgb colour = m_connected ? kConnectedColour : kNotConnectedColour;
     if (m_reconnectAttempt > 0) {
-        look.text = m_context.Text(text::kTextReconnecting).arg(m_reconnectAttempt);
-        look.colour = kReconnectingColour;
+        label = m_context.Text(text::kTextReconnecting).arg(m_reconnectAttempt);
+        colour = kReconnectingColour;
     } else if (m_noReplyAttempt > 0) {
-        look.text = m_context.Text(text::kTextDeviceNoReply).arg(m_noReplyAttempt);
-        look.colour = kReconnectingColour;
+        label = m_context.Text(text::kTextDeviceNoReply).arg(m_noReplyAttempt);
+        colour = kReconnectingColour;
     }
-    m_linkState->setText(look.text);
+    m_linkState->setText(label);
     m_linkState->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);")
-                                   .arg(look.colour.red)
-                                   .arg(look.colour.green)
-                                   .arg(look.colour.blue));
+                                   .arg(colour.red)
+                                   .arg(colour.green)
+                                   .arg(colour.blue));
 }
 
 void TopBar::Relabel() {

@@ -9,7 +9,6 @@
 #include "app/UndoStep.h"
 #include "pages/AppContext.h"
 #include "pages/UnsentEditsDlg.h"
-#include "protocol/Dispatch.h"
 #include "session/Session.h"
 #include "text/TextIds.h"
 
@@ -77,11 +76,7 @@ void UndoRecorder::Step::redo() {
 }
 
 void UndoRecorder::Step::Apply(bool after) {
-    auto& session = m_recorder.m_session;
-    const auto mark = [&session](int id, std::uint8_t channel) {
-        session.MarkRegister(id, channel);
-    };
-    after ? m_step.Redo(session.Model(), mark) : m_step.Undo(session.Model(), mark);
+    m_recorder.m_session.ApplyEditStep(m_step, after);
     m_recorder.Applied();
 }
 
@@ -220,8 +215,8 @@ void UndoRecorder::Rebaseline() {
 
 // The bytes a device's notice wrote (and the linked channels the window copied them to) are
 // where the next step starts; a gesture under way keeps the rest of what it changed.
-void UndoRecorder::OnDeviceChanged(int kind, int channel) {
-    namespace change = protocol::change;
+void UndoRecorder::OnDeviceChanged(protocol::DeviceChange kind, int channel) {
+    using Change = protocol::DeviceChange;
     auto& params = m_session.Model();
     std::set<model::ParamModel::PieceRef> taken;
     const auto takeLinkedLevels = [&](Side side) {
@@ -236,19 +231,19 @@ void UndoRecorder::OnDeviceChanged(int kind, int channel) {
             }
         }
     };
-    if (kind == change::kGlobalMute) {
+    if (kind == Change::GlobalMute) {
         m_baseline.Take(params, EditArea::System, 0, model::sys::kGlobalOutput, 1);
         for (int ch = 0; ch < model::kChannels; ++ch) {
             m_baseline.Take(params, EditArea::Output, ch, model::out::kOn, 1);
         }
-    } else if (kind >= change::kInputOn && kind <= change::kOutputGain &&
-               channel >= 0 && channel < model::kChannels) {
-        const bool input = kind == change::kInputOn || kind == change::kInputGain;
-        const bool gain = kind == change::kInputGain || kind == change::kOutputGain;
+    } else if (kind >= Change::InputOn && kind <= Change::OutputGain && channel >= 0 &&
+               channel < model::kChannels) {
+        const bool input = kind == Change::InputOn || kind == Change::InputGain;
+        const bool gain = kind == Change::InputGain || kind == Change::OutputGain;
         m_baseline.Take(params, input ? EditArea::Input : EditArea::Output, channel,
                         gain ? model::in::kGain : model::in::kOn, gain ? 2 : 1);
         takeLinkedLevels(input ? Side::Input : Side::Output);
-    } else if (kind == change::kCrosspoint) {
+    } else if (kind == Change::Crosspoint) {
         m_baseline.Take(params, EditArea::Output, channel, model::out::kCrosspoints,
                         model::out::kCrosspointCount);
     }

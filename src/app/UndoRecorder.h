@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/EditStep.h"
+#include "protocol/DeviceChange.h"
 
 class QAbstractButton;
 class QMessageBox;
@@ -81,7 +82,7 @@ private:
     void FlushLater();
     void Flush();
     void Record(QObject* control);
-    void OnDeviceChanged(int kind, int channel);
+    void OnDeviceChanged(protocol::DeviceChange kind, int channel);
     void Applied();
     Step* Next(bool undoing) const;
     void UndoOrRedo(bool undoing);

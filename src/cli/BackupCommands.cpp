@@ -36,7 +36,7 @@ Outcome OneWord(const CommandArgs& args, const char* usage, QString& word) {
 
 // An audible command says so; on a terminal it asks, elsewhere it needs --yes.
 Outcome Confirm(const CommandContext& context, bool yes, int warning, const QString& command) {
-    const links::TextLanguage language = context.options.language;
+    const text::Language language = context.options.language;
     context.err << "korvoctl: " << TableText(warning, language) << u'\n';
     context.err.flush();
     if (yes) {
@@ -82,7 +82,7 @@ class AudibleRun {
 public:
     AudibleRun(const CommandContext& context, DeviceLink& link, session::BackupRun& run)
         : m_link(link), m_run(run) {
-        const links::TextLanguage language = context.options.language;
+        const text::Language language = context.options.language;
         QObject::connect(
             &run, &session::BackupRun::Progress, &link,
             [&context, language](int step, int total, const QString& what) {
@@ -131,7 +131,7 @@ QString DeviceName(const GlobalOptions& options) {
 // What a backup that did not succeed says beyond the run's own lines: where the live settings
 // are kept and, when they did not go back, how to put them back.
 QStringList RecoveryLines(const session::BackupRun& run, const session::BackupTarget& target,
-                          links::TextLanguage language) {
+                          text::Language language) {
     QStringList lines;
     const QString file = target.RecoveryFile();
     if (file.isEmpty()) {
@@ -152,7 +152,7 @@ Outcome RunBackup(const CommandContext& context, CommandArgs& args) {
     if (Outcome usage = OneWord(args, "backup DIR [--yes]", dir); !usage.Ok()) {
         return usage;
     }
-    const links::TextLanguage language = context.options.language;
+    const text::Language language = context.options.language;
     // The target is checked whole, and its partial folder made, before the room hears anything.
     session::BackupTarget target;
     if (const session::FolderReport refused = session::BackupTarget::Prepare(dir, target);
@@ -201,7 +201,7 @@ Outcome RunRestore(const CommandContext& context, CommandArgs& args) {
     if (Outcome usage = OneWord(args, "restore DIR [--yes]", dir); !usage.Ok()) {
         return usage;
     }
-    const links::TextLanguage language = context.options.language;
+    const text::Language language = context.options.language;
     // A damaged or partial folder is refused before anything is sent.
     session::BackupImage image;
     if (const session::FolderReport read = session::ReadBackupFolder(dir, image); !read.Ok()) {
@@ -232,7 +232,7 @@ Outcome RunDiff(const CommandContext& context, CommandArgs& args) {
         !usage.Ok()) {
         return usage;
     }
-    const links::TextLanguage language = context.options.language;
+    const text::Language language = context.options.language;
     const bool folder = QFileInfo(path).isDir();
     session::BackupImage image;
     auto file = std::make_unique<model::ParamModel>();

@@ -3,10 +3,11 @@
 
 #include "cli/CliTexts.h"
 #include "cli/CommandReport.h"
-#include "cli/EditLedger.h"
 #include "cli/Commands.h"
 #include "cli/DeviceLink.h"
+#include "cli/EditLedger.h"
 #include "protocol/CameraCommands.h"
+#include "protocol/CameraFrames.h"
 
 namespace korvo::cli {
 

@@ -86,8 +86,7 @@ struct GlobalParser {
         if (value != u"en" && value != u"zh") {
             return Outcome::Usage(QStringLiteral("--lang takes en or zh"));
         }
-        options.language =
-            value == u"en" ? links::TextLanguage::English : links::TextLanguage::Chinese;
+        options.language = value == u"en" ? text::Language::English : text::Language::Chinese;
         return Outcome::Success();
     }
 

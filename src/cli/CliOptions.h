@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "cli/Outcome.h"
-#include "links/LinkTexts.h"
 #include "links/LinkUrl.h"
+#include "text/Language.h"
 
 namespace korvo::cli {
 
@@ -20,7 +20,7 @@ inline constexpr int kMaxRetries = 100;
 // Options that apply to every command.
 struct GlobalOptions {
     std::optional<links::LinkUrl> link;  // --host, --serial [--baud], --usb
-    links::TextLanguage language = links::TextLanguage::English;
+    text::Language language = text::Language::English;
     int timeoutMs = kDefaultTimeoutSec * 1000;  // the longest wait for any one reply
     bool timeoutGiven = false;
     bool trace = false;

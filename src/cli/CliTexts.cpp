@@ -10,7 +10,7 @@ namespace korvo::cli {
 namespace {
 
 // One heading for every failed read, whatever the cause that follows it.
-QString StatusText(files::PresetStatus status, links::TextLanguage language) {
+QString StatusText(files::PresetStatus status, text::Language language) {
     switch (status) {
         case files::PresetStatus::Ok:
             return {};
@@ -35,7 +35,7 @@ QString Printable(const std::string& text) {
     return u'"' + shown + u'"';
 }
 
-QString IssueText(const files::PresetReport& report, links::TextLanguage language) {
+QString IssueText(const files::PresetReport& report, text::Language language) {
     using files::PresetIssue;
     switch (report.issue) {
         case PresetIssue::None:
@@ -62,12 +62,12 @@ QString IssueText(const files::PresetReport& report, links::TextLanguage languag
 
 }  // namespace
 
-QString TableText(int textId, links::TextLanguage language) {
+QString TableText(int textId, text::Language language) {
     const std::string_view text = text::Text(textId, language);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString OutputFailureText(const QTextStream& out, links::TextLanguage language) {
+QString OutputFailureText(const QTextStream& out, text::Language language) {
     if (out.status() == QTextStream::Ok) {
         return {};
     }
@@ -78,7 +78,7 @@ QString OutputFailureText(const QTextStream& out, links::TextLanguage language) 
     return TableText(text::kTextCannotWriteOutput, language).arg(reason);
 }
 
-QString CliTextFor(CliText id, links::TextLanguage language) {
+QString CliTextFor(CliText id, text::Language language) {
     int textId = 0;
     switch (id) {
         case CliText::MusicFileReadError:
@@ -96,7 +96,7 @@ QString CliTextFor(CliText id, links::TextLanguage language) {
 }
 
 QString PresetReportText(const files::PresetReport& report, const QString& path,
-                         links::TextLanguage language) {
+                         text::Language language) {
     if (report.status == files::PresetStatus::Ok) {
         return {};
     }

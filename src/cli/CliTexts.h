@@ -4,7 +4,7 @@
 #include <QTextStream>
 
 #include "files/PresetFile.h"
-#include "links/LinkTexts.h"
+#include "text/Language.h"
 
 namespace korvo::cli {
 
@@ -15,18 +15,18 @@ enum class CliText {
     Locked,               // the device's panel is locked, and what to do about it
 };
 
-QString CliTextFor(CliText id, links::TextLanguage language);
+QString CliTextFor(CliText id, text::Language language);
 // Any text of the string table by its id.
-QString TableText(int textId, links::TextLanguage language);
+QString TableText(int textId, text::Language language);
 
 // The failure of a command whose output could not be written (a full disk, a closed standard
 // output); empty while every write and flush of out succeeded.
-QString OutputFailureText(const QTextStream& out, links::TextLanguage language);
+QString OutputFailureText(const QTextStream& out, text::Language language);
 
 // The window's message for a failed preset read or write, then the file and the cause:
 // "MusicFile read Error: room.qv: too short (12 bytes)"; every failed read has that heading.
 // Empty for a report without a failure.
 QString PresetReportText(const files::PresetReport& report, const QString& path,
-                         links::TextLanguage language);
+                         text::Language language);
 
 }  // namespace korvo::cli

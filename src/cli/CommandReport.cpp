@@ -7,7 +7,6 @@ namespace korvo::cli {
 
 namespace {
 
-constexpr int kProgramChangeKind = 1;
 const QString kNoItems = QStringLiteral("-");
 
 QString ListOrDash(const QStringList& items) {
@@ -40,8 +39,8 @@ void FollowAnswers(DeviceLink& link, EditLedger& ledger) {
                      [&ledger](const protocol::FrameHead& sent) { ledger.OnGivenUp(sent); });
     // Connected after the link's own handler, which notes the frame in flight first.
     QObject::connect(&session, &session::Session::DeviceChanged, &link,
-                     [&link, &ledger](int kind, int) {
-                         if (kind == kProgramChangeKind) {
+                     [&link, &ledger](protocol::DeviceChange kind, int) {
+                         if (kind == protocol::DeviceChange::Reread) {
                              ledger.Freeze(link.InFlightAtProgramChange());
                          }
                      });
@@ -60,7 +59,7 @@ Outcome AwaitLedger(DeviceLink& link, const EditLedger& ledger) {
 
 Outcome LedgerOutcome(const CommandContext& context, const QString& command, DeviceLink& link,
                       const EditLedger& ledger, const Outcome& waited) {
-    const links::TextLanguage language = context.options.language;
+    const text::Language language = context.options.language;
     if (waited.Ok() && ledger.AllApplied()) {
         return Outcome::Success();
     }

@@ -10,6 +10,7 @@
 #include "links/NetPort.h"
 #include "links/TransportFactory.h"
 #include "protocol/Frame.h"
+#include "session/LinkWords.h"
 #include "text/TextIds.h"
 
 namespace korvo::cli {
@@ -20,7 +21,6 @@ constexpr int kCheckMs = 5;
 constexpr int kLoopDone = 0;
 constexpr int kLoopFailed = 1;
 constexpr int kLoopTimedOut = 2;
-constexpr int kProgramChangeKind = 1;  // the device recalled a program: its image is read again
 constexpr double kMsPerSecond = 1000.0;
 
 }  // namespace
@@ -40,11 +40,15 @@ DeviceLink::DeviceLink(const GlobalOptions& options, QObject* parent)
                 });
     }
     connect(&m_session, &session::Session::DeviceChanged, this,
-            [this](int kind, int) { OnDeviceChanged(kind); });
+            [this](protocol::DeviceChange kind, int) { OnDeviceChanged(kind); });
     connect(&m_session, &session::Session::ConnectFailed, this,
-            [this](int, const QString& reason) { OnLinkLost(reason); });
+            [this](links::LinkKind, const links::LinkFailure& failure) {
+                OnLinkLost(session::LinkErrorText(failure, m_options.language));
+            });
     connect(&m_session, &session::Session::LinkFailed, this,
-            [this](int, const QString& reason) { OnLinkLost(reason); });
+            [this](links::LinkKind, const links::LinkFailure& failure) {
+                OnLinkLost(session::LinkErrorText(failure, m_options.language));
+            });
     m_session.SetTickInterval(m_options.tickMs);
     if (m_options.trace) {
         m_session.SetTraceEnabled(true);
@@ -106,8 +110,9 @@ void DeviceLink::Fail(const QString& reason) {
     }
 }
 
-void DeviceLink::OnDeviceChanged(int kind) {
-    if (kind != kProgramChangeKind || m_programChanged) {
+// A recalled program (its image is read again) freezes what was in flight.
+void DeviceLink::OnDeviceChanged(protocol::DeviceChange kind) {
+    if (kind != protocol::DeviceChange::Reread || m_programChanged) {
         return;
     }
     m_programChanged = true;
@@ -129,7 +134,7 @@ std::optional<protocol::FrameHead> DeviceLink::FrameInFlight() {
 QString DeviceLink::FailureText(const QString& detail) const {
     const links::LinkKind kind =
         m_options.link ? links::KindOf(*m_options.link) : links::LinkKind::Network;
-    QString text = links::LinkFailureText(kind, m_options.language);
+    QString text = session::LinkFailureText(kind, m_options.language);
     if (!detail.isEmpty()) {
         text += QStringLiteral(" (%1)").arg(detail);
     }

@@ -84,7 +84,7 @@ private:
     void OnConnected();
     void OnImageLoaded(int program);
     std::optional<protocol::FrameHead> FrameInFlight();
-    void OnDeviceChanged(int kind);
+    void OnDeviceChanged(protocol::DeviceChange kind);
     void Fail(const QString& reason);
     void Reopen();
     QString FailureText(const QString& detail) const;

@@ -9,6 +9,7 @@
 #include "model/RegisterIds.h"
 #include "session/GpioFileText.h"
 #include "text/StringTable.h"
+#include "text/TextIds.h"
 
 namespace korvo::cli {
 
@@ -31,9 +32,9 @@ public:
     void Print(files::ConstGpioRecord record, int pin) {
         const files::GpioLayout layout = files::LayoutOf(record);
         m_out << "Pin " << pin + 1 << u'\n';
-        Line(gpio::kTextDirection, Option(gpio::DirectionOptions(), record[gpio::kDirection]));
+        Line(text::kTextGpioDirection, Option(gpio::DirectionOptions(), record[gpio::kDirection]));
         Line(layout.controlLabel, Option(layout.controlOptions, record[gpio::kControlType]));
-        Line(gpio::kTextActive,
+        Line(text::kTextGpioActive,
              record[gpio::kActive] != 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
         Line(layout.triggerLabel, Option(layout.triggerOptions, record[gpio::kTriggerType]));
         if (layout.param != GpioParam::None) {
@@ -53,7 +54,7 @@ private:
                    : QString::number(index);
     }
     QString Channel(int index) const {
-        return QStringLiteral("%1 %2").arg(Text(gpio::kTextChannel)).arg(index + 1);
+        return QStringLiteral("%1 %2").arg(Text(text::kTextChannelEntry)).arg(index + 1);
     }
     QString Param(files::ConstGpioRecord record, GpioParam param) const {
         const int high = record[gpio::kChannelSel] >> kNibble;
@@ -101,14 +102,14 @@ text::Language LanguageOf(const CommandContext& context) {
 Outcome ReadFailure(const CommandContext& context, const files::GpioFileReport& report,
                     const std::string& path) {
     const text::Language language = LanguageOf(context);
-    return Outcome::Failure(QString::fromUtf8(text::Text(gpio::kTextShortFile, language)) +
+    return Outcome::Failure(QString::fromUtf8(text::Text(text::kTextGpioShortFile, language)) +
                             QStringLiteral(": ") +
                             session::GpioReadCause(report, QString::fromStdString(path), language));
 }
 
 Outcome WriteFailure(const CommandContext& context, const std::string& path) {
     return Outcome::Failure(
-        QString::fromUtf8(text::Text(gpio::kTextWriteError, LanguageOf(context))) +
+        QString::fromUtf8(text::Text(text::kTextGpioWriteError, LanguageOf(context))) +
         QStringLiteral(": ") + QString::fromStdString(path));
 }
 

@@ -9,7 +9,7 @@
 
 namespace korvo::cli {
 
-ProgressLine::ProgressLine(std::FILE* stream, links::TextLanguage language)
+ProgressLine::ProgressLine(std::FILE* stream, text::Language language)
     : m_stream(stream), m_language(language), m_terminal(isatty(fileno(stream)) != 0) {}
 
 void ProgressLine::Show(int done, int total, bool reports, bool retrying) {

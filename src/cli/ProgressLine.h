@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "links/LinkTexts.h"
+#include "text/Language.h"
 
 namespace korvo::cli {
 
@@ -12,7 +12,7 @@ namespace korvo::cli {
 // printed when the stream is not a terminal, so piped output stays clean.
 class ProgressLine {
 public:
-    ProgressLine(std::FILE* stream, links::TextLanguage language);
+    ProgressLine(std::FILE* stream, text::Language language);
 
     bool Active() const { return m_terminal; }
     // done of total reports or bytes (total 0 while unknown); retrying once a wait expired.
@@ -22,7 +22,7 @@ public:
 
 private:
     std::FILE* m_stream;
-    links::TextLanguage m_language;
+    text::Language m_language;
     bool m_terminal;
     bool m_showing = false;
     int m_lastWidth = 0;

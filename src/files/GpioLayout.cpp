@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "text/TextIds.h"
+
 namespace korvo::files {
 
 namespace {
@@ -35,14 +37,14 @@ constexpr std::array kInputRows{
     Rows{GpioParam::Scene, kLabelScene, GpioSecond::None, 0},
     Rows{GpioParam::RouteSource, kLabelRouteSource, GpioSecond::RouteDestination,
          kLabelDestination},
-    Rows{GpioParam::SideChannel, gpio::kTextChannel, GpioSecond::GainStep, kLabelStep},
-    Rows{GpioParam::SideChannel, gpio::kTextChannel, GpioSecond::None, 0},
+    Rows{GpioParam::SideChannel, text::kTextChannelEntry, GpioSecond::GainStep, kLabelStep},
+    Rows{GpioParam::SideChannel, text::kTextChannelEntry, GpioSecond::None, 0},
     Rows{GpioParam::Command, kLabelCommand, GpioSecond::None, 0},
 };
 constexpr std::array kOutputRows{
     Rows{GpioParam::Scene, kLabelScene, GpioSecond::None, 0},
-    Rows{GpioParam::SideChannel, gpio::kTextChannel, GpioSecond::Level, kLabelLevel},
-    Rows{GpioParam::SideChannel, gpio::kTextChannel, GpioSecond::None, 0},
+    Rows{GpioParam::SideChannel, text::kTextChannelEntry, GpioSecond::Level, kLabelLevel},
+    Rows{GpioParam::SideChannel, text::kTextChannelEntry, GpioSecond::None, 0},
 };
 
 // A control type outside the list shows no parameter rows.

@@ -26,17 +26,6 @@ struct GpioLayout {
 GpioLayout LayoutOf(ConstGpioRecord record);
 
 namespace gpio {
-inline constexpr int kTextTitle = 102;
-inline constexpr int kTextDirection = 103;
-inline constexpr int kTextActive = 105;
-inline constexpr int kTextChannel = 108;  // "Channel": channel lists read "%s %d"
-inline constexpr int kTextSaveAs = 119;
-inline constexpr int kTextOpen = 120;
-inline constexpr int kTextSave = 121;
-inline constexpr int kTextWriteError = 130;
-inline constexpr int kTextReadError = 131;
-inline constexpr int kTextShortFile = 132;
-inline constexpr int kTextSaved = 133;
 inline constexpr const char* kSceneFormat = "User %d";
 // Option lists as text ids.
 std::span<const int> DirectionOptions();  // also the input/output selector

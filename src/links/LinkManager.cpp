@@ -60,7 +60,7 @@ void LinkManager::OpenUrl(const LinkUrl& url) {
             this,
             [this, kind = KindOf(url), run = m_run] {
                 if (run == m_run) {
-                    Fail(kind, QStringLiteral("no transport for this link"));
+                    Fail(kind, LinkFailure{LinkError::NoTransport, {}});
                 }
             },
             Qt::QueuedConnection);
@@ -98,16 +98,16 @@ void LinkManager::OnOpened() {
     emit LinkOpened(m_kind);
 }
 
-void LinkManager::OnEnded(const QString& reason) {
+void LinkManager::OnEnded(const LinkFailure& failure) {
     const LinkKind kind = m_kind;
-    qCDebug(lcLink) << "link ended:" << reason;
+    qCDebug(lcLink) << "link ended:" << static_cast<int>(failure.error) << failure.detail;
     DropTransport();
-    Fail(kind, reason);
+    Fail(kind, failure);
 }
 
-void LinkManager::Fail(LinkKind kind, const QString& detail) {
+void LinkManager::Fail(LinkKind kind, const LinkFailure& failure) {
     emit LinkClosed();
-    emit LinkFailed(kind, FailureText(kind), detail);
+    emit LinkFailed(kind, failure);
 }
 
 void LinkManager::DropTransport() {

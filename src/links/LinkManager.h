@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "links/LinkError.h"
 #include "links/LinkKind.h"
-#include "links/LinkTexts.h"
 #include "links/LinkUrl.h"
 #include "links/Transport.h"
 
@@ -35,8 +35,6 @@ public:
 
     ConnectionSettings& Settings() { return m_settings; }
     const ConnectionSettings& Settings() const { return m_settings; }
-    void SetLanguage(TextLanguage language) { m_language = language; }
-    TextLanguage Language() const { return m_language; }
     // Replaces CreateTransport (the simulator, tests).
     void SetTransportFactory(TransportFactory factory) { m_factory = std::move(factory); }
 
@@ -58,29 +56,23 @@ public:
     // Closes the open or opening link; false when there is none.
     bool CloseLink();
 
-    LinkStateLook LinkState() const { return LinkStateFor(m_open, m_language); }
-    QString FailureText(LinkKind kind) const { return LinkFailureText(kind, m_language); }
-
 signals:
     void LinkOpened(LinkKind kind);
     // Emitted whenever the manager returns to the disconnected state (CloseLink, a failed
     // open, a lost link): show the disconnected state.
     void LinkClosed();
-    // A link could not be opened or was lost; emitted after LinkClosed. The message is the
-    // kind's failure text in the current language; detail is the transport's own reason (for
-    // a serial port that could not be opened: "Unable to open COM-port", shown first).
-    void LinkFailed(LinkKind kind, const QString& message, const QString& detail);
+    // A link could not be opened or was lost; emitted after LinkClosed, with what went wrong.
+    void LinkFailed(korvo::links::LinkKind kind, const korvo::links::LinkFailure& failure);
     // Bytes from the open link.
     void BytesArrived(const QByteArray& bytes);
 
 private:
     void OnOpened();
-    void OnEnded(const QString& reason);
-    void Fail(LinkKind kind, const QString& detail);
+    void OnEnded(const LinkFailure& failure);
+    void Fail(LinkKind kind, const LinkFailure& failure);
     void DropTransport();
 
     ConnectionSettings m_settings;
-    TextLanguage m_language = TextLanguage::Chinese;
     TransportFactory m_factory;
     std::unique_ptr<Transport> m_transport;
     LinkKind m_kind = LinkKind::None;

@@ -33,10 +33,26 @@ bool NetPort::NeedsCheck(const QHostAddress& address) const {
     return false;
 }
 
+// The socket's error as the links layer names it; its own English reason stays as detail.
+LinkFailure NetPort::FailureOf(QAbstractSocket::SocketError error, const QString& reason) {
+    switch (error) {
+        case QAbstractSocket::ConnectionRefusedError:
+            return {LinkError::ConnectRefused, reason};
+        case QAbstractSocket::HostNotFoundError:
+            return {LinkError::HostNotFound, reason};
+        case QAbstractSocket::RemoteHostClosedError:
+            return {LinkError::PeerClosed, reason};
+        case QAbstractSocket::SocketTimeoutError:
+            return {LinkError::ConnectTimeout, reason};
+        default:
+            return {LinkError::NetworkError, reason};
+    }
+}
+
 void NetPort::Open() {
     Close();
     ++m_run;
-    m_lastError.clear();
+    m_lastError = {};
     m_echoUnanswered = false;
     const QHostAddress address(m_host);
     if (!NeedsCheck(address)) {
@@ -87,8 +103,8 @@ void NetPort::OnConnected() {
     emit Opened();
 }
 
-void NetPort::OnSocketError(QAbstractSocket::SocketError /*error*/) {
-    m_lastError = m_socket.errorString();
+void NetPort::OnSocketError(QAbstractSocket::SocketError error) {
+    m_lastError = FailureOf(error, m_socket.errorString());
     if (m_state == State::Connecting) {
         FailOpen(m_lastError);
     } else if (m_state == State::Open && m_socket.state() == QAbstractSocket::UnconnectedState) {
@@ -98,30 +114,29 @@ void NetPort::OnSocketError(QAbstractSocket::SocketError /*error*/) {
 
 void NetPort::OnDisconnected() {
     if (m_state == State::Open) {
-        EndOpenLink(m_lastError.isEmpty() ? QStringLiteral("connection closed") : m_lastError);
+        EndOpenLink(m_lastError.error == LinkError::None ? LinkFailure{LinkError::PeerClosed, {}}
+                                                         : m_lastError);
     }
 }
 
 void NetPort::OnConnectTimeout() {
     if (m_state == State::Connecting) {
-        FailOpen(QStringLiteral("connect to %1:%2 timed out").arg(m_host).arg(m_port));
+        FailOpen({LinkError::ConnectTimeout, QStringLiteral("%1:%2").arg(m_host).arg(m_port)});
     }
 }
 
-void NetPort::FailOpen(const QString& reason) {
+void NetPort::FailOpen(LinkFailure failure) {
     m_state = State::Closed;
     m_connectTimer.stop();
     m_socket.abort();
-    emit OpenFailed(
-        m_echoUnanswered
-            ? QStringLiteral("%1; %2 does not answer echo requests either").arg(reason, m_host)
-            : reason);
+    failure.noEcho = m_echoUnanswered;
+    emit OpenFailed(failure);
 }
 
-void NetPort::EndOpenLink(const QString& reason) {
+void NetPort::EndOpenLink(const LinkFailure& failure) {
     m_state = State::Closed;
     m_socket.abort();
-    emit Closed(reason);
+    emit Closed(failure);
 }
 
 void NetPort::Close() {

@@ -58,8 +58,9 @@ private:
     void OnSocketError(QAbstractSocket::SocketError error);
     void OnDisconnected();
     void OnConnectTimeout();
-    void FailOpen(const QString& reason);
-    void EndOpenLink(const QString& reason);
+    static LinkFailure FailureOf(QAbstractSocket::SocketError error, const QString& reason);
+    void FailOpen(LinkFailure failure);
+    void EndOpenLink(const LinkFailure& failure);
 
     QString m_host;
     quint16 m_port = kDeviceTcpPort;
@@ -67,7 +68,7 @@ private:
     ReachabilityProbe m_probe;
     State m_state = State::Closed;
     int m_run = 0;  // results of an abandoned open are dropped
-    QString m_lastError;
+    LinkFailure m_lastError;
     bool m_echoUnanswered = false;  // the check of this open got no echo answer
     QTcpSocket m_socket;
     Pinger m_pinger;

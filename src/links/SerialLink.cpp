@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "links/LinkTexts.h"
-
 namespace korvo::links {
 
 bool SerialLink::IsSupportedSpeed(int speed) {
@@ -27,35 +25,35 @@ void SerialLink::Open() {
     Close();
     m_port.setPortName(m_portName);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        ReportLater(LinkTextFor(LinkText::SerialPortOpenError, TextLanguage::English));
+        ReportLater(LinkFailure{LinkError::SerialPortUnavailable, m_port.errorString()});
         return;
     }
-    const QString failure = SetUp();
-    if (!failure.isEmpty()) {
+    const LinkFailure failure = SetUp();
+    if (failure.error != LinkError::None) {
         m_port.close();
     }
     ReportLater(failure);
 }
 
-QString SerialLink::SetUp() {
+LinkFailure SerialLink::SetUp() {
     if (!IsSupportedSpeed(m_speed)) {
-        return QStringLiteral("unsupported speed %1").arg(m_speed);
+        return {LinkError::SerialSpeed, QString::number(m_speed)};
     }
     const bool ok = m_port.setBaudRate(m_speed) && m_port.setDataBits(QSerialPort::Data8) &&
                     m_port.setParity(QSerialPort::NoParity) &&
                     m_port.setStopBits(QSerialPort::OneStop) &&
                     m_port.setFlowControl(QSerialPort::NoFlowControl);
-    return ok ? QString() : m_port.errorString();
+    return ok ? LinkFailure{} : LinkFailure{LinkError::SerialSetup, m_port.errorString()};
 }
 
-void SerialLink::ReportLater(const QString& failure) {
+void SerialLink::ReportLater(const LinkFailure& failure) {
     QMetaObject::invokeMethod(
         this,
         [this, failure, run = m_run] {
             if (run != m_run) {
                 return;
             }
-            if (failure.isEmpty()) {
+            if (failure.error == LinkError::None) {
                 m_open = true;
                 emit Opened();
             } else {
@@ -70,9 +68,9 @@ void SerialLink::OnError(QSerialPort::SerialPortError error) {
     if (!m_open || error != QSerialPort::ResourceError) {
         return;
     }
-    const QString reason = m_port.errorString();
+    const LinkFailure failure{LinkError::SerialPortLost, m_port.errorString()};
     Close();
-    emit Closed(reason);
+    emit Closed(failure);
 }
 
 void SerialLink::Close() {

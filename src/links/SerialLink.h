@@ -34,9 +34,9 @@ public:
     bool Write(const QByteArray& bytes) override;
 
 private:
-    QString SetUp();  // empty on success, else the reason
+    LinkFailure SetUp();  // error None on success
     void OnError(QSerialPort::SerialPortError error);
-    void ReportLater(const QString& failure);
+    void ReportLater(const LinkFailure& failure);
 
     QString m_portName;
     int m_speed = kDefaultSerialSpeed;

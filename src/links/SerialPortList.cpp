@@ -2,8 +2,6 @@
 
 #include <QSerialPortInfo>
 
-#include "links/LinkTexts.h"
-
 namespace korvo::links {
 
 namespace {
@@ -54,7 +52,7 @@ QStringList PortListEntries(const QList<SerialPortRecord>& ports) {
         entries.append(port.displayName);
     }
     if (entries.isEmpty()) {
-        entries.append(LinkTextFor(LinkText::NoEntry, TextLanguage::English));
+        entries.append(QString::fromLatin1(kNoPortName));
     }
     return entries;
 }

@@ -24,7 +24,10 @@ SerialPortRecord CompleteRecord(SerialPortRecord record);
 // The serial ports present now, completed.
 QList<SerialPortRecord> EnumerateSerialPorts();
 
-// The entries of the dialog's port list: the display names, or the single entry "NULL".
+// The name that stands for "no port" (the same in both languages; opening it fails).
+inline constexpr char kNoPortName[] = "NULL";
+
+// The entries of the dialog's port list: the display names, or the single entry kNoPortName.
 QStringList PortListEntries(const QList<SerialPortRecord>& ports);
 
 // The port the dialog selects: the remembered one if listed, else the first USB adapter, else

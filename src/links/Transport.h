@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include "links/LinkError.h"
 #include "links/LinkKind.h"
 
 namespace korvo::links {
@@ -14,7 +15,7 @@ namespace korvo::links {
 // - Open() starts opening and returns at once. Exactly one of Opened() or OpenFailed() follows,
 //   always from the event loop, never from inside Open().
 // - Close() is silent: it emits nothing and may be called in any state, also while opening.
-// - Closed(reason) reports a link that ended without its owner asking (peer closed, I/O error,
+// - Closed(failure) reports a link that ended without its owner asking (peer closed, I/O error,
 //   device removed). The transport is closed when the signal is emitted.
 // - BytesArrived() is emitted on the thread that owns the transport.
 class Transport : public QObject {
@@ -33,9 +34,9 @@ public:
 
 signals:
     void Opened();
-    void OpenFailed(const QString& reason);
+    void OpenFailed(const korvo::links::LinkFailure& failure);
     void BytesArrived(const QByteArray& bytes);
-    void Closed(const QString& reason);
+    void Closed(const korvo::links::LinkFailure& failure);
 };
 
 }  // namespace korvo::links

@@ -23,7 +23,7 @@ void UsbIoWorker::OpenDevice(int run) {
         }
         m_device = m_backend->Open(info.path);
         if (!m_device) {
-            emit OpenResult(run, false, QStringLiteral("cannot open %1").arg(info.path));
+            emit OpenResult(run, false, info.path);
             return;
         }
         m_path = info.path;
@@ -33,7 +33,7 @@ void UsbIoWorker::OpenDevice(int run) {
         emit OpenResult(run, true, m_path);
         return;
     }
-    emit OpenResult(run, false, QStringLiteral("no matching USB device"));
+    emit OpenResult(run, false, QString());
 }
 
 void UsbIoWorker::CloseDevice() {
@@ -61,7 +61,7 @@ void UsbIoWorker::ReadSlice() {
     if (got < 0) {
         // Pulled out, most likely; otherwise read again a little later instead of spinning.
         if (!DevicePresent()) {
-            LoseDevice(QStringLiteral("USB device removed"));
+            LoseDevice();
             return;
         }
         m_readTimer.setInterval(kReadSliceMs);
@@ -85,13 +85,13 @@ bool UsbIoWorker::DevicePresent() {
 
 void UsbIoWorker::CheckPresence() {
     if (m_device && !DevicePresent()) {
-        LoseDevice(QStringLiteral("USB device removed"));
+        LoseDevice();
     }
 }
 
-void UsbIoWorker::LoseDevice(const QString& reason) {
+void UsbIoWorker::LoseDevice() {
     CloseDevice();
-    emit DeviceLost(m_run, reason);
+    emit DeviceLost(m_run);
 }
 
 }  // namespace korvo::links

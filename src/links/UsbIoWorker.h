@@ -28,15 +28,16 @@ public:
     void WriteReport(const QByteArray& report);
 
 signals:
-    void OpenResult(int run, bool ok, const QString& pathOrReason);
+    // ok false: an empty path means no matching device, a path one that could not be opened.
+    void OpenResult(int run, bool ok, const QString& path);
     void ReportArrived(int run, const QByteArray& data);
-    void DeviceLost(int run, const QString& reason);
+    void DeviceLost(int run);
 
 private:
     void ReadSlice();
     void CheckPresence();
     bool DevicePresent();
-    void LoseDevice(const QString& reason);
+    void LoseDevice();
 
     std::shared_ptr<HidBackend> m_backend;
     std::unique_ptr<HidDevice> m_device;

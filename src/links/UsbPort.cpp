@@ -54,17 +54,18 @@ bool UsbPort::Write(const QByteArray& payload) {
     return true;
 }
 
-void UsbPort::OnOpenResult(int run, bool ok, const QString& pathOrReason) {
+void UsbPort::OnOpenResult(int run, bool ok, const QString& path) {
     if (run != m_run || m_state != State::Opening) {
         return;
     }
     if (!ok) {
         m_state = State::Closed;
-        emit OpenFailed(pathOrReason);
+        emit OpenFailed(path.isEmpty() ? LinkFailure{LinkError::UsbNotFound, {}}
+                                       : LinkFailure{LinkError::UsbOpenFailed, path});
         return;
     }
     m_state = State::Open;
-    m_path = pathOrReason;
+    m_path = path;
     emit Opened();
 }
 
@@ -74,14 +75,14 @@ void UsbPort::OnReport(int run, const QByteArray& data) {
     }
 }
 
-void UsbPort::OnDeviceLost(int run, const QString& reason) {
+void UsbPort::OnDeviceLost(int run) {
     if (run != m_run || m_state != State::Open) {
         return;
     }
     m_state = State::Closed;
     m_path.clear();
     ++m_run;
-    emit Closed(reason);
+    emit Closed(LinkFailure{LinkError::UsbRemoved, {}});
 }
 
 }  // namespace korvo::links

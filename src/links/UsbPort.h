@@ -37,9 +37,9 @@ public:
 private:
     enum class State { Closed, Opening, Open };
 
-    void OnOpenResult(int run, bool ok, const QString& pathOrReason);
+    void OnOpenResult(int run, bool ok, const QString& path);
     void OnReport(int run, const QByteArray& data);
-    void OnDeviceLost(int run, const QString& reason);
+    void OnDeviceLost(int run);
 
     State m_state = State::Closed;
     int m_run = 0;

@@ -1,8 +1,10 @@
 #include "pages/AppContext.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include "model/Layout.h"
+#include "session/LinkWords.h"
 #include "text/StringTable.h"
 #include "text/TextIds.h"
 
@@ -53,6 +55,47 @@ bool AppContext::RefuseIfLocked(QWidget* parent) {
     }
     ShowMessage(parent, Text(text::kTextTips), Text(text::kTextLocked));
     return true;
+}
+
+bool AppContext::RequireLink(QWidget* page) {
+    if (Session().IsConnected()) {
+        return true;
+    }
+    ShowMessage(page, Text(text::kTextWarningCaption), Text(text::kTextOpenLinkFirst));
+    return false;
+}
+
+bool AppContext::SendWithMessage(QWidget* page,
+                                 const std::function<bool(protocol::FrameDone)>& send,
+                                 int captionId, int successId) {
+    if (!RequireLink(page)) {
+        return false;
+    }
+    const links::LinkKind kind = Session().ActiveKind();
+    QPointer<QWidget> guard(page);
+    QPointer<AppContext> owner(this);
+    auto done = [owner, guard, kind, captionId, successId](protocol::FrameOutcome outcome) {
+        if (owner.isNull()) {
+            return;
+        }
+        AppContext& ctx = *owner;
+        switch (outcome) {
+            case protocol::FrameOutcome::Answered:
+                ctx.ShowMessage(guard.data(), ctx.Text(captionId), ctx.Text(successId));
+                return;
+            case protocol::FrameOutcome::Refused:
+                ctx.NoteRefusalShown();
+                ctx.ShowMessage(guard.data(), ctx.Text(captionId),
+                                ctx.Text(text::kTextDeviceRefused).arg(ctx.Text(captionId)));
+                return;
+            case protocol::FrameOutcome::NotConfirmed:
+            case protocol::FrameOutcome::NotSent:
+                ctx.ShowMessage(guard.data(), ctx.Text(captionId),
+                                session::LinkFailureText(kind, ctx.Language()));
+                return;
+        }
+    };
+    return send(std::move(done));
 }
 
 }  // namespace korvo::pages

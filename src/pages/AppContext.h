@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "protocol/FrameOutcome.h"
 #include "session/Session.h"
 #include "text/Language.h"
 
@@ -48,6 +49,17 @@ public:
     // window does not name the refusal a second time. TakeRefusalShown reads and clears the note.
     void NoteRefusalShown() { m_refusalShown = true; }
     bool TakeRefusalShown() { return std::exchange(m_refusalShown, false); }
+
+    // True with a link; else shows "请先联机"/"Please open the Link" and returns false.
+    bool RequireLink(QWidget* page);
+    // Starts a session operation whose success message waits for the device. Without a link it
+    // shows "请先联机"/"Please open the Link", starts nothing and returns false. `send` starts
+    // the operation with the completion it is to report to. Once the device answered it shows
+    // text `successId` with caption `captionId`; if the operation is dropped instead (link
+    // closed or failed) the link's failure text. A page closed meanwhile is not touched: the
+    // message then has no parent.
+    bool SendWithMessage(QWidget* page, const std::function<bool(protocol::FrameDone)>& send,
+                         int captionId, int successId);
 
     // The panel is locked by the device (system block offset 2); locked buttons show "Locked".
     bool PanelLocked() const;

@@ -9,7 +9,6 @@
 #include "controls/NumSpin.h"
 #include "controls/XPButton.h"
 #include "model/ByteOrder.h"
-#include "model/RegisterIds.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -68,8 +67,8 @@ std::span<std::uint8_t> AutoMix_Dlg::Block() {
 }
 
 // Without an open link the session marks nothing, so nothing is sent later either.
-void AutoMix_Dlg::Mark(int registerId, int index) {
-    Context().Session().MarkRegister(registerId, static_cast<std::uint8_t>(index));
+void AutoMix_Dlg::Mark(session::SettingsBlock block, int index) {
+    Context().Session().SendSettings(block, index);
 }
 
 // --- per input ---------------------------------------------------------------------------
@@ -88,7 +87,7 @@ void AutoMix_Dlg::OnGainFader(int input) {
 
 void AutoMix_Dlg::StoreGain(int input, int raw) {
     Block()[Index(block::kGain + input)] = static_cast<std::uint8_t>(raw);
-    Mark(model::reg::kAutoMixGain, input);
+    Mark(session::SettingsBlock::AutoMixGain, input);
 }
 
 void AutoMix_Dlg::OnPriority(int input, int index) {
@@ -96,14 +95,14 @@ void AutoMix_Dlg::OnPriority(int input, int index) {
         return;
     }
     Block()[Index(block::kPriority + input)] = static_cast<std::uint8_t>(index);
-    Mark(model::reg::kAutoMixPriority, input);
+    Mark(session::SettingsBlock::AutoMixPriority, input);
 }
 
 void AutoMix_Dlg::OnModeButton(int input, controls::XPButton* button) {
     button->SetOn(!button->IsOn());
     Block()[Index(block::kInputFlags + input)] =
         am::Mode(AutoButton(input)->IsOn(), MuteButton(input)->IsOn());
-    Mark(model::reg::kAutoMixMode, input);
+    Mark(session::SettingsBlock::AutoMixMode, input);
 }
 
 // --- mixer as a whole --------------------------------------------------------------------
@@ -120,7 +119,7 @@ void AutoMix_Dlg::StoreGlobal(Global g, int raw) {
     } else {
         Block()[Index(row.offset)] = static_cast<std::uint8_t>(raw);
     }
-    Mark(model::reg::kAutoMixGlobal);
+    Mark(session::SettingsBlock::AutoMixGlobal);
 }
 
 void AutoMix_Dlg::OnGlobalField(Global g) {
@@ -139,14 +138,14 @@ void AutoMix_Dlg::OnGlobalSlider(Global g, int position) {
 
 void AutoMix_Dlg::OnSwitchMoved(int position) {
     Block()[Index(block::kOn)] = position != 0 ? 1 : 0;
-    Mark(model::reg::kAutoMixGlobal);
+    Mark(session::SettingsBlock::AutoMixGlobal);
 }
 
 void AutoMix_Dlg::OnOutputMute() {
     std::uint8_t& on = Block()[Index(block::kOutputOn)];
     on = on != 0 ? 0 : 1;
     m_outputMute->SetOn(on == 0);  // lit red while the mixer's output is muted
-    Mark(model::reg::kAutoMixGlobal);
+    Mark(session::SettingsBlock::AutoMixGlobal);
 }
 
 // --- refresh -----------------------------------------------------------------------------

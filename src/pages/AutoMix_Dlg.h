@@ -6,6 +6,7 @@
 
 #include "model/MixerRules.h"
 #include "pages/Page.h"
+#include "session/SessionOps.h"
 
 class QGridLayout;
 class QVBoxLayout;
@@ -87,7 +88,7 @@ private:
     void BuildGlobalRow(QVBoxLayout* column, Global g);
 
     std::span<std::uint8_t> Block();
-    void Mark(int registerId, int index = 0);
+    void Mark(session::SettingsBlock block, int index = 0);
     void OnGainField(int input);
     void OnGainFader(int input);
     void StoreGain(int input, int raw);

@@ -6,9 +6,9 @@
 
 #include "controls/ComBoxBtn.h"
 #include "controls/XPButton.h"
-#include "pages/QueuedFrameMessage.h"
 #include "pages/SpinField.h"
 #include "text/DisplayType.h"
+#include "text/TextIds.h"
 
 namespace korvo::pages {
 
@@ -17,27 +17,6 @@ namespace {
 using protocol::CameraAction;
 using protocol::CameraProtocol;
 namespace camera = protocol::camera;
-
-constexpr int kTextPosition = 511;
-constexpr int kTextCameraNumber = 512;
-constexpr int kTextProtocol = 513;
-constexpr int kTextSpeed = 515;
-constexpr int kTextTele = 518;
-constexpr int kTextWide = 519;
-constexpr int kTextSetPreset = 520;
-constexpr int kTextCallPreset = 521;
-constexpr int kTextClearPreset = 522;
-constexpr int kTextSetOverall = 523;
-constexpr int kTextFocusFar = 524;
-constexpr int kTextFocusNear = 525;
-constexpr int kTextIrisOpen = 526;
-constexpr int kTextIrisClose = 527;
-constexpr int kTextSaved = 528;
-constexpr int kTextCalled = 529;
-constexpr int kTextCleared = 530;
-constexpr int kTextSet = 531;
-constexpr int kTextClearAll = 532;
-constexpr int kTextCaption = 214;
 constexpr const char* kSpeedFormat = "X%1";
 constexpr int kPresetShownOffset = 1;  // the preset byte is the shown number + 1
 
@@ -57,15 +36,16 @@ struct OnceEntry {
     int success;
 };
 constexpr std::array kOnceButtons{
-    OnceEntry{CameraPanel::Once::SetPreset, "setPreset", kTextSetPreset, CameraAction::Store,
-              kTextSaved},
-    OnceEntry{CameraPanel::Once::CallPreset, "callPreset", kTextCallPreset, CameraAction::Recall,
-              kTextCalled},
-    OnceEntry{CameraPanel::Once::ClearPreset, "clearPreset", kTextClearPreset, CameraAction::Clear,
-              kTextCleared},
-    OnceEntry{CameraPanel::Once::ClearAll, "clearAll", kTextClearAll, std::nullopt, kTextCleared},
-    OnceEntry{CameraPanel::Once::SetOverall, "setOverall", kTextSetOverall, CameraAction::Panorama,
-              kTextSet},
+    OnceEntry{CameraPanel::Once::SetPreset, "setPreset", text::kTextCameraSetPreset,
+              CameraAction::Store, text::kTextCameraSaved},
+    OnceEntry{CameraPanel::Once::CallPreset, "callPreset", text::kTextCameraCallPreset,
+              CameraAction::Recall, text::kTextCameraCalled},
+    OnceEntry{CameraPanel::Once::ClearPreset, "clearPreset", text::kTextCameraClearPreset,
+              CameraAction::Clear, text::kTextCameraCleared},
+    OnceEntry{CameraPanel::Once::ClearAll, "clearAll", text::kTextCameraClearAll, std::nullopt,
+              text::kTextCameraCleared},
+    OnceEntry{CameraPanel::Once::SetOverall, "setOverall", text::kTextCameraSetOverall,
+              CameraAction::Panorama, text::kTextCameraSet},
 };
 
 // The pad's buttons in a 3 × 3 grid around the speed label.
@@ -95,12 +75,12 @@ struct LensButton {
     int caption;
 };
 constexpr std::array kLens{
-    LensButton{CameraAction::Tele, "tele", kTextTele},
-    LensButton{CameraAction::Wide, "wide", kTextWide},
-    LensButton{CameraAction::FocusFar, "focusFar", kTextFocusFar},
-    LensButton{CameraAction::FocusNear, "focusNear", kTextFocusNear},
-    LensButton{CameraAction::IrisOpen, "irisOpen", kTextIrisOpen},
-    LensButton{CameraAction::IrisClose, "irisClose", kTextIrisClose},
+    LensButton{CameraAction::Tele, "tele", text::kTextCameraTele},
+    LensButton{CameraAction::Wide, "wide", text::kTextCameraWide},
+    LensButton{CameraAction::FocusFar, "focusFar", text::kTextCameraFocusFar},
+    LensButton{CameraAction::FocusNear, "focusNear", text::kTextCameraFocusNear},
+    LensButton{CameraAction::IrisOpen, "irisOpen", text::kTextCameraIrisOpen},
+    LensButton{CameraAction::IrisClose, "irisClose", text::kTextCameraIrisClose},
 };
 
 SpinField* MakeField(QWidget* parent, const char* name, int min, int max, double offset) {
@@ -214,7 +194,8 @@ controls::XPButton* CameraPanel::AddHold(CameraAction action, const QString& obj
 }
 
 void CameraPanel::Relabel() {
-    const std::array ids{kTextProtocol, kTextCameraNumber, kTextPosition, kTextSpeed};
+    const std::array ids{text::kTextCameraProtocol, text::kTextCameraNumber,
+                         text::kTextCameraPosition, text::kTextCameraSpeed};
     for (std::size_t k = 0; k < ids.size(); ++k) {
         m_labels[k]->setText(m_context.Text(ids[k]));
     }
@@ -269,7 +250,7 @@ bool CameraPanel::SendCommand(CameraAction action) {
     if (bytes.empty()) {
         return false;
     }
-    return QueueOrRefuse(m_context, window(), protocol::BuildCameraCommandFrame(bytes));
+    return m_context.RequireLink(window()) && m_context.Session().SendCameraCommand(bytes);
 }
 
 void CameraPanel::OnPressed(CameraAction action) {
@@ -291,26 +272,29 @@ void CameraPanel::OnReleased(CameraAction action) {
         return;
     }
     const auto bytes = protocol::BuildCameraCommand(Target(), *release);
-    if (!bytes.empty()) {
-        m_context.Session().Commands().Append(protocol::BuildCameraCommandFrame(bytes));
-    }
+    m_context.Session().SendCameraCommand(bytes);
 }
 
 void CameraPanel::OnOnce(Once which) {
     CommitTyping();
     const OnceEntry& entry = kOnceButtons[static_cast<std::size_t>(which)];
     const protocol::CameraTarget target = Target();
-    protocol::SendData frame;
+    session::Session& session = m_context.Session();
+    std::function<bool(protocol::FrameDone)> send;
     if (entry.action) {
-        const auto bytes = protocol::BuildCameraCommand(target, *entry.action);
+        auto bytes = protocol::BuildCameraCommand(target, *entry.action);
         if (bytes.empty()) {
             return;
         }
-        frame = protocol::BuildCameraCommandFrame(bytes);
+        send = [&session, bytes = std::move(bytes)](protocol::FrameDone done) {
+            return session.SendCameraCommand(bytes, std::move(done));
+        };
     } else {
-        frame = protocol::BuildClearAllFrame(target);
+        send = [&session, target](protocol::FrameDone done) {
+            return session.ClearCameraPresets(target, std::move(done));
+        };
     }
-    QueueWithMessage(m_context, window(), std::move(frame), kTextCaption, entry.success);
+    m_context.SendWithMessage(window(), send, text::kTextCameraCaption, entry.success);
 }
 
 }  // namespace korvo::pages

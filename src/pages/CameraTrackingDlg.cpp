@@ -8,12 +8,12 @@
 #include "controls/BitmapSlider.h"
 #include "controls/ComBoxBtn.h"
 #include "model/ByteOrder.h"
-#include "model/RegisterIds.h"
 #include "model/TrackingLayout.h"
 #include "pages/CameraPanel.h"
 #include "pages/SpinField.h"
 #include "protocol/CameraCommands.h"
 #include "text/DisplayType.h"
+#include "text/TextIds.h"
 
 namespace korvo::pages {
 
@@ -22,18 +22,6 @@ namespace {
 namespace tracking = model::sys::tracking;
 namespace entry = model::camera;
 namespace camera = protocol::camera;
-
-constexpr int kTextTitle = 206;
-constexpr int kTextTrackingGroup = 500;
-constexpr int kTextThreshold = 501;  // 501..506: the tracking rows
-constexpr int kTextEnable = 507;
-constexpr int kTextMicGroup = 508;
-constexpr int kTextMicNumber = 509;
-constexpr int kTextPriority = 510;
-constexpr int kTextPosition = 511;
-constexpr int kTextCameraNumber = 512;
-constexpr int kTextProtocol = 513;
-constexpr int kTextCameraGroup = 514;
 
 constexpr int kThresholdMax = 600;
 constexpr double kThresholdStep = 0.1;
@@ -267,16 +255,18 @@ void CameraTrackingDlg::SetupMicConnections() {
 }
 
 void CameraTrackingDlg::Relabel() {
-    SetTitle(Context().Text(kTextTitle));
-    m_trackingHeading->setText(Context().Text(kTextTrackingGroup));
-    m_micHeading->setText(Context().Text(kTextMicGroup));
-    m_cameraHeading->setText(Context().Text(kTextCameraGroup));
+    SetTitle(Context().Text(text::kTextCameraTrackingTitle));
+    m_trackingHeading->setText(Context().Text(text::kTextTrackingGroup));
+    m_micHeading->setText(Context().Text(text::kTextMicGroup));
+    m_cameraHeading->setText(Context().Text(text::kTextCameraGroup));
     for (std::size_t k = 0; k + 1 < m_trackingLabels.size(); ++k) {
-        m_trackingLabels[k]->setText(Context().Text(kTextThreshold + static_cast<int>(k)));
+        m_trackingLabels[k]->setText(
+            Context().Text(text::kTextTrackingThreshold + static_cast<int>(k)));
     }
-    m_trackingLabels.back()->setText(Context().Text(kTextEnable));
-    const std::array micIds{kTextMicNumber, kTextEnable,       kTextPriority,
-                            kTextPosition,  kTextCameraNumber, kTextProtocol};
+    m_trackingLabels.back()->setText(Context().Text(text::kTextTrackingEnable));
+    const std::array micIds{text::kTextMicNumber,    text::kTextTrackingEnable,
+                            text::kTextMicPriority,  text::kTextCameraPosition,
+                            text::kTextCameraNumber, text::kTextCameraProtocol};
     for (std::size_t k = 0; k < micIds.size(); ++k) {
         m_micLabels[k]->setText(Context().Text(micIds[k]));
     }
@@ -307,13 +297,13 @@ void CameraTrackingDlg::StoreTracking(int offset, int value) {
     auto& system = Context().Model().System();
     system[static_cast<std::size_t>(model::sys::kTracking + offset)] =
         static_cast<std::uint8_t>(value);
-    Context().Session().MarkRegister(model::reg::kTracking);
+    Context().Session().SendSettings(session::SettingsBlock::Tracking);
 }
 
 void CameraTrackingDlg::StoreThreshold(int raw) {
     auto block = std::span(Context().Model().System()).subspan(model::sys::kTracking);
     model::WriteU16(block, tracking::kThreshold, static_cast<std::uint16_t>(raw));
-    Context().Session().MarkRegister(model::reg::kTracking);
+    Context().Session().SendSettings(session::SettingsBlock::Tracking);
 }
 
 // Choosing microphone m shows its entry and makes the entry name itself; nothing is sent.
@@ -362,16 +352,10 @@ void CameraTrackingDlg::OnMicProtocol(int index) {
     StoreMicByte(entry::kProtocol, index, true);
 }
 
-// The whole entry goes as a kind 1 frame. While a lost link is coming back the session keeps the
-// entry as unsent work for that device; without any link the model keeps the edit only.
+// The session sends the whole entry, or keeps it while a lost link is coming back.
 void CameraTrackingDlg::SendMicEntry() {
     StoreMicByte(entry::kMicNumber, m_mic, false);
-    auto& session = Context().Session();
-    if (session.IsSynced()) {
-        session.Commands().Append(protocol::BuildMicEntryFrame(Context().Model(), m_mic));
-    } else {
-        session.KeepCameraEntry(m_mic);
-    }
+    Context().Session().SendMicEntry(m_mic);
 }
 
 // While tracking runs, only the tracking switch and the microphone chooser stay usable.

@@ -7,7 +7,6 @@
 
 #include "controls/ComBoxBtn.h"
 #include "controls/XPButton.h"
-#include "protocol/FrameBuilders.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -15,17 +14,6 @@ namespace korvo::pages {
 namespace {
 
 using model::Side;
-
-constexpr int kTitleText = 350;
-constexpr int kSourceText = 351;
-constexpr int kTargetText = 352;
-constexpr int kInputText = 353;
-constexpr int kOutputText = 354;
-constexpr int kCopyText = 355;
-constexpr int kInputEntryText = 108;  // "通道" / "Channel", then the number
-constexpr int kOtherEntryText = 356;  // the same words for the other three lists
-constexpr int kInputCopiedText = 200;
-constexpr int kOutputCopiedText = 201;
 constexpr int kSelectorWidth = 130;
 constexpr int kRowHeight = 28;
 
@@ -85,18 +73,19 @@ void ChannelOperatorDlg::FillChannels(controls::ComBoxBtn* selector, const QStri
 }
 
 void ChannelOperatorDlg::Relabel() {
-    SetTitle(Context().Text(kTitleText));
-    m_sourceHead->setText(Context().Text(kSourceText));
-    m_targetHead->setText(Context().Text(kTargetText));
-    m_input.label->setText(Context().Text(kInputText));
-    m_output.label->setText(Context().Text(kOutputText));
-    FillChannels(m_input.source, Context().Text(kInputEntryText));
+    SetTitle(Context().Text(text::kTextChannelCopyTitle));
+    m_sourceHead->setText(Context().Text(text::kTextChannelCopySource));
+    m_targetHead->setText(Context().Text(text::kTextChannelCopyTarget));
+    m_input.label->setText(Context().Text(text::kTextChannelCopyInput));
+    m_output.label->setText(Context().Text(text::kTextChannelCopyOutput));
+    FillChannels(m_input.source, Context().Text(text::kTextChannelEntry));
     for (auto* selector : {m_input.target, m_output.source, m_output.target}) {
-        FillChannels(selector, Context().Text(kOtherEntryText));
+        FillChannels(selector, Context().Text(text::kTextChannelCopyEntry));
     }
     for (const Row* row : {&m_input, &m_output}) {
-        row->copy->SetCaption(Context().Text(kCopyText));
-        FitCaption(row->copy, Chinese(kCopyText), English(kCopyText));
+        row->copy->SetCaption(Context().Text(text::kTextChannelCopyButton));
+        FitCaption(row->copy, Chinese(text::kTextChannelCopyButton),
+                   English(text::kTextChannelCopyButton));
     }
     m_ok->SetCaption(Context().Text(text::kTextOk));
 }
@@ -122,22 +111,13 @@ void ChannelOperatorDlg::CopyChannel(Side side) {
         target >= model::kChannels) {
         return;
     }
-    auto& model = Context().Model();
-    auto& session = Context().Session();
-    // With the link up the target's own record (its name kept) goes out whole, so the device
-    // holds what the shadow now says. While a lost link is coming back the copy is kept as an
-    // edit the device does not hold, offered with the rest once it is back. Without any link
-    // there is nothing to send: the next connect reads the device.
-    const bool synced = session.IsSynced();
-    const bool kept = !synced && session.KeepsUnsentWork();
-    side == Side::Input ? model.CopyInputChannel(source, target, !kept)
-                        : model.CopyOutputChannel(source, target, !kept);
-    if (synced) {
-        session.Commands().Append(protocol::BuildChannelFrame(model, side, target));
-    }
+    // A copy made while a lost link is coming back is kept and offered once it is back.
+    const bool kept =
+        Context().Session().CopyChannel(side, source, target) == session::ChannelCopy::KeptUnsent;
     emit ChannelsCopied(side);
     const int message =
-        kept ? text::kTextChannelCopyKept : (side == Side::Input ? kInputCopiedText : kOutputCopiedText);
+        kept ? text::kTextChannelCopyKept
+             : (side == Side::Input ? text::kTextInputCopied : text::kTextOutputCopied);
     Context().ShowMessage(this, Context().Text(text::kTextTips), Context().Text(message));
 }
 

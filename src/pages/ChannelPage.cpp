@@ -57,6 +57,8 @@ void ChannelPage::SetupConnections() {
     connect(m_crossover, &CrossoverBlock::SlopeChosen, this, &ChannelPage::OnCrossoverSlope);
     connect(m_eqReset, &QAbstractButton::clicked, this, &ChannelPage::AskEqReset);
     connect(m_eqBypass, &QAbstractButton::clicked, this, &ChannelPage::ToggleEqBypass);
+    connect(&Context().Session(), &session::Session::DeviceChanged, this,
+            &ChannelPage::OnDeviceChange);
 }
 
 void ChannelPage::LoadFirstChannel() {
@@ -162,6 +164,19 @@ void ChannelPage::OnDeviceGainChanged(int channel) {
     }
     Context().Model().CopyPieceToLinked(m_side, channel, kLevelPiece);
     m_gain->ShowGain(model::ReadU16(Record(), kGainOffset));
+}
+
+void ChannelPage::OnDeviceChange(protocol::DeviceChange kind, int channel) {
+    using protocol::DeviceChange;
+    const bool input = m_side == model::Side::Input;
+    if (!OnShow()) {
+        return;
+    }
+    if (kind == (input ? DeviceChange::InputOn : DeviceChange::OutputOn)) {
+        OnDeviceMuteChanged(channel);
+    } else if (kind == (input ? DeviceChange::InputGain : DeviceChange::OutputGain)) {
+        OnDeviceGainChanged(channel);
+    }
 }
 
 // --- operator edits ----------------------------------------------------------------------------

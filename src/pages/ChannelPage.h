@@ -48,6 +48,8 @@ public:
     // A change the device reported for a channel of this side (the model holds it already).
     void OnDeviceMuteChanged(int channel);
     void OnDeviceGainChanged(int channel);
+    // The session's change notice: the page on show takes its own side's mutes and gains.
+    void OnDeviceChange(protocol::DeviceChange kind, int channel);
     // The graph changed filter element 0..10 of the current channel by a drag.
     void OnGraphEdited(int filterIndex);
     // A new image arrived: the graph draws no comparison curves.

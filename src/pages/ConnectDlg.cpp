@@ -12,7 +12,6 @@
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
 #include "links/DeviceAddress.h"
-#include "links/LinkTexts.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -226,9 +225,7 @@ void ConnectDlg::OnWifiConnect() {
 void ConnectDlg::ConnectTcp(const QString& typed) {
     const std::optional<QString> address = links::NormaliseDeviceAddress(typed);
     if (!address) {
-        Context().ShowMessage(
-            this, windowTitle(),
-            links::LinkTextFor(links::LinkText::AddressInvalid, Context().Language()));
+        Context().ShowMessage(this, windowTitle(), Context().Text(text::kTextAddressInvalid));
         return;
     }
     m_settings.deviceAddress = typed;
@@ -264,7 +261,7 @@ void ConnectDlg::OnSearchFinished(const QStringList& addresses) {
     m_search->SetCaption(Context().Text(text::kTextSearch));
     m_address->clear();
     if (addresses.isEmpty()) {
-        m_address->addItem(links::LinkTextFor(links::LinkText::NoEntry, Context().Language()));
+        m_address->addItem(Context().Text(text::kTextNoEntry));
     } else {
         m_address->addItems(addresses);
     }

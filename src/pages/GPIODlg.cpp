@@ -13,12 +13,10 @@
 #include "controls/NumSpin.h"
 #include "controls/QuickEdit.h"
 #include "controls/XPButton.h"
-#include "model/RegisterIds.h"
 #include "pages/FileDialogs.h"
-#include "pages/QueuedFrameMessage.h"
-#include "protocol/FrameBuilders.h"
 #include "session/GpioFileText.h"
 #include "text/DisplayType.h"
+#include "text/TextIds.h"
 
 namespace korvo::pages {
 
@@ -102,7 +100,7 @@ void GPIODlg::SetupControls() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (auto* button : {m_saveAs, m_open, m_save}) {
-        FitCaption(button, Chinese(gpio::kTextSaveAs), English(gpio::kTextSaveAs));
+        FitCaption(button, Chinese(text::kTextGpioSaveAs), English(text::kTextGpioSaveAs));
         buttons->addWidget(button);
     }
     m_grid->addLayout(buttons, kButtonRow, 0, 1, 2);
@@ -192,10 +190,10 @@ void GPIODlg::ConnectSelectors() {
 }
 
 void GPIODlg::Relabel() {
-    SetTitle(Context().Text(gpio::kTextTitle));
-    m_saveAs->SetCaption(Context().Text(gpio::kTextSaveAs));
-    m_open->SetCaption(Context().Text(gpio::kTextOpen));
-    m_save->SetCaption(Context().Text(gpio::kTextSave));
+    SetTitle(Context().Text(text::kTextGpioTitle));
+    m_saveAs->SetCaption(Context().Text(text::kTextGpioSaveAs));
+    m_open->SetCaption(Context().Text(text::kTextGpioOpen));
+    m_save->SetCaption(Context().Text(text::kTextGpioSave));
     m_stepSpin->SetLanguage(Context().Language());
     ShowPin();
 }
@@ -226,7 +224,7 @@ QStringList GPIODlg::Options(std::span<const int> ids) const {
 QStringList GPIODlg::Channels(int count) const {
     QStringList items;
     for (int k = 1; k <= count; ++k) {
-        items << QStringLiteral("%1 %2").arg(Context().Text(gpio::kTextChannel)).arg(k);
+        items << QStringLiteral("%1 %2").arg(Context().Text(text::kTextChannelEntry)).arg(k);
     }
     return items;
 }
@@ -249,9 +247,9 @@ void GPIODlg::FillSelector(controls::ComBoxBtn* box, const QStringList& items, i
 void GPIODlg::ShowPin() {
     const files::ConstGpioRecord record = files::PinRecord(std::as_const(m_page), m_pin);
     const files::GpioLayout layout = files::LayoutOf(record);
-    m_directionLabel->setText(Context().Text(gpio::kTextDirection));
+    m_directionLabel->setText(Context().Text(text::kTextGpioDirection));
     m_controlLabel->setText(Context().Text(layout.controlLabel));
-    m_activeLabel->setText(Context().Text(gpio::kTextActive));
+    m_activeLabel->setText(Context().Text(text::kTextGpioActive));
     m_triggerLabel->setText(Context().Text(layout.triggerLabel));
     FillSelector(m_direction, Options(gpio::DirectionOptions()), record[gpio::kDirection]);
     FillSelector(m_control, Options(layout.controlOptions), record[gpio::kControlType]);
@@ -366,19 +364,23 @@ void GPIODlg::OnCommandCommitted() {
 
 void GPIODlg::Save() {
     model::ParamModel& model = Context().Model();
-    if (!RequireLink(Context(), this)) {
+    if (!Context().RequireLink(this)) {
         return;  // without a link the edit would be lost at the next connect: keep the copy
     }
     files::StoreGpioPageForm(model, m_page);
-    QueueWithMessage(Context(), this, protocol::BuildRegisterWriteFrame(model, model::reg::kGpio),
-                     gpio::kTextTitle, gpio::kTextSaved);
+    Context().SendWithMessage(
+        this,
+        [this](protocol::FrameDone done) {
+            return Context().Session().SendGpioBlock(std::move(done));
+        },
+        text::kTextGpioTitle, text::kTextGpioSaved);
 }
 
 bool GPIODlg::SaveToFile(const QString& path) {
     const std::string target = files::GpioSavePath(path.toStdString());
     if (files::WriteGpioFile(target, m_page) != files::GpioFileStatus::Ok) {
-        Context().ShowMessage(this, Context().Text(gpio::kTextTitle),
-                              Context().Text(gpio::kTextWriteError));
+        Context().ShowMessage(this, Context().Text(text::kTextGpioTitle),
+                              Context().Text(text::kTextGpioWriteError));
         return false;
     }
     return true;
@@ -389,9 +391,10 @@ bool GPIODlg::LoadFromFile(const QString& path) {
     const files::GpioFileReport read = files::ReadGpioFile(path.toStdString(), loaded);
     if (!read.Ok()) {
         // The window's message, then the file and what is wrong with it.
-        const int message = read.status == files::GpioFileStatus::OpenFailed ? gpio::kTextReadError
-                                                                             : gpio::kTextShortFile;
-        Context().ShowMessage(this, Context().Text(gpio::kTextTitle),
+        const int message = read.status == files::GpioFileStatus::OpenFailed
+                                ? text::kTextGpioReadError
+                                : text::kTextGpioShortFile;
+        Context().ShowMessage(this, Context().Text(text::kTextGpioTitle),
                               Context().Text(message) + u'\n' +
                                   session::GpioReadCause(read, path, Context().Language()));
         return false;
@@ -403,7 +406,7 @@ bool GPIODlg::LoadFromFile(const QString& path) {
 
 void GPIODlg::AskSaveFile() {
     auto* dialog =
-        MakeFileDialog(this, Context().Text(gpio::kTextSaveAs), QStringLiteral("*.gpio"));
+        MakeFileDialog(this, Context().Text(text::kTextGpioSaveAs), QStringLiteral("*.gpio"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     connect(dialog, &QFileDialog::fileSelected, this,
             [this](const QString& path) { SaveToFile(path); });
@@ -411,7 +414,8 @@ void GPIODlg::AskSaveFile() {
 }
 
 void GPIODlg::AskOpenFile() {
-    auto* dialog = MakeFileDialog(this, Context().Text(gpio::kTextOpen), QStringLiteral("*.gpio"));
+    auto* dialog =
+        MakeFileDialog(this, Context().Text(text::kTextGpioOpen), QStringLiteral("*.gpio"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     connect(dialog, &QFileDialog::fileSelected, this,
             [this](const QString& path) { LoadFromFile(path); });

@@ -16,11 +16,6 @@
 namespace korvo::pages {
 
 namespace {
-
-constexpr int kTitleText = 150;
-constexpr int kFrequencyText = 151;
-constexpr int kLevelText = 152;
-constexpr int kFirstButtonText = 153;  // Sine, White, Pink, Analog input, Signal Generator
 constexpr int kChannelsPerRow = 8;
 constexpr int kChannelButtonWidth = 64;
 constexpr int kFaderLength = 360;
@@ -104,7 +99,8 @@ QLayout* InputSrcDlg::BuildButtonRow() {
     row->setSpacing(6);
     for (int b = 0; b < kButtonCount; ++b) {
         auto* button = MakeButton(QStringLiteral("button%1").arg(b));
-        FitCaption(button, Chinese(kFirstButtonText + b), English(kFirstButtonText + b));
+        FitCaption(button, Chinese(text::kTextGeneratorFirstButton + b),
+                   English(text::kTextGeneratorFirstButton + b));
         m_buttons[static_cast<std::size_t>(b)] = button;
         row->addWidget(button);
         if (b == kPink) {
@@ -144,11 +140,12 @@ void InputSrcDlg::SetupConnections() {
 }
 
 void InputSrcDlg::Relabel() {
-    SetTitle(Context().Text(kTitleText));
-    m_freqLabel->setText(Context().Text(kFrequencyText));
-    m_levelLabel->setText(Context().Text(kLevelText));
+    SetTitle(Context().Text(text::kTextGeneratorTitle));
+    m_freqLabel->setText(Context().Text(text::kTextGeneratorFrequency));
+    m_levelLabel->setText(Context().Text(text::kTextGeneratorLevel));
     for (int b = 0; b < kButtonCount; ++b) {
-        m_buttons[static_cast<std::size_t>(b)]->SetCaption(Context().Text(kFirstButtonText + b));
+        m_buttons[static_cast<std::size_t>(b)]->SetCaption(
+            Context().Text(text::kTextGeneratorFirstButton + b));
     }
     m_ok->SetCaption(Context().Text(text::kTextOk));
     m_freqSpin->SetLanguage(Context().Language());

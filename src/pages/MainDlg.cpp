@@ -51,6 +51,7 @@ void MainDlg::SetupConnections() {
     connect(m_outputsButton, &QAbstractButton::clicked, this, &MainDlg::ShowOutputs);
     connect(m_mixerButton, &QAbstractButton::clicked, this, &MainDlg::ShowMixer);
     connect(m_autoMixerButton, &QAbstractButton::clicked, this, &MainDlg::ShowAutoMixer);
+    connect(&Context().Session(), &session::Session::DeviceChanged, this, &MainDlg::OnDeviceChange);
 }
 
 // --- model reads -----------------------------------------------------------------------
@@ -208,6 +209,30 @@ void MainDlg::OnDeviceGainChanged(Side side, int channel) {
     Context().Model().CopyPieceToLinked(side, channel, kLevelPiece);
     if (side == m_side) {
         RefreshLinkedGains(channel);
+    }
+}
+
+void MainDlg::OnDeviceChange(protocol::DeviceChange kind, int channel) {
+    using protocol::DeviceChange;
+    if (!OnShow()) {
+        return;
+    }
+    switch (kind) {
+        case DeviceChange::InputOn:
+        case DeviceChange::OutputOn:
+            OnDeviceMuteChanged(kind == DeviceChange::InputOn ? Side::Input : Side::Output,
+                                channel);
+            return;
+        case DeviceChange::InputGain:
+        case DeviceChange::OutputGain:
+            OnDeviceGainChanged(kind == DeviceChange::InputGain ? Side::Input : Side::Output,
+                                channel);
+            return;
+        case DeviceChange::Crosspoint:  // only the overview shows crosspoints
+            RefreshFromModel();
+            return;
+        default:
+            return;  // the global mute is the window's; a recall reads the image again
     }
 }
 

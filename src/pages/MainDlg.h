@@ -39,6 +39,8 @@ public:
     // A change made at the device to channel (0..15) of side; the model already holds it.
     void OnDeviceMuteChanged(model::Side side, int channel);
     void OnDeviceGainChanged(model::Side side, int channel);
+    // The session's change notice: the overview on show takes mutes, gains and crosspoints.
+    void OnDeviceChange(protocol::DeviceChange kind, int channel);
 
     void ShowInputs();
     void ShowOutputs();

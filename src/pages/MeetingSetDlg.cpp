@@ -8,7 +8,6 @@
 #include "controls/ComBoxBtn.h"
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
-#include "model/RegisterIds.h"
 #include "model/SettingEdits.h"
 #include "text/TextIds.h"
 
@@ -189,7 +188,7 @@ void MeetingSetDlg::Store(controls::ComBoxBtn* selector, int offset, int index) 
     auto& system = Context().Model().System();
     model::SetMeetingChoice(system, offset, index);
     selector->SetCurrentIndex(model::MeetingChoice(system, offset));
-    Context().Session().MarkRegister(model::reg::kMeeting);
+    Context().Session().SendSettings(session::SettingsBlock::Meeting);
 }
 
 }  // namespace korvo::pages

@@ -3,7 +3,6 @@
 #include <QVBoxLayout>
 
 #include "model/ByteOrder.h"
-#include "model/RegisterIds.h"
 #include "pages/DelayBlock.h"
 #include "pages/DynamicsBlock.h"
 #include "text/TextIds.h"
@@ -45,7 +44,7 @@ void OutDlg::RelabelSideControls() {
 void OutDlg::AfterOnFlagChanged(int channel) {
     if (model::ApplyOutputOnRule(Context().Model(), channel)) {
         // Marked, unlike the device's own habit, so that the device and the window agree.
-        Context().Session().MarkRegister(model::reg::kGlobalOutput);
+        Context().Session().SendSettings(session::SettingsBlock::GlobalOutput);
         emit GlobalOutputSwitchChanged();
     }
 }

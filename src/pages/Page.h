@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStackedWidget>
 #include <QWidget>
 
 #include "pages/AppContext.h"
@@ -19,6 +20,12 @@ public:
 
 protected:
     AppContext& Context() { return m_context; }
+    // The page the window shows: the current one of its stack (a page on its own: when visible).
+    // A change the device made reaches the page on show only.
+    bool OnShow() const {
+        const auto* stack = qobject_cast<const QStackedWidget*>(parentWidget());
+        return stack != nullptr ? stack->currentWidget() == this : isVisible();
+    }
 
 private:
     AppContext& m_context;

@@ -33,8 +33,8 @@ QString ListStyle() {
 
 }  // namespace
 
-Program_Dlg::Program_Dlg(AppContext& context, int mode, QWidget* parent)
-    : SkinnedDialog(context, parent), m_mode(mode == kSave ? kSave : kLoad) {
+Program_Dlg::Program_Dlg(AppContext& context, ProgramListMode mode, QWidget* parent)
+    : SkinnedDialog(context, parent), m_mode(mode) {
     SetupControls();
     SetupConnections();
     FollowLanguage();
@@ -102,7 +102,7 @@ void Program_Dlg::SetupConnections() {
 }
 
 void Program_Dlg::Relabel() {
-    const int action = m_mode == kLoad ? text::kTextLoad : text::kTextSave;
+    const int action = m_mode == ProgramListMode::Load ? text::kTextLoad : text::kTextSave;
     setWindowTitle(Context().Text(action));
     m_ok->SetCaption(Context().Text(action));
     m_cancel->SetCaption(Context().Text(text::kTextCancel));
@@ -131,13 +131,13 @@ void Program_Dlg::OnOk() {
     }
     const int row = SelectedRow();
     if (row < 0) {
-        const int message =
-            m_mode == kLoad ? text::kTextSelectLoadGroup : text::kTextSelectSaveGroup;
+        const int message = m_mode == ProgramListMode::Load ? text::kTextSelectLoadGroup
+                                                            : text::kTextSelectSaveGroup;
         Context().ShowMessage(this, Context().Text(text::kTextSelectCaption),
                               Context().Text(message));
         return;
     }
-    if (m_mode == kLoad) {
+    if (m_mode == ProgramListMode::Load) {
         emit LoadChosen(row + 1);
         accept();
         return;

@@ -13,22 +13,22 @@ class XPButton;
 
 namespace korvo::pages {
 
+// What the program list is opened for.
+enum class ProgramListMode { Load, Save };
 
-
-// The list of the twelve stored programs, for recalling one (mode 0) or storing the settings as
-// one (mode 1). Open it with open(). OK needs a link and a selected row; in load mode it emits
+// The list of the twelve stored programs, for recalling one (Load) or storing the settings as
+// one (Save). Open it with open(). OK needs a link and a selected row; in load mode it emits
 // LoadChosen(program) and closes; in save mode it asks for the name (Save_PGName_Dlg), writes
 // it into the program's name entry, emits SaveChosen(program) and closes. The window queues the
 // device commands that follow.
 class Program_Dlg : public SkinnedDialog {
     Q_OBJECT
 public:
-    enum : int { kLoad = 0, kSave = 1 };
     static constexpr int kPrograms = 12;
 
-    Program_Dlg(AppContext& context, int mode, QWidget* parent = nullptr);
+    Program_Dlg(AppContext& context, ProgramListMode mode, QWidget* parent = nullptr);
 
-    int Mode() const { return m_mode; }
+    ProgramListMode Mode() const { return m_mode; }
     // The selected row (0..11), −1 when none.
     int SelectedRow() const;
     void SelectRow(int row);
@@ -50,7 +50,7 @@ private:
     void AskName(int program);
     void OnNameConfirmed(int program, const QString& name);
 
-    int m_mode;
+    ProgramListMode m_mode;
     QTableWidget* m_list = nullptr;
     controls::XPButton* m_ok = nullptr;
     controls::XPButton* m_cancel = nullptr;

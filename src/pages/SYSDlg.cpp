@@ -8,7 +8,6 @@
 #include "controls/ComBoxBtn.h"
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
-#include "model/RegisterIds.h"
 #include "model/SettingEdits.h"
 #include "text/TextIds.h"
 
@@ -195,11 +194,11 @@ void SYSDlg::OnChoice(Row row, int input, int index) {
             break;
         case kPhantom:
             model::SetPhantom(model.System(), input, index != 0);
-            session.MarkRegister(model::reg::kPhantom);
+            session.SendSettings(session::SettingsBlock::Phantom);
             break;
         case kSensitivity:
             model::SetSensitivity(model.System(), input, index);
-            session.MarkRegister(model::reg::kSensitivity);
+            session.SendSettings(session::SettingsBlock::Sensitivity);
             break;
         default:
             return;
@@ -212,7 +211,7 @@ void SYSDlg::OnEchoButton(int bit, bool local) {
     const auto pressed = local ? model::EchoRole::Local : model::EchoRole::Remote;
     const auto role = model::ToggleEchoRole(model::GetEchoRole(extra, bit), pressed);
     if (model::SetEchoRole(extra, bit, role)) {
-        Context().Session().MarkRegister(model::reg::kEcho);
+        Context().Session().SendSettings(session::SettingsBlock::Echo);
     }
     ShowModel();
 }

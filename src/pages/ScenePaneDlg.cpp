@@ -9,14 +9,12 @@
 #include "controls/GdipButton.h"
 #include "controls/Skin.h"
 #include "controls/XPButton.h"
-#include "model/RegisterIds.h"
 #include "pages/ProgramNames.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
 
 namespace {
-constexpr int kTitleText = 211;  // "墙板" / "Pane"
 constexpr int kKeySide = 84;
 constexpr int kLabelWidth = 110;
 
@@ -87,7 +85,7 @@ void ScenePaneDlg::ShowKey(int key) {
 }
 
 void ScenePaneDlg::Relabel() {
-    SetTitle(Context().Text(kTitleText));
+    SetTitle(Context().Text(text::kTextWallPanelTitle));
     m_ok->SetCaption(Context().Text(text::kTextOk));
     for (int key = 0; key < model::kWallKeys; ++key) {
         m_labels[At(key)]->setText(KeyLabel(key));
@@ -123,7 +121,7 @@ void ScenePaneDlg::OnOk() {
     }
     accept();
     if (changed) {
-        Context().Session().MarkRegister(model::reg::kWallPanel);
+        Context().Session().SendSettings(session::SettingsBlock::WallPanel);
         emit Written();
     }
 }

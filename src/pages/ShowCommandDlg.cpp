@@ -22,8 +22,6 @@
 namespace korvo::pages {
 
 namespace {
-
-constexpr int kTextTitle = 316;
 constexpr int kListWidth = 720;
 constexpr int kListHeight = 480;
 constexpr int kColumnSevenths = 7;
@@ -143,7 +141,7 @@ void ShowCommandDlg::SetupControls() {
 }
 
 void ShowCommandDlg::Relabel() {
-    SetTitle(Context().Text(kTextTitle));
+    SetTitle(Context().Text(text::kTextCentralTitle));
     m_filter->setPlaceholderText(Context().Text(text::kTextCommandFilter));
     m_noMatch->setText(Context().Text(text::kTextNoCommandMatches));
     FillModel();

@@ -13,16 +13,13 @@
 namespace korvo::pages {
 
 namespace {
-
-constexpr int kWaitingText = 210;      // "请等候......" / "Waiting......"
-constexpr int kDownloadingText = 212;  // "正在下载......." / "Downloading......."
 QColor Background() {
     return {88, 88, 88};
 }
 
 }  // namespace
 
-WaitingDlg::WaitingDlg(AppContext& context, int mode, QWidget* parent)
+WaitingDlg::WaitingDlg(AppContext& context, WaitingMode mode, QWidget* parent)
     : SkinnedDialog(context, parent), m_mode(mode) {
     SetupControls();
     FollowLanguage();
@@ -74,7 +71,8 @@ QString WaitingDlg::Message() const {
 }
 
 void WaitingDlg::Relabel() {
-    m_text->setText(Context().Text(m_mode == kDownloadMode ? kDownloadingText : kWaitingText));
+    m_text->setText(Context().Text(m_mode == WaitingMode::Downloading ? text::kTextDownloading
+                                                                      : text::kTextWaiting));
     m_cancel->setText(Context().Text(text::kTextProgressCancel));
     if (m_retrying) {
         m_progress->setText(Context().Text(text::kTextProgressRetrying));
@@ -127,7 +125,7 @@ bool WaitingDlg::Cancellable() const {
 
 void WaitingDlg::showEvent(QShowEvent* event) {
     SkinnedDialog::showEvent(event);
-    if (m_mode == kDownloadMode && !event->spontaneous()) {
+    if (m_mode == WaitingMode::Downloading && !event->spontaneous()) {
         m_closeTimer.start();
     }
 }

@@ -10,19 +10,23 @@ class QPushButton;
 
 namespace korvo::pages {
 
-// The waiting notice while the device works. Mode 1 ("Downloading.......") closes itself
-// 3 s after it opened; any other mode ("Waiting......") stays until the window closes it.
+// What the waiting notice says and how long it stays.
+enum class WaitingMode {
+    Waiting,      // "Waiting......": stays until the window closes it
+    Downloading,  // "Downloading.......": closes itself 3 s after it opened
+};
+
+// The waiting notice while the device works.
 // The operator cannot close it (no frame, Escape ignored), except where stopping loses nothing:
 // a cancellable notice (a read of the device) shows a Cancel button.
 class WaitingDlg : public SkinnedDialog {
     Q_OBJECT
 public:
-    static constexpr int kDownloadMode = 1;
     static constexpr int kDownloadCloseMs = 3000;
 
-    WaitingDlg(AppContext& context, int mode, QWidget* parent = nullptr);
+    WaitingDlg(AppContext& context, WaitingMode mode, QWidget* parent = nullptr);
 
-    int Mode() const { return m_mode; }
+    WaitingMode Mode() const { return m_mode; }
     QString Message() const;
     // A long transfer moves on: the bar shows `done` of `total` (reports or bytes; total 0 while
     // unknown) and the line below says so, or that a wait expired and the frame is retried.
@@ -49,7 +53,7 @@ protected:
 private:
     void SetupControls();
 
-    int m_mode;
+    WaitingMode m_mode;
     QLabel* m_text = nullptr;
     QProgressBar* m_bar = nullptr;
     QLabel* m_progress = nullptr;

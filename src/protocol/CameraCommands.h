@@ -6,9 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ParamModel.h"
-#include "protocol/SendDataQueue.h"
-
 namespace korvo::protocol {
 
 // The camera control protocols the processor passes through to its camera line, in the order of
@@ -81,14 +78,6 @@ std::vector<std::uint8_t> BuildCameraCommand(const CameraTarget& target, CameraA
 
 // Upper-case hex pairs separated by single spaces: "FF 01 00 08 14 14 31".
 std::string HexPairs(const std::vector<std::uint8_t>& bytes);
-
-// The 0xA1/7 frames of the camera page.
-// Kind 1: the eight bytes of MicEntry `mic` (0..15).
-SendData BuildMicEntryFrame(const model::ParamModel& model, int mic);
-// Kind 2: one camera command (bytes from BuildCameraCommand).
-SendData BuildCameraCommandFrame(const std::vector<std::uint8_t>& command);
-// Kind 3: clear every preset of the target's camera (protocol byte, camera number).
-SendData BuildClearAllFrame(const CameraTarget& target);
 
 // The command a camera button sends when released after `pressed`, or nullopt when its release
 // sends nothing: the pad stops pan and tilt; zoom stops with 19; focus stops with 20 on VISCA and

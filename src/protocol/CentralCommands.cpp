@@ -4,26 +4,13 @@
 #include <cstdio>
 #include <span>
 
+#include "text/TextIds.h"
+
 namespace korvo::protocol {
 
 namespace {
 
 // Text ids of the list.
-constexpr int kTextCallMode = 300;
-constexpr int kTextSaveMode = 301;
-constexpr int kTextCallScenario = 302;
-constexpr int kTextSaveScenario = 303;
-constexpr int kTextMute = 304;
-constexpr int kTextNonMute = 305;
-constexpr int kTextToggleMute = 306;
-constexpr int kTextMuteGroupIn = 307;
-constexpr int kTextMuteGroupOut = 308;
-constexpr int kTextStepGroupIn = 309;
-constexpr int kTextStepGroupOut = 310;
-constexpr int kTextVolumeUp = 311;
-constexpr int kTextVolumeDown = 312;
-constexpr int kTextLevelGroupIn = 313;
-constexpr int kTextLevelGroupOut = 314;
 
 constexpr int kChannels = 16;
 
@@ -86,18 +73,26 @@ std::string CentralCommandText(std::uint8_t function, std::uint8_t first, std::u
 }
 
 std::vector<CentralCommandRow> CentralCommandList(const std::function<std::string(int)>& text) {
-    static constexpr std::array kMuteActions = {kTextMute, kTextNonMute, kTextToggleMute};
-    static constexpr std::array kStepActions = {kTextVolumeUp, kTextVolumeDown};
+    static constexpr std::array kMuteActions = {text::kTextCentralMute, text::kTextCentralNonMute,
+                                                text::kTextCentralToggleMute};
+    static constexpr std::array kStepActions = {text::kTextCentralVolumeUp,
+                                                text::kTextCentralVolumeDown};
     Rows rows;
     rows.reserve(central::kRowCount);
-    AddScenes(rows, text, kTextCallScenario, kTextCallMode, central::kRecallScene);
-    AddScenes(rows, text, kTextSaveScenario, kTextSaveMode, central::kSaveScene);
-    AddActionGroup(rows, text, kTextMuteGroupIn, kMuteActions, central::kMuteSwitch, false);
-    AddActionGroup(rows, text, kTextMuteGroupOut, kMuteActions, central::kMuteSwitch, true);
-    AddActionGroup(rows, text, kTextStepGroupIn, kStepActions, central::kVolumeStep, false);
-    AddActionGroup(rows, text, kTextStepGroupOut, kStepActions, central::kVolumeStep, true);
-    AddLevelGroup(rows, text, kTextLevelGroupIn, false);
-    AddLevelGroup(rows, text, kTextLevelGroupOut, true);
+    AddScenes(rows, text, text::kTextCentralCallScenario, text::kTextCentralCallMode,
+              central::kRecallScene);
+    AddScenes(rows, text, text::kTextCentralSaveScenario, text::kTextCentralSaveMode,
+              central::kSaveScene);
+    AddActionGroup(rows, text, text::kTextCentralMuteGroupIn, kMuteActions, central::kMuteSwitch,
+                   false);
+    AddActionGroup(rows, text, text::kTextCentralMuteGroupOut, kMuteActions, central::kMuteSwitch,
+                   true);
+    AddActionGroup(rows, text, text::kTextCentralStepGroupIn, kStepActions, central::kVolumeStep,
+                   false);
+    AddActionGroup(rows, text, text::kTextCentralStepGroupOut, kStepActions, central::kVolumeStep,
+                   true);
+    AddLevelGroup(rows, text, text::kTextCentralLevelGroupIn, false);
+    AddLevelGroup(rows, text, text::kTextCentralLevelGroupOut, true);
     return rows;
 }
 

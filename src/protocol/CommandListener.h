@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/DeviceChange.h"
 #include "protocol/Frame.h"
 #include "protocol/LinkKind.h"
 
@@ -22,8 +23,8 @@ public:
     // SystemBlock was replaced by the device's copy.
     virtual void SystemBlockLoaded() {}
     // A change made at the device (wall panel, GPIO, front panel); channel is 0 for kinds
-    // without a channel. Kind 1 asks for the whole image to be read again.
-    virtual void DeviceChanged(int /*kind*/, int /*channel*/) {}
+    // without a channel. DeviceChange::Reread asks for the whole image to be read again.
+    virtual void DeviceChanged(DeviceChange /*kind*/, int /*channel*/) {}
     // The device confirmed a program store or an image write.
     virtual void OperationDone() {}
     // A frame went out whole (again, after a lost reply) and now waits for its reply.

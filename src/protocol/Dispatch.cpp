@@ -95,27 +95,28 @@ bool LoadFullImage(const FrameView& frame, ParamModel& model, CommandListener& l
 }
 
 // Payload bytes a change notice of this kind needs: marker and kind, then what the kind reads.
-std::size_t NoticeLength(int kind) {
-    if (kind == change::kGlobalMute) {
+std::size_t NoticeLength(DeviceChange kind) {
+    if (kind == DeviceChange::GlobalMute) {
         return change::kChannel + 1;
     }
-    if (kind >= change::kInputOn && kind <= change::kOutputGain) {
+    if (kind >= DeviceChange::InputOn && kind <= DeviceChange::OutputGain) {
         return change::kValue + 1;
     }
-    if (kind == change::kCrosspoint) {
+    if (kind == DeviceChange::Crosspoint) {
         return change::kValue2 + 1;
     }
     return change::kKind + 1;
 }
 
-bool HasChannel(int kind) {
-    return kind >= change::kInputOn && kind <= change::kCrosspoint;
+bool HasChannel(DeviceChange kind) {
+    return kind >= DeviceChange::InputOn && kind <= DeviceChange::Crosspoint;
 }
 
 // Writes a change made at the device into the live records; false when the channel or index is
 // out of range (nothing changed, nobody told). The payload holds NoticeLength(kind) bytes.
-bool ApplyDeviceChange(int kind, std::span<const std::uint8_t> payload, ParamModel& model) {
-    if (kind == change::kGlobalMute) {
+bool ApplyDeviceChange(DeviceChange kind, std::span<const std::uint8_t> payload,
+                       ParamModel& model) {
+    if (kind == DeviceChange::GlobalMute) {
         model.System()[model::sys::kGlobalOutput] = payload[change::kChannel];
         return true;
     }
@@ -128,16 +129,16 @@ bool ApplyDeviceChange(int kind, std::span<const std::uint8_t> payload, ParamMod
         return false;
     }
     switch (kind) {
-        case change::kInputOn:
+        case DeviceChange::InputOn:
             model.Input(channel)[model::in::kOn] = value;
             break;
-        case change::kOutputOn:
+        case DeviceChange::OutputOn:
             model.Output(channel)[model::out::kOn] = value;
             break;
-        case change::kInputGain:
+        case DeviceChange::InputGain:
             model::WriteU16(model.Input(channel), model::in::kGain, value);
             break;
-        case change::kOutputGain:
+        case DeviceChange::OutputGain:
             model::WriteU16(model.Output(channel), model::out::kGain, value);
             break;
         default: {
@@ -154,8 +155,9 @@ bool ApplyDeviceChange(int kind, std::span<const std::uint8_t> payload, ParamMod
 // A notice shorter than its kind needs changes nothing and tells nobody.
 void ApplyChangeNotice(std::span<const std::uint8_t> payload, ParamModel& model,
                        CommandListener& listener, const DiagnosticSink& diagnostic) {
-    const int kind = payload.size() > change::kKind ? payload[change::kKind] : -1;
-    if (kind < 0 || payload.size() < NoticeLength(kind)) {
+    const int byte = payload.size() > change::kKind ? payload[change::kKind] : -1;
+    const auto kind = static_cast<DeviceChange>(byte);
+    if (byte < 0 || payload.size() < NoticeLength(kind)) {
         Report(diagnostic, "change notice ignored: " + std::to_string(payload.size()) +
                                " payload bytes are too few for its kind\n");
         return;

@@ -5,21 +5,16 @@
 
 #include "model/ParamModel.h"
 #include "protocol/CommandListener.h"
+#include "protocol/DeviceChange.h"
 #include "protocol/Frame.h"
 #include "protocol/LinkKind.h"
 
 namespace korvo::protocol {
 
-// Change kinds of the device's change notification (0xA9 with payload byte 0 = 0xA5).
+// The device's change notification: 0xA9 with payload byte 0 = 0xA5, then the kind
+// (DeviceChange) and what the kind reads.
 namespace change {
 inline constexpr std::uint8_t kMarker = 0xA5;
-inline constexpr int kReread = 1;      // read the whole image again
-inline constexpr int kGlobalMute = 2;  // SystemBlock offset 4 := byte 2
-inline constexpr int kInputOn = 3;     // input record offset 8 := byte 3
-inline constexpr int kOutputOn = 4;    // output record offset 8 := byte 3
-inline constexpr int kInputGain = 5;   // input record u16 at 10 := byte 3
-inline constexpr int kOutputGain = 6;  // output record u16 at 10 := byte 3
-inline constexpr int kCrosspoint = 7;  // output record offset 112 + byte 3 := byte 4
 // payload offsets
 inline constexpr std::size_t kKind = 1;
 inline constexpr std::size_t kChannel = 2;

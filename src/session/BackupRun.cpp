@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "session/LinkWords.h"
 #include "text/StringTable.h"
 #include "text/TextIds.h"
 
@@ -25,9 +26,11 @@ BackupRun::BackupRun(Session& session, text::Language language, QObject* parent)
     connect(&m_session, &Session::FrameWritten, this, &BackupRun::OnWritten);
     connect(&m_session, &Session::FrameAnswered, this, &BackupRun::OnAnswered);
     connect(&m_session, &Session::FrameRefused, this, &BackupRun::OnRefused);
-    connect(&m_session, &Session::LinkFailed, this, [this](int, const QString& reason) {
-        Fail(reason.isEmpty() ? Text(text::kTextLinkClosed) : reason);
-    });
+    connect(&m_session, &Session::LinkFailed, this,
+            [this](links::LinkKind, const links::LinkFailure& failure) {
+                const QString words = LinkErrorText(failure, m_language);
+                Fail(words.isEmpty() ? Text(text::kTextLinkClosed) : words);
+            });
     connect(&m_session, &Session::Disconnected, this,
             [this] { Fail(Text(text::kTextLinkClosed)); });
 }

@@ -44,7 +44,9 @@ public:
         m_session.m_device = m_session.DeviceIdentity();
         emit m_session.SystemBlockLoaded();
     }
-    void DeviceChanged(int kind, int channel) override { m_session.OnDeviceChanged(kind, channel); }
+    void DeviceChanged(protocol::DeviceChange kind, int channel) override {
+        m_session.OnDeviceChanged(kind, channel);
+    }
     void OperationDone() override { emit m_session.OperationDone(); }
     void FrameWritten(protocol::LinkKind, const protocol::FrameHead& sent) override {
         emit m_session.FrameWritten(sent);
@@ -85,8 +87,7 @@ Session::Session(QObject* parent, protocol::Clock clock)
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &Session::AttemptReconnect);
     connect(&m_links, &links::LinkManager::LinkOpened, this, &Session::OnLinkOpened);
-    connect(&m_links, &links::LinkManager::LinkFailed, this,
-            [this](links::LinkKind kind, const QString&, const QString& detail) { OnLinkEnded(kind, detail); });
+    connect(&m_links, &links::LinkManager::LinkFailed, this, &Session::OnLinkEnded);
     connect(&m_links, &links::LinkManager::BytesArrived, this, &Session::OnBytes);
     SetTraceEnabled(qEnvironmentVariableIntValue("KORVO_TRACE") == 1);
 }
@@ -153,21 +154,21 @@ void Session::OnLinkOpened(links::LinkKind kind) {
 
 // A reconnect attempt whose link opened but whose device did not answer (or the link ended
 // again before the image was read): the next attempt follows, and no failure is reported for it.
-void Session::FailResyncAttempt(links::LinkKind kind, const QString& detail) {
+void Session::FailResyncAttempt(links::LinkKind kind, const links::LinkFailure& failure) {
     StopProtocol();
     m_links.CloseLink();
     m_resyncing = false;
     ScheduleReconnect();
     if (!IsReconnecting()) {  // attempts used up
-        emit ConnectFailed(static_cast<int>(kind), detail);
+        emit ConnectFailed(kind, failure);
     }
 }
 
 // The link could not be opened, or an open link ended on its own (peer closed, device removed).
-void Session::OnLinkEnded(links::LinkKind kind, const QString& detail) {
+void Session::OnLinkEnded(links::LinkKind kind, const links::LinkFailure& failure) {
     const bool wasConnected = IsConnected();
     if (wasConnected && m_resyncing) {
-        FailResyncAttempt(kind, detail);
+        FailResyncAttempt(kind, failure);
         return;
     }
     if (wasConnected) {
@@ -175,15 +176,15 @@ void Session::OnLinkEnded(links::LinkKind kind, const QString& detail) {
     }
     StopProtocol();
     if (wasConnected) {
-        emit LinkFailed(static_cast<int>(kind), detail);
+        emit LinkFailed(kind, failure);
         ScheduleReconnect();
     } else if (IsReconnecting()) {
         ScheduleReconnect();
         if (!IsReconnecting()) {  // attempts used up
-            emit ConnectFailed(static_cast<int>(kind), detail);
+            emit ConnectFailed(kind, failure);
         }
     } else {
-        emit ConnectFailed(static_cast<int>(kind), detail);
+        emit ConnectFailed(kind, failure);
     }
 }
 
@@ -252,8 +253,8 @@ bool Session::StartProgramTransfer(std::uint8_t code, int program) {
 
 bool Session::MarkRegister(int id, std::uint8_t channel) { return m_command->MarkRegister(id, channel); }
 
-void Session::OnDeviceChanged(int kind, int channel) {
-    if (kind == 1) {
+void Session::OnDeviceChanged(protocol::DeviceChange kind, int channel) {
+    if (kind == protocol::DeviceChange::Reread) {
         m_command->RequestImage(0);  // the device asks for its image to be read again
     }
     emit DeviceChanged(kind, channel);
@@ -267,7 +268,7 @@ void Session::OnReplyOverdue(int attempt) {
         const auto kind = static_cast<links::LinkKind>(m_command->ActiveLink());
         QTimer::singleShot(0, this, [this, kind] {
             if (m_resyncing && !m_answered && IsConnected()) {
-                FailResyncAttempt(kind, QString());
+                FailResyncAttempt(kind, {});
             }
         });
         return;
@@ -292,12 +293,12 @@ void Session::OnLinkFailed(protocol::LinkKind kind) {
     QTimer::singleShot(0, this, [this, kind] {
         m_linkFailing = false;
         if (m_resyncing) {
-            FailResyncAttempt(kind, QString());
+            FailResyncAttempt(kind, {});
             return;
         }
         StopProtocol();
         m_links.CloseLink();
-        emit LinkFailed(static_cast<int>(kind), QString());
+        emit LinkFailed(kind, {});
         ScheduleReconnect();
     });
 }

@@ -13,8 +13,10 @@
 #include "links/LinkUrl.h"
 #include "links/Transport.h"
 #include "model/ParamModel.h"
+#include "protocol/CameraCommands.h"
 #include "protocol/Command.h"
 #include "protocol/CommandListener.h"
+#include "session/SessionOps.h"
 #include "session/UnsentEdits.h"
 
 namespace korvo::session {
@@ -41,7 +43,7 @@ public:
     const model::ParamModel& Model() const { return *m_model; }
     protocol::Command& Commands() { return *m_command; }
 
-    // The link manager: connection settings, the open transport, failure texts.
+    // The link manager: connection settings and the open transport.
     links::LinkManager& Links() { return m_links; }
 
     // Starts opening a link; Connected() or ConnectFailed() follows from the event loop.
@@ -89,6 +91,17 @@ public:
     bool StartProgramTransfer(std::uint8_t code, int program);
     bool MarkRegister(int id, std::uint8_t channel = 0);
 
+    // Typed operations for the window (SessionOps.cpp); `done` hears how the device took it.
+    bool SendSettings(SettingsBlock block, int channel = 0);
+    ChannelCopy CopyChannel(model::Side side, int source, int target);
+    bool SendGpioBlock(protocol::FrameDone done);
+    bool SendCameraCommand(const std::vector<std::uint8_t>& command, protocol::FrameDone done = {});
+    bool ClearCameraPresets(const protocol::CameraTarget& target, protocol::FrameDone done);
+    void SendMicEntry(int mic);
+    void ApplyEditStep(const model::EditStep& step, bool after);
+    bool StoreProgram(int program);  // the settings as stored program 1..12
+    bool WriteImage();               // the model's whole image to the device (an import)
+
     // Tick period (tests shorten it) and one tick by hand (tests with a fake clock).
     void SetTickInterval(int ms);
     void Tick();
@@ -97,9 +110,10 @@ public:
 
 signals:
     void Connected();
-    void ConnectFailed(int kind, const QString& reason);
+    void ConnectFailed(links::LinkKind kind, const links::LinkFailure& failure);
     // The link ended on its own: retries exhausted, device removed, port lost.
-    void LinkFailed(int kind, const QString& reason);
+    // A failure of the protocol (no answer) has LinkError::None.
+    void LinkFailed(links::LinkKind kind, const links::LinkFailure& failure);
     void Disconnected();
     // Attempt `attempt` to open the lost link again starts in delayMs.
     void Reconnecting(int attempt, int delayMs);
@@ -118,7 +132,7 @@ signals:
     void ImageRefreshed();
     void LevelsUpdated();
     void SystemBlockLoaded();
-    void DeviceChanged(int kind, int channel);
+    void DeviceChanged(protocol::DeviceChange kind, int channel);
     // The device confirmed a program store or an image write.
     void OperationDone();
     // A frame went out whole and waits for its reply (again, after a lost reply).
@@ -138,7 +152,7 @@ private:
     class TransportPort;
     class Listener;
 
-    void OnDeviceChanged(int kind, int channel);
+    void OnDeviceChanged(protocol::DeviceChange kind, int channel);
     void OnReplyOverdue(int attempt);
     void OnAnswered();
     void OnLinkFailed(protocol::LinkKind kind);
@@ -148,13 +162,13 @@ private:
     void SettleUnsentWork();
     std::string LinkName() const;
     std::string DeviceIdentity() const;
-    void FailResyncAttempt(links::LinkKind kind, const QString& detail);
+    void FailResyncAttempt(links::LinkKind kind, const links::LinkFailure& failure);
     void ScheduleReconnect();
     void AttemptReconnect();
     void CancelReconnect();
 
     void OnLinkOpened(links::LinkKind kind);
-    void OnLinkEnded(links::LinkKind kind, const QString& detail);
+    void OnLinkEnded(links::LinkKind kind, const links::LinkFailure& failure);
     void OnBytes(const QByteArray& bytes);
     void StopProtocol();
 

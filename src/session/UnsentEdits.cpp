@@ -5,6 +5,7 @@
 
 #include "model/RegisterMap.h"
 #include "protocol/CameraCommands.h"
+#include "protocol/CameraFrames.h"
 #include "protocol/Frame.h"
 
 namespace korvo::session {

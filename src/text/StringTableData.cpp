@@ -493,6 +493,29 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {21502, "仍要撤销", "Undo anyway"},
     {21503, "仍要重做", "Redo anyway"},
     {21504, "保留设备上的值", "Keep the device's value"},
+
+    // Link texts.
+    {21600, "不能打开串口", "Unable to Open COM-Port"},
+    {21601, "不能打开USB", "Unable to Open USB"},
+    {21602, "不能打开网络", "Unable to Open NetWork"},
+    {21603, "Unable to open COM-port", "Unable to open COM-port"},
+    {21604, "设备：已连接", "Device: connected"},
+    {21605, "设备：未连接", "Device: not connected"},
+    {21606, "网络IP为空!", "NetWork IPaddres is NULL!"},
+    {21607, "NULL", "NULL"},
+    {21610, "本机不能打开这种连接", "This kind of link cannot be opened here"},
+    {21611, "串口不支持速率 %1", "The serial port does not offer %1 baud"},
+    {21612, "串口拒绝了设置", "The serial port refused its settings"},
+    {21613, "串口设备已断开", "The serial device was disconnected"},
+    {21614, "连接超时", "The connection timed out"},
+    {21615, "设备拒绝了连接", "The device refused the connection"},
+    {21616, "找不到该网络地址", "No device at this network address"},
+    {21617, "设备关闭了连接", "The device closed the connection"},
+    {21618, "网络错误", "Network error"},
+    {21619, "未找到USB设备", "No USB device found"},
+    {21620, "不能打开USB设备", "The USB device could not be opened"},
+    {21621, "USB设备已拔出", "The USB device was removed"},
+    {21622, "%1；该地址也不回应回显请求", "%1; the address does not answer echo requests either"},
 });
 
 constexpr bool IdsAscending() {

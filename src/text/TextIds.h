@@ -400,6 +400,106 @@ inline constexpr int kTextRedoAnyway = 21503;
 inline constexpr int kTextKeepDeviceValue = 21504;
 // end of undo texts
 
+// Link texts: each kind's failure, the link state, the connect dialog's address and list texts
+// (21600..21609), and the words of each way a link fails (21610..21629).
+inline constexpr int kTextSerialFailure = 21600;
+inline constexpr int kTextUsbFailure = 21601;
+inline constexpr int kTextNetworkFailure = 21602;
+inline constexpr int kTextSerialPortOpenError = 21603;  // the port's own complaint, shown first
+inline constexpr int kTextLinkConnected = 21604;
+inline constexpr int kTextLinkNotConnected = 21605;
+inline constexpr int kTextAddressInvalid = 21606;
+inline constexpr int kTextNoEntry = 21607;
+inline constexpr int kTextLinkErrorNoTransport = 21610;
+inline constexpr int kTextLinkErrorSerialSpeed = 21611;  // %1 the speed
+inline constexpr int kTextLinkErrorSerialSetup = 21612;
+inline constexpr int kTextLinkErrorSerialLost = 21613;
+inline constexpr int kTextLinkErrorTimeout = 21614;
+inline constexpr int kTextLinkErrorRefused = 21615;
+inline constexpr int kTextLinkErrorHostNotFound = 21616;
+inline constexpr int kTextLinkErrorPeerClosed = 21617;
+inline constexpr int kTextLinkErrorNetwork = 21618;
+inline constexpr int kTextLinkErrorUsbNotFound = 21619;
+inline constexpr int kTextLinkErrorUsbOpen = 21620;
+inline constexpr int kTextLinkErrorUsbRemoved = 21621;
+inline constexpr int kTextLinkErrorNoEcho = 21622;  // %1 the error's words
+// end of link texts
+
+// Texts of the device's numbering used by dialogs, the GPIO page and the central-control list
+// (values as the device numbers them).
+inline constexpr int kTextCentralCallMode = 300;
+inline constexpr int kTextCentralSaveMode = 301;
+inline constexpr int kTextCentralCallScenario = 302;
+inline constexpr int kTextCentralSaveScenario = 303;
+inline constexpr int kTextCentralMute = 304;
+inline constexpr int kTextCentralNonMute = 305;
+inline constexpr int kTextCentralToggleMute = 306;
+inline constexpr int kTextCentralMuteGroupIn = 307;
+inline constexpr int kTextCentralMuteGroupOut = 308;
+inline constexpr int kTextCentralStepGroupIn = 309;
+inline constexpr int kTextCentralStepGroupOut = 310;
+inline constexpr int kTextCentralVolumeUp = 311;
+inline constexpr int kTextCentralVolumeDown = 312;
+inline constexpr int kTextCentralLevelGroupIn = 313;
+inline constexpr int kTextCentralLevelGroupOut = 314;
+inline constexpr int kTextChannelCopyTitle = 350;
+inline constexpr int kTextChannelCopySource = 351;
+inline constexpr int kTextChannelCopyTarget = 352;
+inline constexpr int kTextChannelCopyInput = 353;
+inline constexpr int kTextChannelCopyOutput = 354;
+inline constexpr int kTextChannelCopyButton = 355;
+inline constexpr int kTextChannelEntry = 108;      // "通道" / "Channel", then the number
+inline constexpr int kTextChannelCopyEntry = 356;  // the same words for the other three lists
+inline constexpr int kTextInputCopied = 200;
+inline constexpr int kTextOutputCopied = 201;
+inline constexpr int kTextWallPanelTitle = 211;  // "墙板" / "Pane"
+inline constexpr int kTextGeneratorTitle = 150;
+inline constexpr int kTextGeneratorFrequency = 151;
+inline constexpr int kTextGeneratorLevel = 152;
+inline constexpr int kTextGeneratorFirstButton =
+    153;                                      // Sine, White, Pink, Analog input, Signal Generator
+inline constexpr int kTextWaiting = 210;      // "请等候......" / "Waiting......"
+inline constexpr int kTextDownloading = 212;  // "正在下载......." / "Downloading......."
+inline constexpr int kTextCentralTitle = 316;
+inline constexpr int kTextCameraTrackingTitle = 206;
+inline constexpr int kTextTrackingGroup = 500;
+inline constexpr int kTextTrackingThreshold = 501;  // 501..506: the tracking rows
+inline constexpr int kTextTrackingEnable = 507;
+inline constexpr int kTextMicGroup = 508;
+inline constexpr int kTextMicNumber = 509;
+inline constexpr int kTextMicPriority = 510;
+inline constexpr int kTextCameraPosition = 511;
+inline constexpr int kTextCameraNumber = 512;
+inline constexpr int kTextCameraProtocol = 513;
+inline constexpr int kTextCameraGroup = 514;
+inline constexpr int kTextCameraSpeed = 515;
+inline constexpr int kTextCameraTele = 518;
+inline constexpr int kTextCameraWide = 519;
+inline constexpr int kTextCameraSetPreset = 520;
+inline constexpr int kTextCameraCallPreset = 521;
+inline constexpr int kTextCameraClearPreset = 522;
+inline constexpr int kTextCameraSetOverall = 523;
+inline constexpr int kTextCameraFocusFar = 524;
+inline constexpr int kTextCameraFocusNear = 525;
+inline constexpr int kTextCameraIrisOpen = 526;
+inline constexpr int kTextCameraIrisClose = 527;
+inline constexpr int kTextCameraSaved = 528;
+inline constexpr int kTextCameraCalled = 529;
+inline constexpr int kTextCameraCleared = 530;
+inline constexpr int kTextCameraSet = 531;
+inline constexpr int kTextCameraClearAll = 532;
+inline constexpr int kTextCameraCaption = 214;
+inline constexpr int kTextGpioTitle = 102;
+inline constexpr int kTextGpioDirection = 103;
+inline constexpr int kTextGpioActive = 105;
+inline constexpr int kTextGpioSaveAs = 119;
+inline constexpr int kTextGpioOpen = 120;
+inline constexpr int kTextGpioSave = 121;
+inline constexpr int kTextGpioWriteError = 130;
+inline constexpr int kTextGpioReadError = 131;
+inline constexpr int kTextGpioShortFile = 132;
+inline constexpr int kTextGpioSaved = 133;
+
 // setting dialogs
 inline constexpr int kTextMenuMeeting = 20900;
 inline constexpr int kTextMenuWallPanel = 20901;

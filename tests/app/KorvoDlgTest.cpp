@@ -234,7 +234,7 @@ TEST_F(KorvoDlgTest, LinkFailureClosesTheLinkAndNamesTheKind) {
     // The device goes away: the link closes and the operator is told which link failed.
     server.DropClients();
     ASSERT_TRUE(WaitUntil([&] { return shown.count() > 0; }, 15000));
-    EXPECT_EQ(shown.first().at(0).toInt(), 3);
+    EXPECT_EQ(shown.first().at(0).value<links::LinkKind>(), links::LinkKind::Network);
     EXPECT_EQ(messages.back().text, QStringLiteral("不能打开网络"));
     EXPECT_FALSE(window->Session().IsConnected());
     EXPECT_EQ(window->Bar().LinkStateText(), QStringLiteral("设备：未连接"));
@@ -306,7 +306,8 @@ TEST_F(KorvoDlgTest, OnlyImageOperationOrLinkEndCloseTheWaitingDialog) {
          },
          false},
         {"levels", [&] { emit session.LevelsUpdated(); }, false},
-        {"device change", [&] { emit session.DeviceChanged(4, 2); }, false},
+        {"device change", [&] { emit session.DeviceChanged(protocol::DeviceChange::OutputOn, 2); },
+         false},
         {"image", [&] { emit session.ImageLoaded(3); }, true},
         {"operation done", [&] { emit session.OperationDone(); }, true},
         {"link closed", [&] { window->CloseLink(); }, true},
@@ -316,7 +317,7 @@ TEST_F(KorvoDlgTest, OnlyImageOperationOrLinkEndCloseTheWaitingDialog) {
         return window->WaitingDialogOpen();
     };
     for (const Case& c : cases) {
-        window->OpenWaitingDialog(0);
+        window->OpenWaitingDialog(pages::WaitingMode::Waiting);
         ASSERT_TRUE(waitingOpen()) << c.name;
         c.event();
         EXPECT_EQ(waitingOpen(), !c.closes) << c.name;

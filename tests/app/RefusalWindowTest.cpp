@@ -77,7 +77,7 @@ TEST_F(RefusalWindowTest, RefusedGpioSaveSaysSoOnceAndNeverSaved) {
     ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }));
     korvo::testing::Spin(100);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text, Text(files::gpio::kTextSaved));
+    EXPECT_NE(messages[0].text, Text(text::kTextGpioSaved));
     EXPECT_TRUE(messages[0].text.startsWith(Text(text::kTextDeviceRefused).section(QStringLiteral("%1"), 0, 0)))
         << messages[0].text.toStdString();
 }

@@ -28,6 +28,7 @@
 #include "pages/SYSDlg.h"
 #include "pages/ScenePaneDlg.h"
 #include "pages/SpinField.h"
+#include "text/TextIds.h"
 
 namespace korvo::app {
 namespace {
@@ -186,7 +187,7 @@ TEST_F(SettingDialogsTest, GpioSaveReachesTheDeviceBeforeItSaysSo) {
     EXPECT_TRUE(messages.empty()) << "no success before the answer";
     constexpr int kPin2 = model::sys::kGpio + files::gpio::kRecordSize;
     ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }));
-    EXPECT_EQ(messages.back().text, window->Context().Text(files::gpio::kTextSaved));
+    EXPECT_EQ(messages.back().text, window->Context().Text(text::kTextGpioSaved));
     EXPECT_EQ(Device().System()[kPin2 + files::gpio::kControlType], files::gpio::kInMute);
     EXPECT_EQ(Device().System()[kPin2 + files::gpio::kTriggerType], 3);
     EXPECT_EQ(Device().System()[kPin2 + files::gpio::kPinIndex], 1);

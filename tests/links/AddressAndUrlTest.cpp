@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "links/DeviceAddress.h"
-#include "links/LinkTexts.h"
 #include "links/LinkUrl.h"
 
 namespace korvo::links {
@@ -120,25 +119,6 @@ TEST(LinkUrlKind, MapsSchemesToLinkKinds) {
     EXPECT_EQ(KindOf(*ParseLinkUrl(u"serial:///dev/ttyS0").url), LinkKind::Serial);
     EXPECT_EQ(KindOf(*ParseLinkUrl(u"usb://").url), LinkKind::Usb);
     EXPECT_EQ(KindOf(*ParseLinkUrl(u"sim://").url), LinkKind::Network);
-}
-
-TEST(LinkTexts, FailureAndStateTextsInBothLanguages) {
-    const auto en = TextLanguage::English;
-    const auto zh = TextLanguage::Chinese;
-    EXPECT_EQ(LinkFailureText(LinkKind::Serial, zh), QStringLiteral("不能打开串口"));
-    EXPECT_EQ(LinkFailureText(LinkKind::Serial, en), QStringLiteral("Unable to Open COM-Port"));
-    EXPECT_EQ(LinkFailureText(LinkKind::Usb, zh), QStringLiteral("不能打开USB"));
-    EXPECT_EQ(LinkFailureText(LinkKind::Usb, en), QStringLiteral("Unable to Open USB"));
-    EXPECT_EQ(LinkFailureText(LinkKind::Network, zh), QStringLiteral("不能打开网络"));
-    EXPECT_EQ(LinkFailureText(LinkKind::Network, en), QStringLiteral("Unable to Open NetWork"));
-    EXPECT_TRUE(LinkFailureText(LinkKind::None, en).isEmpty());
-
-    EXPECT_EQ(LinkStateFor(true, zh).text, QStringLiteral("设备：已连接"));
-    EXPECT_EQ(LinkStateFor(true, en).text, QStringLiteral("Device: connected"));
-    EXPECT_EQ(LinkStateFor(true, en).colour, (Rgb{0, 255, 0}));
-    EXPECT_EQ(LinkStateFor(false, zh).text, QStringLiteral("设备：未连接"));
-    EXPECT_EQ(LinkStateFor(false, en).text, QStringLiteral("Device: not connected"));
-    EXPECT_EQ(LinkStateFor(false, en).colour, (Rgb{255, 0, 0}));
 }
 
 }  // namespace

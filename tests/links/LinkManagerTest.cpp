@@ -66,8 +66,6 @@ TEST_F(LinkManagerTest, ConnectAndCloseShowTheirStates) {
     ASSERT_NE(Connect(), nullptr);
     EXPECT_EQ(m_manager.ActiveKind(), LinkKind::Network);
     ASSERT_NE(m_manager.ActiveTransport(), nullptr);
-    EXPECT_EQ(m_manager.LinkState().text, QStringLiteral("Device: connected"));
-    EXPECT_EQ(m_manager.LinkState().colour, (Rgb{0, 255, 0}));
 
     QSignalSpy closed(&m_manager, &LinkManager::LinkClosed);
     QSignalSpy failed(&m_manager, &LinkManager::LinkFailed);
@@ -76,8 +74,6 @@ TEST_F(LinkManagerTest, ConnectAndCloseShowTheirStates) {
     EXPECT_TRUE(failed.isEmpty());
     EXPECT_EQ(m_manager.ActiveKind(), LinkKind::None);
     EXPECT_EQ(m_manager.ActiveTransport(), nullptr);
-    EXPECT_EQ(m_manager.LinkState().text, QStringLiteral("Device: not connected"));
-    EXPECT_EQ(m_manager.LinkState().colour, (Rgb{255, 0, 0}));
     EXPECT_FALSE(m_manager.CloseLink());
 }
 
@@ -86,24 +82,26 @@ TEST_F(LinkManagerTest, LostLinkClosesThenReportsTheFailure) {
     ASSERT_NE(peer, nullptr);
     QList<QString> order;
     QObject::connect(&m_manager, &LinkManager::LinkClosed, [&] { order.append("closed"); });
-    QObject::connect(&m_manager, &LinkManager::LinkFailed, [&](LinkKind kind, const QString& text) {
-        EXPECT_EQ(kind, LinkKind::Network);
-        order.append(text);
-    });
+    QObject::connect(&m_manager, &LinkManager::LinkFailed,
+                     [&](LinkKind kind, const LinkFailure& failure) {
+                         EXPECT_EQ(kind, LinkKind::Network);
+                         EXPECT_EQ(failure.error, LinkError::PeerClosed);
+                         order.append("failed");
+                     });
     QSignalSpy failed(&m_manager, &LinkManager::LinkFailed);
     peer->close();
     ASSERT_TRUE(failed.wait(kWaitMs));
-    EXPECT_EQ(order, (QList<QString>{"closed", "Unable to Open NetWork"}));
+    EXPECT_EQ(order, (QList<QString>{"closed", "failed"}));
     EXPECT_EQ(m_manager.ActiveKind(), LinkKind::None);
 }
 
 TEST_F(LinkManagerTest, RefusedConnectReportsTheNetworkFailure) {
     m_server.close();
-    m_manager.SetLanguage(TextLanguage::Chinese);
     QSignalSpy failed(&m_manager, &LinkManager::LinkFailed);
     m_manager.OpenLink(LinkKind::Network);
     ASSERT_TRUE(failed.wait(kWaitMs));
-    EXPECT_EQ(failed.first().at(1).toString(), QStringLiteral("不能打开网络"));
+    EXPECT_EQ(failed.first().at(0).value<LinkKind>(), LinkKind::Network);
+    EXPECT_EQ(failed.first().at(1).value<LinkFailure>().error, LinkError::ConnectRefused);
     EXPECT_EQ(m_manager.ActiveKind(), LinkKind::None);
     EXPECT_FALSE(m_manager.IsOpening());
 }
@@ -114,8 +112,7 @@ TEST_F(LinkManagerTest, MissingSerialPortReportsTheSerialFailure) {
     m_manager.OpenLink(LinkKind::Serial);
     ASSERT_TRUE(failed.wait(kWaitMs));
     EXPECT_EQ(failed.first().at(0).value<LinkKind>(), LinkKind::Serial);
-    EXPECT_EQ(failed.first().at(1).toString(), QStringLiteral("Unable to Open COM-Port"));
-    EXPECT_EQ(failed.first().at(2).toString(), QStringLiteral("Unable to open COM-port"));
+    EXPECT_EQ(failed.first().at(1).value<LinkFailure>().error, LinkError::SerialPortUnavailable);
 }
 
 TEST_F(LinkManagerTest, ClosingWhileOpeningCancelsTheOpen) {
@@ -133,6 +130,7 @@ TEST_F(LinkManagerTest, UnresolvedSimulatorUrlFails) {
     m_manager.OpenUrl(*ParseLinkUrl(u"sim://").url);
     ASSERT_TRUE(failed.wait(kWaitMs));
     EXPECT_EQ(failed.first().at(0).value<LinkKind>(), LinkKind::Network);
+    EXPECT_EQ(failed.first().at(1).value<LinkFailure>().error, LinkError::NoTransport);
 }
 
 }  // namespace

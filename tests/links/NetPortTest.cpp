@@ -93,6 +93,7 @@ TEST_F(NetPortTest, RefusedConnectFailsTheOpen) {
     QSignalSpy opened(&m_port, &Transport::Opened);
     m_port.Open();
     ASSERT_TRUE(failed.wait(kWaitMs));
+    EXPECT_EQ(failed.first().at(0).value<LinkFailure>().error, LinkError::ConnectRefused);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(m_port.IsOpen());
 }
@@ -109,10 +110,9 @@ TEST_F(NetPortTest, AnUnansweredEchoIsNamedOnlyWhenTheConnectFailsToo) {
         QSignalSpy failed(&m_port, &Transport::OpenFailed);
         m_port.Open();
         ASSERT_TRUE(failed.wait(kWaitMs)) << result;
-        const QString reason = failed.at(0).at(0).toString();
-        EXPECT_EQ(reason.contains("127.0.0.1 does not answer echo requests either"),
-                  result == Pinger::NoAnswer)
-            << reason.toStdString();
+        const auto failure = failed.at(0).at(0).value<LinkFailure>();
+        EXPECT_EQ(failure.error, LinkError::ConnectRefused) << result;
+        EXPECT_EQ(failure.noEcho, result == Pinger::NoAnswer) << result;
     }
 }
 

@@ -128,7 +128,7 @@ TEST_F(SerialLinkTest, MissingPortFailsWithItsOwnMessage) {
     QSignalSpy failed(&m_link, &Transport::OpenFailed);
     m_link.Open();
     ASSERT_TRUE(failed.wait(kWaitMs));
-    EXPECT_EQ(failed.first().at(0).toString(), QStringLiteral("Unable to open COM-port"));
+    EXPECT_EQ(failed.first().at(0).value<LinkFailure>().error, LinkError::SerialPortUnavailable);
     EXPECT_FALSE(m_link.Write("x"));
 }
 

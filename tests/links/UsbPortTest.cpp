@@ -123,15 +123,13 @@ TEST_F(UsbPortTest, ClosedPortDropsLateReportsAndReleasesTheDevice) {
     ASSERT_TRUE(Open()) << "opens again after a close";
 }
 
-TEST(UsbLinkManagerTest, RemovalReportsTheUsbFailureText) {
+TEST(UsbLinkManagerTest, RemovalReportsTheUsbLinkRemoved) {
     auto backend = std::make_shared<FakeHidBackend>();
     LinkManager manager;
     manager.SetTransportFactory([backend](const LinkUrl&) -> std::unique_ptr<Transport> {
         return std::make_unique<UsbPort>(backend);
     });
-    for (const auto& [language, text] : {std::pair{TextLanguage::English, "Unable to Open USB"},
-                                         std::pair{TextLanguage::Chinese, "不能打开USB"}}) {
-        manager.SetLanguage(language);
+    for (int round = 0; round < 2; ++round) {  // and again after a removal
         backend->Plug(QStringLiteral("/dev/hidraw0"));
         QSignalSpy opened(&manager, &LinkManager::LinkOpened);
         manager.OpenLink(LinkKind::Usb);
@@ -144,7 +142,7 @@ TEST(UsbLinkManagerTest, RemovalReportsTheUsbFailureText) {
         ASSERT_TRUE(failed.wait(kWaitMs));
         EXPECT_EQ(closed.size(), 1);
         EXPECT_EQ(failed.first().at(0).value<LinkKind>(), LinkKind::Usb);
-        EXPECT_EQ(failed.first().at(1).toString(), QString::fromUtf8(text));
+        EXPECT_EQ(failed.first().at(1).value<LinkFailure>().error, LinkError::UsbRemoved);
         EXPECT_EQ(manager.ActiveKind(), LinkKind::None);
     }
 }

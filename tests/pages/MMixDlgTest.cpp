@@ -131,7 +131,7 @@ TEST_F(LevelEditorTest, MatrixAndEditorReadEveryLevelByteAlike) {
 TEST_F(LevelEditorTest, DeviceChangesShowWhileOpen) {
     M_Mix_Dlg& editor = Open(0);
     Byte(0, 4) = 0x80 | 70;
-    emit session.DeviceChanged(7, 0);
+    emit session.DeviceChanged(protocol::DeviceChange::Crosspoint, 0);
     EXPECT_EQ(editor.Field(4)->text(), "-30");
     EXPECT_EQ(editor.Knob(4)->GetInvertPos(), 70);
     Byte(0, 17) = 40;

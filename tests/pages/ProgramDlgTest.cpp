@@ -37,7 +37,7 @@ protected:
         }
     }
 
-    std::unique_ptr<Program_Dlg> Open(int mode) {
+    std::unique_ptr<Program_Dlg> Open(ProgramListMode mode) {
         auto dialog = std::make_unique<Program_Dlg>(context, mode, nullptr);
         QObject::connect(dialog.get(), &Program_Dlg::LoadChosen,
                          [this](int p) { loads.append(p); });
@@ -60,7 +60,7 @@ protected:
 TEST_F(ProgramDlgTest, ListsTwelveProgramsWithTheFirstSevenCharactersTrimmed) {
     session.Model().SetProgramName(1, " Podium 12");  // first seven: " Podium"
     session.Model().SetProgramName(12, "LongName9");
-    auto dialog = Open(Program_Dlg::kLoad);
+    auto dialog = Open(ProgramListMode::Load);
     const auto* list = dialog->findChild<QTableWidget*>("programList");
     ASSERT_EQ(list->rowCount(), 12);
     EXPECT_EQ(list->horizontalHeaderItem(0)->text(), QStringLiteral("NO."));
@@ -75,7 +75,7 @@ TEST_F(ProgramDlgTest, ListsTwelveProgramsWithTheFirstSevenCharactersTrimmed) {
 }
 
 TEST_F(ProgramDlgTest, WithoutALinkOkWarnsAndTheListStays) {
-    for (int mode : {Program_Dlg::kLoad, Program_Dlg::kSave}) {
+    for (ProgramListMode mode : {ProgramListMode::Load, ProgramListMode::Save}) {
         messages.clear();
         auto dialog = Open(mode);
         Click(*dialog, "ok");
@@ -85,7 +85,7 @@ TEST_F(ProgramDlgTest, WithoutALinkOkWarnsAndTheListStays) {
     }
     context.SetLanguage(text::Language::Chinese);
     messages.clear();
-    auto dialog = Open(Program_Dlg::kLoad);
+    auto dialog = Open(ProgramListMode::Load);
     Click(*dialog, "ok");
     EXPECT_EQ(messages, QList<Message>({{"警告", "请先联机"}}));
     EXPECT_TRUE(loads.isEmpty());
@@ -96,19 +96,19 @@ TEST_F(ProgramDlgTest, WithoutARowOkAsksForOne) {
     Connect();
     const std::array<Message, 2> expected = {Message{"Warning", "Please select a group"},
                                              Message{"Warning", "Please select save group"}};
-    for (int mode : {Program_Dlg::kLoad, Program_Dlg::kSave}) {
+    for (ProgramListMode mode : {ProgramListMode::Load, ProgramListMode::Save}) {
         messages.clear();
         auto dialog = Open(mode);
         dialog->SelectRow(-1);
         Click(*dialog, "ok");
-        EXPECT_EQ(messages, QList<Message>({expected[static_cast<std::size_t>(mode)]}));
+        EXPECT_EQ(messages, QList<Message>({expected[mode == ProgramListMode::Load ? 0u : 1u]}));
         EXPECT_TRUE(dialog->isVisible());
     }
 }
 
 TEST_F(ProgramDlgTest, LoadOfProgramTwelve) {
     Connect();
-    auto dialog = Open(Program_Dlg::kLoad);
+    auto dialog = Open(ProgramListMode::Load);
     dialog->SelectRow(11);
     Click(*dialog, "ok");
     EXPECT_EQ(loads, QList<int>{12});
@@ -119,7 +119,7 @@ TEST_F(ProgramDlgTest, LoadOfProgramTwelve) {
 
 TEST_F(ProgramDlgTest, EnterAndEscapeDoNotCloseTheList) {
     Connect();
-    auto dialog = Open(Program_Dlg::kLoad);
+    auto dialog = Open(ProgramListMode::Load);
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
         QTest::keyClick(dialog->findChild<QTableWidget*>("programList"), key);
         QTest::keyClick(dialog.get(), key);
@@ -140,7 +140,7 @@ protected:
                 static_cast<std::uint8_t>(0xA0 + i);
         }
         before = Entry(session.Model(), 4);
-        dialog = Open(Program_Dlg::kSave);
+        dialog = Open(ProgramListMode::Save);
         dialog->SelectRow(3);
         Click(*dialog, "ok");
         name = dialog->NameDialog();

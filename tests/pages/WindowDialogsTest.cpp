@@ -21,8 +21,8 @@ using dialog_testing::RunUntil;
 
 TEST_F(DialogTest, WaitingDlgDownloadModeClosesItselfAfterThreeSecondsOthersStay) {
     UseEnglish();
-    WaitingDlg downloading(context, WaitingDlg::kDownloadMode, nullptr);
-    WaitingDlg waiting(context, 0, nullptr);
+    WaitingDlg downloading(context, WaitingMode::Downloading, nullptr);
+    WaitingDlg waiting(context, WaitingMode::Waiting, nullptr);
     EXPECT_EQ(downloading.Message(), QStringLiteral("Downloading......."));
     EXPECT_EQ(waiting.Message(), QStringLiteral("Waiting......"));
     EXPECT_EQ(downloading.palette().color(QPalette::Window), QColor(88, 88, 88));
@@ -48,7 +48,7 @@ TEST_F(DialogTest, WaitingDlgDownloadModeClosesItselfAfterThreeSecondsOthersStay
 TEST_F(DialogTest, WaitingDlgTextFollowsTheLanguage) {
     WaitingDlg waiting(context, 2, nullptr);
     EXPECT_EQ(waiting.Message(), QStringLiteral("请等候......"));
-    WaitingDlg downloading(context, WaitingDlg::kDownloadMode, nullptr);
+    WaitingDlg downloading(context, WaitingMode::Downloading, nullptr);
     EXPECT_EQ(downloading.Message(), QStringLiteral("正在下载......."));
     UseEnglish();
     EXPECT_EQ(waiting.Message(), QStringLiteral("Waiting......"));

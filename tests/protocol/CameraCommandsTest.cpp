@@ -6,6 +6,7 @@
 #include "ProtocolFixture.h"
 #include "model/Layout.h"
 #include "protocol/CameraCommands.h"
+#include "protocol/CameraFrames.h"
 
 namespace korvo::protocol::test {
 namespace {

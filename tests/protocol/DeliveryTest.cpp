@@ -7,6 +7,7 @@
 #include "ProtocolFixture.h"
 #include "model/UnackedEdits.h"
 #include "protocol/CameraCommands.h"
+#include "protocol/CameraFrames.h"
 #include "protocol/FrameBuilders.h"
 #include "protocol/ReplyRule.h"
 

@@ -44,7 +44,9 @@ public:
     }
     void LevelsUpdated(LinkKind kind) override { Add("LevelsUpdated", static_cast<int>(kind)); }
     void SystemBlockLoaded() override { events.emplace_back("SystemBlockLoaded"); }
-    void DeviceChanged(int kind, int channel) override { Add("DeviceChanged", kind, channel); }
+    void DeviceChanged(protocol::DeviceChange kind, int channel) override {
+        Add("DeviceChanged", static_cast<int>(kind), channel);
+    }
     void OperationDone() override { events.emplace_back("OperationDone"); }
     void LinkFailed(LinkKind kind) override { Add("LinkFailed", static_cast<int>(kind)); }
 

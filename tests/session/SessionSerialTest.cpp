@@ -32,7 +32,8 @@ TEST(SessionSerial, ConnectAndEditOverAPseudoTerminal) {
     QSignalSpy failed(&session, &session::Session::ConnectFailed);
     session.Connect(std::move(link));
     ASSERT_TRUE(WaitUntil([&] { return loaded.count() > 0 || failed.count() > 0; }, 10000));
-    ASSERT_EQ(failed.count(), 0) << failed.first().at(1).toString().toStdString();
+    ASSERT_EQ(failed.count(), 0)
+        << failed.first().at(1).value<links::LinkFailure>().detail.toStdString();
     EXPECT_EQ(session.Model().ChannelName(model::Side::Input, 1), "CHAIR");
     EXPECT_EQ(session.ActiveKind(), links::LinkKind::Serial);
 

@@ -87,7 +87,8 @@ TEST_F(SessionSimTest, AChangeAtTheDeviceUpdatesTheModelAndIsSentBack) {
     device.ClearReceived();
     device.PushChange({7, 1, 5, 0x85});  // crosspoint 6 of output 2 at the wall panel
     ASSERT_TRUE(WaitUntil([&] { return changed.count() > 0; }));
-    EXPECT_EQ(changed.first().at(0).toInt(), 7);
+    EXPECT_EQ(changed.first().at(0).value<protocol::DeviceChange>(),
+              protocol::DeviceChange::Crosspoint);
     EXPECT_EQ(changed.first().at(1).toInt(), 1);
     EXPECT_EQ(session.Model().Output(1)[117], 0x85);
     // The shadow kept the old value, so the piece holding byte 117 goes back to the device.
@@ -161,7 +162,7 @@ TEST(SessionSilentDevice, LinkFailsAfterTheRetryLimitWithoutBlocking) {
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed.first().at(0).toInt(), 3);
+    EXPECT_EQ(failed.first().at(0).value<links::LinkKind>(), links::LinkKind::Network);
     EXPECT_FALSE(session.IsConnected());
     // The level poll goes unanswered, so the device is read again: the system block read goes
     // four times more, and the fifth unanswered attempt fails the link. Each tick here is 12 s,

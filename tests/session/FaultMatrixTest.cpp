@@ -257,7 +257,7 @@ TEST_P(FaultMatrixTest, RecoversOrFailsAndComesBackWithNothingLostInSilence) {
         EXPECT_EQ(failed.count(), 0) << "a split or coalesced reply is no failure";
     }
     if (failed.count() > 0) {
-        EXPECT_EQ(failed.first().at(0).toInt(), static_cast<int>(links::KindOf(url)));
+        EXPECT_EQ(failed.first().at(0).value<links::LinkKind>(), links::KindOf(url));
         // The fault goes away; the session comes back on its own, reads the image again and
         // lists what the device did not take.
         EndFault();
