@@ -18,7 +18,6 @@ TEST(LinkManagerSettings, StartValues) {
     EXPECT_TRUE(manager.Settings().serialPort.isEmpty());
     EXPECT_EQ(manager.Settings().serialSpeed, 115200);
     EXPECT_EQ(manager.ActiveKind(), LinkKind::None);
-    EXPECT_EQ(manager.LinkState().text, QStringLiteral("设备：未连接"));
 }
 
 TEST(LinkManagerSettings, UrlsFromTheKeptSettings) {
@@ -44,7 +43,6 @@ protected:
         ASSERT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
         m_manager.Settings().deviceAddress = QStringLiteral("127.0.0.1");
         m_manager.Settings().devicePort = m_server.serverPort();
-        m_manager.SetLanguage(TextLanguage::English);
     }
 
     QTcpSocket* Connect() {

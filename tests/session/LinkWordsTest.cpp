@@ -76,6 +76,7 @@ TEST(LinkErrorTexts, EveryErrorHasWordsInBothLanguages) {
 
 // A backup run in Chinese whose device drops the connection names the cause in Chinese.
 TEST(LinkErrorTexts, ABackupCutOffByTheDeviceSaysWhyInChinese) {
+    korvo::testing::EnsureCoreApp();
     sim::VirtualDevice device;
     device.LoadDemoImage();
     sim::SimServer server(device);
