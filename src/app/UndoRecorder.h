@@ -15,9 +15,9 @@ class QAbstractButton;
 class QMessageBox;
 class QWidget;
 
-namespace korvo::pages {
+namespace korvo::panels {
 class AppContext;
-}
+}  // namespace korvo::panels
 namespace korvo::session {
 class Session;
 }
@@ -49,7 +49,7 @@ public:
 
     // refresh: redraws what shows the model after an undo or redo. window: the parent of the
     // question and of this object.
-    UndoRecorder(session::Session& session, pages::AppContext& context,
+    UndoRecorder(session::Session& session, panels::AppContext& context,
                  std::function<void()> refresh, QWidget* window);
     ~UndoRecorder() override;
 
@@ -91,7 +91,7 @@ private:
     QString Describe(const model::EditStep& step) const;
 
     session::Session& m_session;
-    pages::AppContext& m_context;
+    panels::AppContext& m_context;
     std::function<void()> m_refresh;
     std::function<bool()> m_paused;
     QWidget* m_window;

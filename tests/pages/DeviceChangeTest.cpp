@@ -5,16 +5,16 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 
-#include "controls/BitmapSlider.h"
-#include "controls/NumEdit.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/ValueField.h"
+#include "controls/SkinButton.h"
 #include "links/NetPort.h"
 #include "model/ByteOrder.h"
-#include "pages/AppContext.h"
-#include "pages/ChannelStrip.h"
-#include "pages/GainBlock.h"
-#include "pages/InDlg.h"
-#include "pages/MainDlg.h"
+#include "panels/AppContext.h"
+#include "panels/ChannelStrip.h"
+#include "panels/GainBlock.h"
+#include "pages/InputChannelPage.h"
+#include "pages/OverviewPage.h"
 #include "session/Session.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
@@ -64,10 +64,10 @@ protected:
     sim::VirtualDevice device;
     sim::SimServer server{device};
     session::Session session;
-    AppContext context{session};
+    panels::AppContext context{session};
     QStackedWidget stack;
-    MainDlg overview{context};
-    InDlg inputs{context};
+    OverviewPage overview{context};
+    InputChannelPage inputs{context};
 };
 
 TEST_F(DeviceChangeTest, TheOverviewOnShowTakesAGainAndAMuteForTheWholeLinkGroup) {

@@ -13,7 +13,7 @@ for d in pages panels dialogs app controls; do
 done
 status=0
 found=$(grep -rnE '#include "protocol/(FrameBuilders|SendDataQueue|CameraFrames)\.h"|Commands\(\)\.Append|\.Append\(protocol::' $dirs \
-    | grep -vE '^pages/(MainDlg|OverviewPage)\.cpp:[0-9]+:(#include "protocol/FrameBuilders\.h"|.*Append\(protocol::BuildChannelFrame\(model, m_side, channel\)\))' \
+    | grep -vE '^pages/(OverviewPage|OverviewPage)\.cpp:[0-9]+:(#include "protocol/FrameBuilders\.h"|.*Append\(protocol::BuildChannelFrame\(model, m_side, channel\)\))' \
     || true)
 if [ -n "$found" ]; then
     echo "a widget builds or queues frames itself:"
@@ -21,8 +21,8 @@ if [ -n "$found" ]; then
     status=1
 fi
 marks=$(grep -rn 'MarkRegister(' $dirs \
-    | grep -vE '^app/(KorvoDlg|MainWindow)\.cpp:.*MarkRegister\(model::reg::kGlobalOutput' \
-    | grep -vE '^pages/(MainDlg|OverviewPage)\.cpp:.*MarkRegister\(model::reg::k(InputLinks|OutputLinks|GlobalOutput)\)' \
+    | grep -vE '^app/(MainWindow|MainWindow)\.cpp:.*MarkRegister\(model::reg::kGlobalOutput' \
+    | grep -vE '^pages/(OverviewPage|OverviewPage)\.cpp:.*MarkRegister\(model::reg::k(InputLinks|OutputLinks|GlobalOutput)\)' \
     || true)
 if [ -n "$marks" ]; then
     echo "a widget marks a register itself:"
