@@ -82,8 +82,8 @@ protected:
     // Bytes the window and the device agree on before the gesture, as after a read of the
     // device: the window's live and last-sent records and the device's record.
     void Hold(Side side, int channel, int offset, const Bytes& bytes) {
-        for (auto record :
-             {Model().Live(side, channel), Model().Shadow(side, channel), Device().Live(side, channel)}) {
+        for (auto record : {Model().Live(side, channel), Model().Shadow(side, channel),
+                            Device().Live(side, channel)}) {
             std::ranges::copy(bytes, record.begin() + offset);
         }
         Model().FilterSet(side, channel).Rebind();
@@ -93,13 +93,10 @@ protected:
         const int table = side == Side::Input ? model::sys::kInputLinks : model::sys::kOutputLinks;
         Device().System()[table + partner] = Device().System()[table + channel];
     }
-    Bytes DeviceBytes(Side side, int channel, int offset, int count) {
-        const auto record = Device().Live(side, channel).subspan(offset, count);
-        return {record.begin(), record.end()};
-    }
-    Bytes WindowBytes(Side side, int channel, int offset, int count) {
-        const auto record = Model().Live(side, channel).subspan(offset, count);
-        return {record.begin(), record.end()};
+    // `count` bytes from `offset` of a channel's live record in the device or the window.
+    static Bytes Read(model::ParamModel& image, Side side, int channel, int offset, int count) {
+        const auto bytes = image.Live(side, channel).subspan(offset, count);
+        return {bytes.begin(), bytes.end()};
     }
 
     void Show(QWidget& page) {
@@ -130,7 +127,8 @@ protected:
     static constexpr int kMaxTicks = 200;
 
     sim::VirtualDevice device;
-    RecordingPort port{[this](const protocol::FrameView& frame) { return device.HandleFrame(frame); }};
+    RecordingPort port{
+        [this](const protocol::FrameView& frame) { return device.HandleFrame(frame); }};
     session::Session session;  // detaches from the port when it goes
     AppContext context{session};
     QStringList messages;
@@ -150,7 +148,8 @@ void ChooseItem(controls::ComBoxBtn* selector, int index) {
     QTest::mouseClick(selector, Qt::LeftButton);
     controls::DropBtn* list = selector->List();
     ASSERT_TRUE(selector->IsListOpen());
-    const QPoint item(10, index * controls::DropBtn::kRowHeight + controls::DropBtn::kRowHeight / 2);
+    const QPoint item(10,
+                      index * controls::DropBtn::kRowHeight + controls::DropBtn::kRowHeight / 2);
     ASSERT_EQ(list->RowAt(item), index);
     QTest::mouseMove(list, item);
     QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, item);
@@ -177,9 +176,9 @@ TEST_F(GestureToWireTest, GainFaderDragOnTheInputPage) {
     Drag(fader, {x, track.ThumbCentre(fader->GetPos())}, {x, track.ThumbCentre(48 - 30)});
 
     // Piece 1 of input 3 (bytes 8..15): on 1, polarity 0, gain 30, delay 0, two zero bytes.
-    EXPECT_EQ(Wire(), Frames({"5a5a5a 0000 a1 01 00 02 01 0800 01 00 1e00 0000 00 00 ee aa",
-                              kLevelPoll}));
-    EXPECT_EQ(DeviceBytes(Side::Input, 2, model::in::kGain, 2), Hex("1e 00"));
+    EXPECT_EQ(Wire(),
+              Frames({"5a5a5a 0000 a1 01 00 02 01 0800 01 00 1e00 0000 00 00 ee aa", kLevelPoll}));
+    EXPECT_EQ(Read(Device(), Side::Input, 2, model::in::kGain, 2), Hex("1e 00"));
 }
 
 // The mute button of input 5's strip on the overview page.
@@ -189,8 +188,8 @@ TEST_F(GestureToWireTest, MuteButtonOfAnOverviewStrip) {
     QTest::mouseClick(page.Strip(4)->MuteButton(), Qt::LeftButton);
 
     // Piece 1 of input 5: on 0, polarity 0, gain 48, delay 0.
-    EXPECT_EQ(Wire(), Frames({"5a5a5a 0000 a1 01 00 04 01 0800 00 00 3000 0000 00 00 c7 aa",
-                              kLevelPoll}));
+    EXPECT_EQ(Wire(),
+              Frames({"5a5a5a 0000 a1 01 00 04 01 0800 00 00 3000 0000 00 00 c7 aa", kLevelPoll}));
     EXPECT_EQ(Device().Live(Side::Input, 4)[model::in::kOn], 0);
 }
 
@@ -205,9 +204,9 @@ TEST_F(GestureToWireTest, UnmutingAnOutputWhileAllOutputsAreMutedTurnsTheGlobalS
     QTest::mouseClick(page.Buttons()->Button(2), Qt::LeftButton);
     QTest::mouseClick(page.Levels()->MuteButton(), Qt::LeftButton);
 
-    EXPECT_EQ(Wire(), Frames({"5a5a5a 0000 a1 06 00 00 04 0100 01 f9 aa",
-                              "5a5a5a 0000 a1 04 00 02 01 0800 01 00 3000 0000 00 00 c5 aa",
-                              kLevelPoll}));
+    EXPECT_EQ(Wire(),
+              Frames({"5a5a5a 0000 a1 06 00 00 04 0100 01 f9 aa",
+                      "5a5a5a 0000 a1 04 00 02 01 0800 01 00 3000 0000 00 00 c5 aa", kLevelPoll}));
     EXPECT_EQ(Device().System()[model::sys::kGlobalOutput], 1);
 }
 
@@ -226,11 +225,11 @@ TEST_F(GestureToWireTest, GraphDragOnALinkedInput) {
 
     // Piece 9 of input 3 (band 4): frequency 195 (c3 00), gain 400 (90 01), Q index 25, slope 0,
     // type 0.
-    EXPECT_EQ(Wire(), Frames({"5a5a5a 0000 a1 01 00 02 09 0800 c300 9001 1900 00 00 b2 aa",
-                              kLevelPoll}));
+    EXPECT_EQ(Wire(),
+              Frames({"5a5a5a 0000 a1 01 00 02 09 0800 c300 9001 1900 00 00 b2 aa", kLevelPoll}));
     const int band4 = model::in::kBands + 3 * 8;
-    EXPECT_EQ(DeviceBytes(Side::Input, 5, band4, 8), Hex("c300 9001 1900 00 00"));
-    EXPECT_EQ(WindowBytes(Side::Input, 5, band4, 8), Hex("c300 9001 1900 00 00"));
+    EXPECT_EQ(Read(Device(), Side::Input, 5, band4, 8), Hex("c300 9001 1900 00 00"));
+    EXPECT_EQ(Read(Model(), Side::Input, 5, band4, 8), Hex("c300 9001 1900 00 00"));
 }
 
 // Output 2's row is all off at 0 dB (level raw 100, 0x64); a click on its cell for input 4 routes
@@ -244,8 +243,8 @@ TEST_F(GestureToWireTest, MatrixClickRoutesACrosspoint) {
     mixer.RefreshAll();
     QTest::mouseClick(mixer.Cell(1, 3), Qt::LeftButton);
 
-    EXPECT_EQ(Wire(), Frames({"5a5a5a 0000 a1 04 00 01 0e 0800 646464e464646464 78 aa",
-                              kLevelPoll}));
+    EXPECT_EQ(Wire(),
+              Frames({"5a5a5a 0000 a1 04 00 01 0e 0800 646464e464646464 78 aa", kLevelPoll}));
     EXPECT_EQ(Device().Live(Side::Output, 1)[model::out::kCrosspoints + 3], 0xE4);
 }
 
@@ -275,12 +274,12 @@ TEST_F(GestureToWireTest, EqResetOfALinkedInput) {
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton);
 
-    EXPECT_EQ(Wire(), Frames({"5a5a5a 0000 a1 01 00 03 06 0800 1800 c800 1900 00 00 3e aa",
-                              "5a5a5a 0000 a1 01 00 03 08 0800 6100 c800 1900 00 00 49 aa",
-                              "5a5a5a 0000 a1 01 00 03 0f 0800 d430 c800 1900 00 00 cb aa",
-                              kLevelPoll}));
-    EXPECT_EQ(DeviceBytes(Side::Input, 6, bands, 8), Hex("1800 c800 1900 00 00"));
-    EXPECT_EQ(DeviceBytes(Side::Input, 6, bands + 9 * 8, 8), Hex("d430 c800 1900 00 00"));
+    EXPECT_EQ(Wire(),
+              Frames({"5a5a5a 0000 a1 01 00 03 06 0800 1800 c800 1900 00 00 3e aa",
+                      "5a5a5a 0000 a1 01 00 03 08 0800 6100 c800 1900 00 00 49 aa",
+                      "5a5a5a 0000 a1 01 00 03 0f 0800 d430 c800 1900 00 00 cb aa", kLevelPoll}));
+    EXPECT_EQ(Read(Device(), Side::Input, 6, bands, 8), Hex("1800 c800 1900 00 00"));
+    EXPECT_EQ(Read(Device(), Side::Input, 6, bands + 9 * 8, 8), Hex("d430 c800 1900 00 00"));
 }
 
 // Pin 2 of the GPIO page made an input that mutes output 5 (control type 3, trigger option 2,

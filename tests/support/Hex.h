@@ -17,17 +17,12 @@ namespace korvo::testing {
 
 namespace hex_detail {
 
+// 0..15, or −1 for a character that is no hex digit.
 inline int DigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    const char lower = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+    const auto at = kDigits.find(lower);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
 inline bool IsSpace(char c) {
