@@ -3,12 +3,12 @@
 #include <QWidget>
 #include <array>
 
-#include "pages/AppContext.h"
+#include "panels/AppContext.h"
 
 class QLabel;
 
 namespace korvo::controls {
-class XPButton;
+class SkinButton;
 }
 
 namespace korvo::app {
@@ -20,10 +20,10 @@ class TopBar : public QWidget {
 public:
     enum Button { Overview, InputPage, OutputPage, Mute, Load, Save, Import, Export, Setting, Connect, kButtons };
 
-    TopBar(pages::AppContext& context, QWidget* parent = nullptr);
+    TopBar(panels::AppContext& context, QWidget* parent = nullptr);
 
-    controls::XPButton* ButtonAt(Button button) const { return m_buttons[static_cast<std::size_t>(button)]; }
-    controls::XPButton* MaximiseButton() const { return m_maximise; }
+    controls::SkinButton* ButtonAt(Button button) const { return m_buttons[static_cast<std::size_t>(button)]; }
+    controls::SkinButton* MaximiseButton() const { return m_maximise; }
     // The page on show (Overview, InputPage or OutputPage); its button then does nothing.
     void SetPagePressed(int page);
     void SetMuted(bool allMuted);
@@ -51,11 +51,11 @@ private:
     void SetupConnections();
     void ShowLinkState();
 
-    pages::AppContext& m_context;
-    std::array<controls::XPButton*, kButtons> m_buttons{};
-    controls::XPButton* m_minimise = nullptr;
-    controls::XPButton* m_maximise = nullptr;
-    controls::XPButton* m_close = nullptr;
+    panels::AppContext& m_context;
+    std::array<controls::SkinButton*, kButtons> m_buttons{};
+    controls::SkinButton* m_minimise = nullptr;
+    controls::SkinButton* m_maximise = nullptr;
+    controls::SkinButton* m_close = nullptr;
     QLabel* m_version = nullptr;
     QLabel* m_linkState = nullptr;
     QLabel* m_program = nullptr;

@@ -8,15 +8,15 @@
 class QBoxLayout;
 
 namespace korvo::controls {
-class CXPGroupBox;
+class GroupFrame;
 }
 namespace korvo::session {
 class Session;
 }
-namespace korvo::pages {
+namespace korvo::panels {
 class AppContext;
-class CFStatic;
-}  // namespace korvo::pages
+class ResponseGraph;
+}  // namespace korvo::panels
 
 namespace korvo::gallery {
 
@@ -48,13 +48,13 @@ private:
     QWidget* BuildLabels();
     QWidget* BuildGraph();
     void ApplyGraphState();
-    controls::CXPGroupBox* Section(int textId, QBoxLayout* content);
+    controls::GroupFrame* Section(int textId, QBoxLayout* content);
     static QString Both(int textId);
 
     Options m_options;
     std::unique_ptr<session::Session> m_session;
-    std::unique_ptr<pages::AppContext> m_context;
-    pages::CFStatic* m_graph = nullptr;
+    std::unique_ptr<panels::AppContext> m_context;
+    panels::ResponseGraph* m_graph = nullptr;
     QList<QWidget*> m_hover;
     QList<QWidget*> m_focus;
 };

@@ -10,16 +10,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "app/SettingDialogs.h"
 #include "app/TopBar.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
-#include "controls/XPButton.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
+#include "controls/SkinButton.h"
 #include "links/LinkUrl.h"
 #include "model/ByteOrder.h"
-#include "pages/ChannelOperatorDlg.h"
-#include "pages/UnsentEditsDlg.h"
+#include "dialogs/ChannelCopyDialog.h"
+#include "dialogs/UnsentEditsDialog.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
 #include "support/EventLoop.h"
@@ -37,7 +37,7 @@ protected:
         QDir::setCurrent(m_dir.path());
         StartDevice(0);
         port = server->TcpPort();
-        window = std::make_unique<KorvoDlg>();
+        window = std::make_unique<MainWindow>();
         window->Context().SetMessageSink(
             [this](QWidget*, const QString&, const QString& text) { messages << text; });
         window->Session().SetTickInterval(5);
@@ -75,7 +75,7 @@ protected:
     std::unique_ptr<sim::VirtualDevice> device;
     std::unique_ptr<sim::SimServer> server;
     quint16 port = 0;
-    std::unique_ptr<KorvoDlg> window;
+    std::unique_ptr<MainWindow> window;
     QStringList messages;
 };
 
@@ -104,7 +104,7 @@ TEST_F(ReconnectWindowTest, LabelCountsAttemptsThenTheMissedEditsAreListedAndSen
     EXPECT_EQ(dialog->Lines(),
               QStringList{QStringLiteral("Output 4: on/off, polarity, gain, delay")});
 
-    dialog->findChild<controls::XPButton*>("sendAgain")->click();
+    dialog->findChild<controls::SkinButton*>("sendAgain")->click();
     ASSERT_TRUE(WaitUntil([&] { return device->Image().Output(3)[model::out::kOn] == wanted; }));
 }
 
@@ -133,7 +133,7 @@ TEST_F(ReconnectWindowTest, AnOpenListIsUpdatedInPlaceByASecondOutage) {
     const auto on = model.Output(3)[model::out::kOn];
     StartDevice(port);
     ASSERT_TRUE(WaitUntil([&] { return window->UnsentEditsDialog() != nullptr; }));
-    QPointer<pages::UnsentEditsDlg> dialog = window->UnsentEditsDialog();
+    QPointer<dialogs::UnsentEditsDialog> dialog = window->UnsentEditsDialog();
     EXPECT_EQ(dialog->Lines().size(), 1);
 
     KillDevice();
@@ -145,7 +145,7 @@ TEST_F(ReconnectWindowTest, AnOpenListIsUpdatedInPlaceByASecondOutage) {
     EXPECT_TRUE(dialog->Lines().contains(QStringLiteral("输出 4：开关、反相、增益、延时")))
         << dialog->Lines().join(u'|').toStdString();
 
-    dialog->findChild<controls::XPButton*>("sendAgain")->click();
+    dialog->findChild<controls::SkinButton*>("sendAgain")->click();
     ASSERT_TRUE(WaitUntil([&] {
         return device->Image().Output(3)[model::out::kOn] == on &&
                device->Image().Input(2)[model::in::kDelay] == 77;
@@ -158,7 +158,7 @@ TEST_F(ReconnectWindowTest, AChannelCopyWhileReconnectingIsKeptAndOffered) {
     ConnectToSimulator();
     auto& model = window->Session().Model();
     auto* copy =
-        qobject_cast<pages::ChannelOperatorDlg*>(FindSettingDialog("copy")->open(*window));
+        qobject_cast<dialogs::ChannelCopyDialog*>(FindSettingDialog("copy")->open(*window));
     ASSERT_NE(copy, nullptr);
     emit copy->SourceSelector(model::Side::Input)->List()->Chosen(1);
     emit copy->TargetSelector(model::Side::Input)->List()->Chosen(4);
@@ -176,7 +176,7 @@ TEST_F(ReconnectWindowTest, AChannelCopyWhileReconnectingIsKeptAndOffered) {
     EXPECT_TRUE(std::ranges::any_of(window->UnsentEditsDialog()->Lines(), [](const QString& line) {
         return line.startsWith(QStringLiteral("输入 5"));
     })) << window->UnsentEditsDialog()->Lines().join(u'|').toStdString();
-    window->UnsentEditsDialog()->findChild<controls::XPButton*>("sendAgain")->click();
+    window->UnsentEditsDialog()->findChild<controls::SkinButton*>("sendAgain")->click();
     ASSERT_TRUE(WaitUntil(
         [&] { return model::ReadU16(device->Image().Input(4), model::in::kGain) == 45; }));
 }

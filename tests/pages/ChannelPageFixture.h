@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "protocol/Acknowledgement.h"
-#include "controls/NumEdit.h"
+#include "controls/ValueField.h"
 #include "model/ByteOrder.h"
-#include "pages/AppContext.h"
-#include "pages/SpinField.h"
+#include "panels/AppContext.h"
+#include "panels/SpinField.h"
 #include "protocol/ChangeScanner.h"
 #include "protocol/FrameBuffer.h"
 #include "session/Session.h"
@@ -69,7 +69,7 @@ protected:
     }
 
     // The operator types text into a field and leaves it.
-    static void Type(SpinField* field, const QString& text) {
+    static void Type(panels::SpinField* field, const QString& text) {
         field->Edit()->selectAll();
         QTest::keyClicks(field->Edit(), text);
         field->Edit()->Commit();
@@ -81,7 +81,7 @@ protected:
 
     korvo::testing::RecordingPort port;  // outlives the session, which detaches on destruction
     session::Session session;
-    AppContext context{session};
+    panels::AppContext context{session};
     QStringList messages;
 };
 

@@ -9,25 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "ChannelPageFixture.h"
-#include "GraphFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
-#include "controls/XPButton.h"
+#include "pages/ChannelPageFixture.h"
+#include "panels/GraphFixture.h"
+#include "controls/Fader.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
+#include "controls/SkinButton.h"
 #include "model/LinkedBandCopy.h"
-#include "pages/CFStatic.h"
-#include "pages/ChannelButtons.h"
-#include "pages/CompareButton.h"
-#include "pages/CrossoverBlock.h"
-#include "pages/EQ_Dlg.h"
-#include "pages/InDlg.h"
-#include "pages/OutDlg.h"
+#include "panels/ResponseGraph.h"
+#include "panels/ChannelButtons.h"
+#include "panels/CompareButton.h"
+#include "panels/CrossoverBlock.h"
+#include "panels/EqBandPanel.h"
+#include "pages/InputChannelPage.h"
+#include "pages/OutputChannelPage.h"
 
 namespace korvo::pages::testing {
+using panels::testing::WheelAt;
+using panels::testing::BandPiece;
 namespace {
 
-using graph_testing::DragMarker;
+using panels::testing::DragMarker;
 using model::Side;
 
 constexpr QSize kPageArea{1280, 730};  // what the 1280 x 800 window leaves under its top bar
@@ -46,11 +48,11 @@ protected:
     Piece PieceOf(int channel, int piece) const {
         return {PageSide() == Side::Input ? 1 : 4, channel, piece};
     }
-    dsp::CFilter& Band(int channel, int b) {
+    dsp::FilterSection& Band(int channel, int b) {
         return Model().FilterSet(PageSide(), channel).Filter(b);
     }
-    CFStatic& Graph() { return *page.Graph(); }
-    EQ_Dlg& Panel(int b) { return *page.BandPanel(b); }
+    panels::ResponseGraph& Graph() { return *page.Graph(); }
+    panels::EqBandPanel& Panel(int b) { return *page.BandPanel(b); }
     QPoint MarkerCentre(int index) {
         const dsp::Point c = Graph().CurrentSet()->Filter(index).MarkerRect().Center();
         return {c.x, c.y};
@@ -58,7 +60,7 @@ protected:
     void Link(int a, int b) { Model().Links(PageSide())[b] = Model().Links(PageSide())[a]; }
     // Band b of a channel and its linked channels as the device would have sent it.
     void Load(int channel, int b, int hz, int gainRaw) {
-        dsp::CFilter& f = Band(channel, b);
+        dsp::FilterSection& f = Band(channel, b);
         f.SetFrequency(hz);
         f.SetGainRaw(gainRaw);
         f.Recompute(true);
@@ -69,7 +71,7 @@ protected:
     PageType page{context};
 };
 
-using Pages = ::testing::Types<InDlg, OutDlg>;
+using Pages = ::testing::Types<InputChannelPage, OutputChannelPage>;
 TYPED_TEST_SUITE(GraphOnPageTest, Pages);
 
 TYPED_TEST(GraphOnPageTest, BandDragFillsThePanelAndSendsOnlyThatChannelsPiece) {
@@ -118,7 +120,7 @@ TYPED_TEST(GraphOnPageTest, GraphGesturesReachTheLinkedChannelWhenTheyEndOrSoone
 
     const Step gestures[] = {
         {"drag", [self] { DragMarker(self->Graph(), self->MarkerCentre(3), {0, -50}); }},
-        {"wheel", [self] { graph_testing::WheelAt(self->Graph(), self->MarkerCentre(3), -120); }},
+        {"wheel", [self] { panels::testing::WheelAt(self->Graph(), self->MarkerCentre(3), -120); }},
         {"double click",
          [self] { QTest::mouseDClick(&self->Graph(), Qt::LeftButton, {}, self->MarkerCentre(3)); }},
     };
@@ -201,12 +203,12 @@ TYPED_TEST(GraphOnPageTest, BandPanelShowsTheFrequencyTheDeviceHolds) {
         this->page.SelectChannel(3);
         this->page.RefreshFromModel();
 
-        controls::NumEdit* field = this->Panel(4).FrequencyField();
+        controls::ValueField* field = this->Panel(4).FrequencyField();
         EXPECT_EQ(field->text(), QString::number(c.hz));
         EXPECT_EQ(this->Band(3, 4).SlotFrequency(), c.hz) << "nothing written";
         EXPECT_TRUE(this->Outgoing().empty());
 
-        controls::NumSpin* arrows = this->Panel(4).FrequencySpin();
+        controls::StepArrows* arrows = this->Panel(4).FrequencySpin();
         const int y = c.arrow > 0 ? 2 : arrows->height() - 3;
         QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, y));
         EXPECT_EQ(this->Band(3, 4).SlotFrequency(), 2000);
@@ -220,11 +222,11 @@ TYPED_TEST(GraphOnPageTest, BandPanelShowsTheFrequencyTheDeviceHolds) {
 TYPED_TEST(GraphOnPageTest, HighPassDragFillsTheCrossoverFieldAndSendsTheCrossoverPiece) {
     const auto hz = [this] { return this->Graph().CurrentSet()->HighPass().SlotFrequency(); };
     const int before = hz();
-    DragMarker(this->Graph(), this->MarkerCentre(dsp::CKTVEQ::kHighPassIndex), {120, 0});
+    DragMarker(this->Graph(), this->MarkerCentre(dsp::ChannelFilterSet::kHighPassIndex), {120, 0});
     ASSERT_GT(hz(), before);
     this->Graph().NotifyPendingChange();
     EXPECT_EQ(this->page.Crossovers()->Frequency(model::Crossover::HighPass)->Value(), hz());
-    EXPECT_EQ(this->Graph().SelectedIndex(), dsp::CKTVEQ::kHighPassIndex);
+    EXPECT_EQ(this->Graph().SelectedIndex(), dsp::ChannelFilterSet::kHighPassIndex);
     EXPECT_EQ(this->Outgoing(),
               std::vector<Piece>{this->PieceOf(0, model::CrossoverPiece(this->PageSide()))});
 }
@@ -232,7 +234,7 @@ TYPED_TEST(GraphOnPageTest, HighPassDragFillsTheCrossoverFieldAndSendsTheCrossov
 TYPED_TEST(GraphOnPageTest, PanelEditMovesTheMarkerAndRedrawsTheCurve) {
     const QImage before = this->Graph().grab().toImage();
     const int markerTop = this->Band(0, 4).MarkerRect().top;
-    controls::NumEdit* field = this->Panel(4).GainField();
+    controls::ValueField* field = this->Panel(4).GainField();
     field->selectAll();
     QTest::keyClicks(field, "6");
     field->Commit();
@@ -254,7 +256,7 @@ TYPED_TEST(GraphOnPageTest, EqBypassGoesThroughEveryPanelAndRestores) {
     this->Graph().Redraw(6);
 
     this->page.EqBypassButton()->click();
-    for (int b = 0; b < dsp::CKTVEQ::kBandFilters; ++b) {
+    for (int b = 0; b < dsp::ChannelFilterSet::kBandFilters; ++b) {
         EXPECT_TRUE(this->Panel(b).BandBox()->IsOn()) << "band " << b;
         EXPECT_EQ(this->Panel(b).GainFader()->GetInvertPos(), kNeutralGain) << "band " << b;
     }

@@ -17,23 +17,23 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
 #include "controls/CrosspointCell.h"
-#include "controls/DropBtn.h"
-#include "controls/XPButton.h"
-#include "dsp/CKTVEQ.h"
+#include "controls/SelectorPopup.h"
+#include "controls/SkinButton.h"
+#include "dsp/ChannelFilterSet.h"
 #include "model/Layout.h"
-#include "pages/AppContext.h"
-#include "pages/CFStatic.h"
-#include "pages/ChannelButtons.h"
-#include "pages/ChannelStrip.h"
-#include "pages/GPIODlg.h"
-#include "pages/GainBlock.h"
-#include "pages/InDlg.h"
-#include "pages/MainDlg.h"
-#include "pages/Mixer_Dlg.h"
-#include "pages/OutDlg.h"
+#include "panels/AppContext.h"
+#include "panels/ResponseGraph.h"
+#include "panels/ChannelButtons.h"
+#include "panels/ChannelStrip.h"
+#include "dialogs/GpioDialog.h"
+#include "panels/GainBlock.h"
+#include "pages/InputChannelPage.h"
+#include "pages/OverviewPage.h"
+#include "panels/RoutingMatrix.h"
+#include "pages/OutputChannelPage.h"
 #include "protocol/Frame.h"
 #include "protocol/ReplyRule.h"
 #include "session/Session.h"
@@ -130,7 +130,7 @@ protected:
     RecordingPort port{
         [this](const protocol::FrameView& frame) { return device.HandleFrame(frame); }};
     session::Session session;  // detaches from the port when it goes
-    AppContext context{session};
+    panels::AppContext context{session};
     QStringList messages;
 };
 
@@ -143,13 +143,13 @@ void Drag(QWidget* widget, QPoint from, QPoint to) {
 }
 
 // Opens a selector's list with a click and clicks its item `index`.
-void ChooseItem(controls::ComBoxBtn* selector, int index) {
+void ChooseItem(controls::Selector* selector, int index) {
     ASSERT_NE(selector, nullptr);
     QTest::mouseClick(selector, Qt::LeftButton);
-    controls::DropBtn* list = selector->List();
+    controls::SelectorPopup* list = selector->List();
     ASSERT_TRUE(selector->IsListOpen());
     const QPoint item(10,
-                      index * controls::DropBtn::kRowHeight + controls::DropBtn::kRowHeight / 2);
+                      index * controls::SelectorPopup::kRowHeight + controls::SelectorPopup::kRowHeight / 2);
     ASSERT_EQ(list->RowAt(item), index);
     QTest::mouseMove(list, item);
     QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, item);
@@ -166,10 +166,10 @@ TEST(HexHelper, ReadsPairsIgnoringSpacesInEitherCaseAndFailsOnABadDigit) {
 
 // Input 3's gain fader dragged from the top (raw 48, +12 dB) down 18 steps to raw 30 (−6 dB).
 TEST_F(GestureToWireTest, GainFaderDragOnTheInputPage) {
-    InDlg page{context};
+    InputChannelPage page{context};
     Show(page);
     QTest::mouseClick(page.Buttons()->Button(2), Qt::LeftButton);
-    controls::BitmapSlider* fader = page.Levels()->Fader();
+    controls::Fader* fader = page.Levels()->Fader();
     ASSERT_TRUE(fader->IsVertical());
     const controls::SliderGeometry track = fader->Geometry();
     const int x = fader->width() / 2;
@@ -183,7 +183,7 @@ TEST_F(GestureToWireTest, GainFaderDragOnTheInputPage) {
 
 // The mute button of input 5's strip on the overview page.
 TEST_F(GestureToWireTest, MuteButtonOfAnOverviewStrip) {
-    MainDlg page{context};
+    OverviewPage page{context};
     Show(page);
     QTest::mouseClick(page.Strip(4)->MuteButton(), Qt::LeftButton);
 
@@ -199,7 +199,7 @@ TEST_F(GestureToWireTest, UnmutingAnOutputWhileAllOutputsAreMutedTurnsTheGlobalS
     Hold(Side::Output, 2, model::out::kOn, {0});
     Model().System()[model::sys::kGlobalOutput] = 0;
     Device().System()[model::sys::kGlobalOutput] = 0;
-    OutDlg page{context};
+    OutputChannelPage page{context};
     Show(page);
     QTest::mouseClick(page.Buttons()->Button(2), Qt::LeftButton);
     QTest::mouseClick(page.Levels()->MuteButton(), Qt::LeftButton);
@@ -215,10 +215,10 @@ TEST_F(GestureToWireTest, UnmutingAnOutputWhileAllOutputsAreMutedTurnsTheGlobalS
 // band to input 6 itself, so the window sends no piece of input 6.
 TEST_F(GestureToWireTest, GraphDragOnALinkedInput) {
     Link(Side::Input, 2, 5);
-    InDlg page{context};
+    InputChannelPage page{context};
     Show(page);
     QTest::mouseClick(page.Buttons()->Button(2), Qt::LeftButton);
-    CFStatic* graph = page.Graph();
+    panels::ResponseGraph* graph = page.Graph();
     const dsp::Point centre = graph->CurrentSet()->Filter(3).MarkerRect().Center();
     const QPoint from(centre.x, centre.y);
     Drag(graph, from, {from.x(), 0});  // the graph's top edge, above the plot
@@ -236,7 +236,7 @@ TEST_F(GestureToWireTest, GraphDragOnALinkedInput) {
 // it: byte 112 + 3 becomes 0xe4, and piece 14 (bytes 112..119) goes out.
 TEST_F(GestureToWireTest, MatrixClickRoutesACrosspoint) {
     Hold(Side::Output, 1, model::out::kCrosspoints, Bytes(18, 0x64));
-    Mixer_Dlg mixer{context};
+    panels::RoutingMatrix mixer{context};
     mixer.resize(1060, 280);
     mixer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mixer));
@@ -259,7 +259,7 @@ TEST_F(GestureToWireTest, EqResetOfALinkedInput) {
         Hold(Side::Input, channel, bands + 9 * 8, Hex("d430 6400 1900 00 02"));  // high shelf
     }
     Link(Side::Input, 3, 6);
-    InDlg page{context};
+    InputChannelPage page{context};
     Show(page);
     QTest::mouseClick(page.Buttons()->Button(3), Qt::LeftButton);
     QTest::mouseClick(page.EqResetButton(), Qt::LeftButton);
@@ -287,21 +287,21 @@ TEST_F(GestureToWireTest, EqResetOfALinkedInput) {
 // (24 bytes each: index, direction, type, active, trigger, channel, step, scene/count,
 // 16 command bytes). Input triggers go out as 2 × option + 1, so the untouched pins say 1.
 TEST_F(GestureToWireTest, GpioSaveSendsTheSixPinRecords) {
-    GPIODlg page{context};
+    dialogs::GpioDialog page{context};
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     const auto find = [&page](const char* name) {
-        return page.findChild<controls::ComBoxBtn*>(QLatin1StringView(name));
+        return page.findChild<controls::Selector*>(QLatin1StringView(name));
     };
-    QTest::mouseClick(page.findChild<controls::XPButton*>("pin2"), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<controls::SkinButton*>("pin2"), Qt::LeftButton);
     ChooseItem(find("controlType"), 3);  // Mute/Unmute
     ChooseItem(find("trigger"), 1);      // low level triggers, high level cancels
     ChooseItem(find("side"), 1);         // Outputs
     ChooseItem(find("channel"), 4);      // Channel 5
-    auto* active = page.findChild<controls::BitmapSlider*>("active");
+    auto* active = page.findChild<controls::Fader*>("active");
     QTest::mouseClick(active, Qt::LeftButton, Qt::NoModifier,
                       {active->width() - 2, active->height() / 2});
-    QTest::mouseClick(page.findChild<controls::XPButton*>("save"), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<controls::SkinButton*>("save"), Qt::LeftButton);
 
     const std::string zeros = " 00000000 00000000 00000000 00000000";
     const std::string frame = std::string("5a5a5a 0000 a1 06 00 00 c0 9000") +
