@@ -16,7 +16,7 @@
 #include "app/KorvoDlg.h"
 #include "app/SettingDialogs.h"
 #include "app/WindowFrame.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "links/LinkUrl.h"
 #include "pages/MainDlg.h"
 #include "pages/Mixer_Dlg.h"

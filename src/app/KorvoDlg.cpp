@@ -12,7 +12,7 @@
 #include "app/UndoRecorder.h"
 #include "app/WindowFrame.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "pages/AboutDlg.h"
 #include "pages/InDlg.h"
 #include "pages/MainDlg.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "links/LinkTexts.h"
 #include "text/TextIds.h"
 
@@ -57,7 +57,7 @@ void TopBar::SetupControls() {
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(6);
     for (int i = 0; i < kButtons; ++i) {
-        auto* button = new controls::XPButton(this, kButtonIds[i]);
+        auto* button = new controls::SkinButton(this, kButtonIds[i]);
         button->SetIcon(kButtonIcons[i]);
         button->setMinimumSize(i <= OutputPage ? kPageButtonWidth : kButtonWidth, kButtonHeight);
         m_buttons[static_cast<std::size_t>(i)] = button;
@@ -90,11 +90,11 @@ void TopBar::SetupControls() {
     row->addSpacing(10);
     row->addWidget(m_version);
 
-    m_minimise = new controls::XPButton(this, 1025);
+    m_minimise = new controls::SkinButton(this, 1025);
     m_minimise->SetIcon(controls::skin::Icon::Minus);
-    m_maximise = new controls::XPButton(this);
+    m_maximise = new controls::SkinButton(this);
     m_maximise->SetIcon(controls::skin::Icon::Maximise);
-    m_close = new controls::XPButton(this, 1026);
+    m_close = new controls::SkinButton(this, 1026);
     m_close->SetIcon(controls::skin::Icon::Close);
     for (auto* b : {m_minimise, m_maximise, m_close}) {
         b->setFixedSize(30, 30);
@@ -104,7 +104,7 @@ void TopBar::SetupControls() {
 
 void TopBar::SetupConnections() {
     for (int i = 0; i < kButtons; ++i) {
-        connect(m_buttons[static_cast<std::size_t>(i)], &controls::XPButton::clicked, this,
+        connect(m_buttons[static_cast<std::size_t>(i)], &controls::SkinButton::clicked, this,
                 [this, i] {
                     // The page on show stays as it is: no reload of what the operator sees.
                     if (i <= OutputPage && i == m_shownPage) {
@@ -113,9 +113,9 @@ void TopBar::SetupConnections() {
                     emit Clicked(i);
                 });
     }
-    connect(m_minimise, &controls::XPButton::clicked, this, &TopBar::MinimiseRequested);
-    connect(m_maximise, &controls::XPButton::clicked, this, &TopBar::MaximiseRequested);
-    connect(m_close, &controls::XPButton::clicked, this, &TopBar::CloseRequested);
+    connect(m_minimise, &controls::SkinButton::clicked, this, &TopBar::MinimiseRequested);
+    connect(m_maximise, &controls::SkinButton::clicked, this, &TopBar::MaximiseRequested);
+    connect(m_close, &controls::SkinButton::clicked, this, &TopBar::CloseRequested);
 }
 
 void TopBar::SetPagePressed(int page) {

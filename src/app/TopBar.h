@@ -8,7 +8,7 @@
 class QLabel;
 
 namespace korvo::controls {
-class XPButton;
+class SkinButton;
 }
 
 namespace korvo::app {
@@ -22,8 +22,8 @@ public:
 
     TopBar(pages::AppContext& context, QWidget* parent = nullptr);
 
-    controls::XPButton* ButtonAt(Button button) const { return m_buttons[static_cast<std::size_t>(button)]; }
-    controls::XPButton* MaximiseButton() const { return m_maximise; }
+    controls::SkinButton* ButtonAt(Button button) const { return m_buttons[static_cast<std::size_t>(button)]; }
+    controls::SkinButton* MaximiseButton() const { return m_maximise; }
     // The page on show (Overview, InputPage or OutputPage); its button then does nothing.
     void SetPagePressed(int page);
     void SetMuted(bool allMuted);
@@ -52,10 +52,10 @@ private:
     void ShowLinkState();
 
     pages::AppContext& m_context;
-    std::array<controls::XPButton*, kButtons> m_buttons{};
-    controls::XPButton* m_minimise = nullptr;
-    controls::XPButton* m_maximise = nullptr;
-    controls::XPButton* m_close = nullptr;
+    std::array<controls::SkinButton*, kButtons> m_buttons{};
+    controls::SkinButton* m_minimise = nullptr;
+    controls::SkinButton* m_maximise = nullptr;
+    controls::SkinButton* m_close = nullptr;
     QLabel* m_version = nullptr;
     QLabel* m_linkState = nullptr;
     QLabel* m_program = nullptr;

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "controls/CustomCheckBox.h"
+#include "controls/SkinCheckBox.h"
 #include "gallery/GalleryWindow.h"
 #include "pages/CFStatic.h"
 #include "pages/EQ_Dlg.h"

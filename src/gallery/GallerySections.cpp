@@ -3,21 +3,21 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
 #include "controls/CrosspointCell.h"
-#include "controls/CustomCheckBox.h"
-#include "controls/DropBtn.h"
-#include "controls/EditEx.h"
-#include "controls/FontStatic.h"
-#include "controls/GdipButton.h"
-#include "controls/LampBtn.h"
+#include "controls/SkinCheckBox.h"
+#include "controls/SelectorPopup.h"
+#include "controls/NameField.h"
+#include "controls/SkinLabel.h"
+#include "controls/TileButton.h"
+#include "controls/LevelMeter.h"
 #include "controls/MeterBallistics.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
-#include "controls/QuickEdit.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
+#include "controls/HexBytesField.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "gallery/GalleryWindow.h"
 #include "text/StringTable.h"
 #include "text/TextIds.h"
@@ -31,15 +31,15 @@ namespace {
 QString Zh(int id) { return QString::fromUtf8(text::Text(id, text::Language::Chinese)); }
 QString En(int id) { return QString::fromUtf8(text::Text(id, text::Language::English)); }
 
-CTransparentStatic* Caption(QWidget* parent, const QString& text, bool dim = true) {
-    auto* label = new CTransparentStatic(parent, text);
+OverlayLabel* Caption(QWidget* parent, const QString& text, bool dim = true) {
+    auto* label = new OverlayLabel(parent, text);
     label->SetAlignment(Qt::AlignCenter);
     label->SetTextColour(dim ? skin::TextDim() : skin::Text());
     label->setFont(skin::UiFont(12));
     return label;
 }
 
-void FeedMeter(LampBtn* meter, int frame) {
+void FeedMeter(LevelMeter* meter, int frame) {
     const int level = MeterBallistics::kLowestLevel + (frame * 48 + 16) / 17;
     for (int i = 0; i < frame; ++i) {
         meter->Update(level, true);
@@ -53,8 +53,8 @@ QWidget* Field(QWidget* parent, int type, int min, int max, int value, double sc
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto* field = new NumEdit(row);
-    auto* spin = new NumSpin(row);
+    auto* field = new ValueField(row);
+    auto* spin = new StepArrows(row);
     field->SetType(type, suffix);
     field->SetScale(scale);
     field->SetOffset(offset);
@@ -77,10 +77,10 @@ QWidget* Strip(QWidget* parent, const QString& name, int gain, int meterFrame, b
     layout->setSpacing(6);
     layout->addWidget(Caption(strip, name, false));
     auto* faderRow = new QHBoxLayout;
-    auto* meter = new LampBtn(strip);
+    auto* meter = new LevelMeter(strip);
     meter->setFixedSize(8, 190);
     FeedMeter(meter, meterFrame);
-    auto* fader = new BitmapSlider(strip);
+    auto* fader = new Fader(strip);
     fader->SetVertical(true);
     fader->setFixedSize(40, 190);
     fader->SetMargin(0, 4, 0, 4);
@@ -96,7 +96,7 @@ QWidget* Strip(QWidget* parent, const QString& name, int gain, int meterFrame, b
     QWidget* field = Field(strip, 42, 0, 48, gain, 1, 36);
     field->setEnabled(enabled);
     layout->addWidget(field);
-    auto* mute = new XPButton(strip);
+    auto* mute = new SkinButton(strip);
     mute->SetIcon(skin::Icon::Mute);
     mute->SetLitColour(skin::Danger());
     mute->SetOn(muted);
@@ -119,7 +119,7 @@ QWidget* GalleryWindow::BuildFaders() {
     strips->addWidget(Strip(this, "OUT4", 0, 0, false, false, m_focus));
     content->addLayout(strips);
     auto* row = new QHBoxLayout;
-    auto* horizontal = new BitmapSlider(this);
+    auto* horizontal = new Fader(this);
     horizontal->SetThumbSize(16, 26);
     horizontal->SetTickCount(20);
     horizontal->setFixedHeight(32);
@@ -127,8 +127,8 @@ QWidget* GalleryWindow::BuildFaders() {
     horizontal->SetPos(62);
     row->addWidget(horizontal, 1);
     for (int state = 0; state < 3; ++state) {
-        auto* toggle = new BitmapSlider(this);
-        toggle->SetLook(BitmapSlider::Look::Switch);
+        auto* toggle = new Fader(this);
+        toggle->SetLook(Fader::Look::Switch);
         toggle->setFixedSize(44, 22);
         toggle->SetRangeMax(1);
         toggle->SetPos(state == 1 ? 1 : 0);
@@ -149,7 +149,7 @@ QWidget* GalleryWindow::BuildMeters() {
     row->setSpacing(10);
     for (int frame : {0, 3, 7, 11, 14, 17}) {
         auto* column = new QVBoxLayout;
-        auto* meter = new LampBtn(this);
+        auto* meter = new LevelMeter(this);
         meter->setFixedSize(12, 120);
         FeedMeter(meter, frame);
         column->addWidget(meter, 0, Qt::AlignHCenter);
@@ -157,7 +157,7 @@ QWidget* GalleryWindow::BuildMeters() {
         row->addLayout(column);
     }
     content->addLayout(row);
-    auto* horizontal = new LampBtn(this);
+    auto* horizontal = new LevelMeter(this);
     horizontal->SetVertical(false);
     horizontal->setFixedHeight(10);
     FeedMeter(horizontal, 13);
@@ -194,13 +194,13 @@ QWidget* GalleryWindow::BuildFields() {
     }
     content->addLayout(grid);
     auto* masked = new QHBoxLayout;
-    auto* hex = new QuickEdit(this);
+    auto* hex = new HexBytesField(this);
     hex->SetText("123456789");
     masked->addWidget(hex);
-    auto* full = new QuickEdit(this);
+    auto* full = new HexBytesField(this);
     full->SetText("A5 5A 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E");
     masked->addWidget(full);
-    auto* name = new EditEx(this);
+    auto* name = new NameField(this);
     name->setText("Podium1");
     name->setFixedSize(90, 26);
     masked->addWidget(name, 0, Qt::AlignTop);
@@ -217,7 +217,7 @@ QWidget* GalleryWindow::BuildButtons() {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     auto add = [this, row](const QString& caption, bool on, skin::Icon icon = skin::Icon::None) {
-        auto* button = new XPButton(this);
+        auto* button = new SkinButton(this);
         button->SetCaption(caption);
         button->SetOn(on);
         button->SetIcon(icon);
@@ -242,7 +242,7 @@ QWidget* GalleryWindow::BuildButtons() {
     auto* second = new QHBoxLayout;
     second->setSpacing(6);
     for (int channel = 1; channel <= 8; ++channel) {
-        auto* button = new XPButton(this);
+        auto* button = new SkinButton(this);
         button->SetCaption(QString::number(channel));
         button->SetOn(channel == 3);
         button->setFixedSize(34, 28);
@@ -251,7 +251,7 @@ QWidget* GalleryWindow::BuildButtons() {
     second->addSpacing(12);
     const skin::Icon icons[] = {skin::Icon::Power, skin::Icon::Link, skin::Icon::Close, skin::Icon::Plus};
     for (int i = 0; i < 4; ++i) {
-        auto* image = new GdipButton(this);
+        auto* image = new TileButton(this);
         image->SetIcon(icons[i]);
         image->SetCaption(i % 2 == 0 ? Zh(153 + i) : En(153 + i));
         image->SetSelected(i == 1);
@@ -265,7 +265,7 @@ QWidget* GalleryWindow::BuildButtons() {
     second->addSpacing(12);
     auto* check = new QVBoxLayout;
     for (int i = 0; i < 3; ++i) {
-        auto* box = new CustomCheckBox(this, i == 0 ? Zh(156) : (i == 1 ? En(156) : En(text::kTextDisabled)));
+        auto* box = new SkinCheckBox(this, i == 0 ? Zh(156) : (i == 1 ? En(156) : En(text::kTextDisabled)));
         box->SetBackgroundColour(QColor());
         box->SetOn(i != 1);
         box->setEnabled(i != 2);
@@ -295,25 +295,25 @@ QWidget* GalleryWindow::BuildButtons() {
 QWidget* GalleryWindow::BuildSelectors() {
     auto* content = new QVBoxLayout;
     auto* row = new QHBoxLayout;
-    auto* selector = new ComBoxBtn(this, 1826);
+    auto* selector = new Selector(this, 1826);
     for (const char* item : {"Linkwitz-Riley", "Bessel", "Butterworth"}) {
         selector->AddItem(item);
     }
     selector->SetCurrentIndex(2);
     selector->setFixedSize(130, 26);
-    auto* chinese = new ComBoxBtn(this);
+    auto* chinese = new Selector(this);
     for (int id = 153; id <= 155; ++id) {
         chinese->AddItem(Zh(id));
     }
     chinese->SetCurrentIndex(1);
     chinese->setFixedSize(110, 26);
     m_hover << chinese;
-    auto* disabled = new ComBoxBtn(this);
+    auto* disabled = new Selector(this);
     disabled->AddItem("24dB/Oct");
     disabled->SetCurrentIndex(0);
     disabled->setEnabled(false);
     disabled->setFixedSize(100, 26);
-    auto* empty = new ComBoxBtn(this);
+    auto* empty = new Selector(this);
     empty->setFixedSize(70, 26);
     auto* column = new QVBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(selector), static_cast<QWidget*>(chinese),
@@ -323,11 +323,11 @@ QWidget* GalleryWindow::BuildSelectors() {
     column->addStretch(1);
     row->addLayout(column);
     // The open list, shown in place for the gallery.
-    auto* list = new DropBtn(this);
+    auto* list = new SelectorPopup(this);
     list->setWindowFlags(Qt::Widget);
     list->SetItems({"12dB/Oct", "18dB/Oct", "24dB/Oct", "36dB/Oct", "48dB/Oct"});
-    list->setFixedSize(120, 5 * DropBtn::kRowHeight);
-    list->Open(QRect(0, 0, 120, 5 * DropBtn::kRowHeight), 2);
+    list->setFixedSize(120, 5 * SelectorPopup::kRowHeight);
+    list->Open(QRect(0, 0, 120, 5 * SelectorPopup::kRowHeight), 2);
     row->addWidget(list, 0, Qt::AlignTop);
     row->addStretch(1);
     content->addLayout(row);
@@ -336,17 +336,17 @@ QWidget* GalleryWindow::BuildSelectors() {
 
 QWidget* GalleryWindow::BuildLabels() {
     auto* content = new QVBoxLayout;
-    auto* title = new FontStatic(this, Zh(150) + " / " + En(150));
-    title->SetFontFace("Arial", 16, FontStatic::Bold);
+    auto* title = new SkinLabel(this, Zh(150) + " / " + En(150));
+    title->SetFontFace("Arial", 16, SkinLabel::Bold);
     content->addWidget(title);
-    auto* coloured = new FontStatic(this, Zh(151) + "  " + En(152));
+    auto* coloured = new SkinLabel(this, Zh(151) + "  " + En(152));
     coloured->SetColours(skin::Accent());
     content->addWidget(coloured);
-    auto* longText = new CTransparentStatic(this, "当前程序: 会议室 A — Name: Boardroom preset with a long name");
+    auto* longText = new OverlayLabel(this, "当前程序: 会议室 A — Name: Boardroom preset with a long name");
     longText->SetEllipsis(true);
     longText->setFixedWidth(230);
     content->addWidget(longText);
-    auto* right = new CTransparentStatic(this, En(text::kTextBypass));
+    auto* right = new OverlayLabel(this, En(text::kTextBypass));
     right->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->SetTextColour(skin::TextDim());
     content->addWidget(right);

@@ -5,8 +5,8 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "controls/CustomCheckBox.h"
-#include "controls/FontStatic.h"
+#include "controls/SkinCheckBox.h"
+#include "controls/SkinLabel.h"
 #include "controls/Skin.h"
 #include "pages/AppContext.h"
 #include "session/Session.h"
@@ -36,8 +36,8 @@ QString GalleryWindow::Both(int textId) {
            QString::fromUtf8(text::Text(textId, text::Language::English));
 }
 
-CXPGroupBox* GalleryWindow::Section(int textId, QBoxLayout* content) {
-    auto* box = new CXPGroupBox(this, Both(textId));
+GroupFrame* GalleryWindow::Section(int textId, QBoxLayout* content) {
+    auto* box = new GroupFrame(this, Both(textId));
     content->setContentsMargins(12, box->CaptionHeight() + 8, 12, 10);
     box->setLayout(content);
     return box;
@@ -52,8 +52,8 @@ void GalleryWindow::SetupControls() {
     setAutoFillBackground(true);
     setFont(skin::UiFont(13));
 
-    auto* title = new FontStatic(this, Both(text::kTextGalleryTitle));
-    title->SetFontFace("", 20, FontStatic::Bold);
+    auto* title = new SkinLabel(this, Both(text::kTextGalleryTitle));
+    title->SetFontFace("", 20, SkinLabel::Bold);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 12, 16, 16);
     grid->setHorizontalSpacing(14);

@@ -8,7 +8,7 @@
 class QBoxLayout;
 
 namespace korvo::controls {
-class CXPGroupBox;
+class GroupFrame;
 }
 namespace korvo::session {
 class Session;
@@ -48,7 +48,7 @@ private:
     QWidget* BuildLabels();
     QWidget* BuildGraph();
     void ApplyGraphState();
-    controls::CXPGroupBox* Section(int textId, QBoxLayout* content);
+    controls::GroupFrame* Section(int textId, QBoxLayout* content);
     static QString Both(int textId);
 
     Options m_options;

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -22,7 +22,7 @@ void AboutDlg::SetupControls() {
     m_version->setFont(controls::skin::UiFont(15, true));
     m_version->setMinimumWidth(240);
     m_ok = MakeButton("ok");
-    connect(m_ok, &controls::XPButton::clicked, this, &AboutDlg::accept);
+    connect(m_ok, &controls::SkinButton::clicked, this, &AboutDlg::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ok);

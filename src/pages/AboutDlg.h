@@ -5,7 +5,7 @@
 class QLabel;
 
 namespace korvo::controls {
-class XPButton;
+class SkinButton;
 }
 
 namespace korvo::pages {
@@ -25,7 +25,7 @@ private:
     void SetupControls();
 
     QLabel* m_version = nullptr;
-    controls::XPButton* m_ok = nullptr;
+    controls::SkinButton* m_ok = nullptr;
 };
 
 // Opens the about box window-modal over parent; it deletes itself when closed.

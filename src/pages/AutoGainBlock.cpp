@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-#include "controls/BitmapSlider.h"
-#include "controls/FontStatic.h"
+#include "controls/Fader.h"
+#include "controls/SkinLabel.h"
 #include "model/ByteOrder.h"
 #include "model/ChannelEdits.h"
 #include "pages/AppContext.h"
@@ -34,8 +34,8 @@ constexpr int kFieldWidth = 84;
 
 AutoGainBlock::AutoGainBlock(const AppContext& context, QWidget* parent)
     : PagePanel(context, text::kTextAutoGainHeading, parent) {
-    m_switch = new controls::BitmapSlider(this);
-    m_switch->SetLook(controls::BitmapSlider::Look::Switch);
+    m_switch = new controls::Fader(this);
+    m_switch->SetLook(controls::Fader::Look::Switch);
     m_switch->SetRangeMax(1);
     m_switch->setFixedSize(kSwitchWidth, kSwitchHeight);
     auto* switchRow = new QHBoxLayout;
@@ -45,7 +45,7 @@ AutoGainBlock::AutoGainBlock(const AppContext& context, QWidget* parent)
     switchRow->addWidget(MakeLabel(context, text::kTextSwitchOn, LabelRole::Column, this));
     switchRow->addStretch(1);
     Grid()->addLayout(switchRow, kSwitchRow, 0, 1, 2);
-    connect(m_switch, &controls::BitmapSlider::PositionChanged, this,
+    connect(m_switch, &controls::Fader::PositionChanged, this,
             [this](int, int position) { emit Edited(in::kAgcOn, position); });
 
     namespace d = text::display;

@@ -6,7 +6,7 @@
 #include "pages/PagePanel.h"
 
 namespace korvo::controls {
-class BitmapSlider;
+class Fader;
 }
 
 namespace korvo::pages {
@@ -26,7 +26,7 @@ public:
     void ShowField(int recordOffset, int raw);
     void Relabel(const AppContext& context);
 
-    controls::BitmapSlider* Switch() const { return m_switch; }
+    controls::Fader* Switch() const { return m_switch; }
     SpinField* Field(int recordOffset) const;
 
 signals:
@@ -35,7 +35,7 @@ signals:
 private:
     void AddField(const AppContext& context, int headingId, int recordOffset, SpinField* field);
 
-    controls::BitmapSlider* m_switch = nullptr;
+    controls::Fader* m_switch = nullptr;
     SpinField* m_threshold = nullptr;
     SpinField* m_target = nullptr;
     SpinField* m_ratio = nullptr;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/FontStatic.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
+#include "controls/SkinLabel.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
+#include "controls/SkinButton.h"
 #include "model/ByteOrder.h"
 #include "text/TextIds.h"
 
@@ -29,17 +29,17 @@ AutoMix_Dlg::AutoMix_Dlg(AppContext& context, QWidget* parent) : Page(context, p
 void AutoMix_Dlg::SetupConnections() {
     for (int input = 0; input < model::kChannels; ++input) {
         const Strip& s = m_strips.at(Index(input));
-        connect(s.field, &controls::NumEdit::ValueChanged, this,
+        connect(s.field, &controls::ValueField::ValueChanged, this,
                 [this, input] { OnGainField(input); });
-        connect(s.arrows, &controls::NumSpin::ValueChanged, this,
+        connect(s.arrows, &controls::StepArrows::ValueChanged, this,
                 [this, input] { OnGainField(input); });
-        connect(s.fader, &controls::BitmapSlider::PositionChanging, this,
+        connect(s.fader, &controls::Fader::PositionChanging, this,
                 [this, input] { OnGainFader(input); });
-        connect(s.fader, &controls::BitmapSlider::PositionChanged, this,
+        connect(s.fader, &controls::Fader::PositionChanged, this,
                 [this, input] { OnGainFader(input); });
-        connect(s.priority, &controls::ComBoxBtn::SelectionChosen, this,
+        connect(s.priority, &controls::Selector::SelectionChosen, this,
                 [this, input](int, int index) { OnPriority(input, index); });
-        for (controls::XPButton* button : {s.automatic, s.mute}) {
+        for (controls::SkinButton* button : {s.automatic, s.mute}) {
             connect(button, &QAbstractButton::clicked, this,
                     [this, input, button] { OnModeButton(input, button); });
         }
@@ -47,17 +47,17 @@ void AutoMix_Dlg::SetupConnections() {
     for (int g = 0; g < kGlobals; ++g) {
         const auto global = static_cast<Global>(g);
         const GlobalRow& row = m_globals.at(Index(g));
-        connect(row.field, &controls::NumEdit::ValueChanged, this,
+        connect(row.field, &controls::ValueField::ValueChanged, this,
                 [this, global] { OnGlobalField(global); });
-        connect(row.arrows, &controls::NumSpin::ValueChanged, this,
+        connect(row.arrows, &controls::StepArrows::ValueChanged, this,
                 [this, global] { OnGlobalField(global); });
-        connect(row.slider, &controls::BitmapSlider::PositionChanging, this,
+        connect(row.slider, &controls::Fader::PositionChanging, this,
                 [this, global](int, int position) { OnGlobalSlider(global, position); });
-        connect(row.slider, &controls::BitmapSlider::PositionChanged, this,
+        connect(row.slider, &controls::Fader::PositionChanged, this,
                 [this, global](int, int position) { OnGlobalSlider(global, position); });
     }
     // The switch stores only a finished move (release, key, wheel), never while dragged.
-    connect(m_switch, &controls::BitmapSlider::PositionChanged, this,
+    connect(m_switch, &controls::Fader::PositionChanged, this,
             [this](int, int position) { OnSwitchMoved(position); });
     connect(m_outputMute, &QAbstractButton::clicked, this, &AutoMix_Dlg::OnOutputMute);
 }
@@ -98,7 +98,7 @@ void AutoMix_Dlg::OnPriority(int input, int index) {
     Mark(am::kPriorityRegister, input);
 }
 
-void AutoMix_Dlg::OnModeButton(int input, controls::XPButton* button) {
+void AutoMix_Dlg::OnModeButton(int input, controls::SkinButton* button) {
     button->SetOn(!button->IsOn());
     Block()[Index(block::kInputFlags + input)] =
         am::Mode(AutoButton(input)->IsOn(), MuteButton(input)->IsOn());

@@ -11,12 +11,12 @@ class QGridLayout;
 class QVBoxLayout;
 
 namespace korvo::controls {
-class BitmapSlider;
-class ComBoxBtn;
-class CTransparentStatic;
-class NumEdit;
-class NumSpin;
-class XPButton;
+class Fader;
+class Selector;
+class OverlayLabel;
+class ValueField;
+class StepArrows;
+class SkinButton;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -38,43 +38,43 @@ public:
     void RefreshAll();
     void RefreshLanguage();
 
-    controls::CTransparentStatic* StripLabel(int input) const {
+    controls::OverlayLabel* StripLabel(int input) const {
         return m_strips.at(Index(input)).label;
     }
-    controls::BitmapSlider* GainFader(int input) const { return m_strips.at(Index(input)).fader; }
-    controls::NumEdit* GainField(int input) const { return m_strips.at(Index(input)).field; }
-    controls::NumSpin* GainArrows(int input) const { return m_strips.at(Index(input)).arrows; }
-    controls::ComBoxBtn* Priority(int input) const { return m_strips.at(Index(input)).priority; }
-    controls::XPButton* AutoButton(int input) const { return m_strips.at(Index(input)).automatic; }
-    controls::XPButton* MuteButton(int input) const { return m_strips.at(Index(input)).mute; }
-    controls::NumEdit* GlobalField(Global g) const { return m_globals.at(Index(g)).field; }
-    controls::NumSpin* GlobalArrows(Global g) const { return m_globals.at(Index(g)).arrows; }
-    controls::BitmapSlider* GlobalSlider(Global g) const { return m_globals.at(Index(g)).slider; }
-    controls::XPButton* OutputMuteButton() const { return m_outputMute; }
-    controls::BitmapSlider* Switch() const { return m_switch; }
+    controls::Fader* GainFader(int input) const { return m_strips.at(Index(input)).fader; }
+    controls::ValueField* GainField(int input) const { return m_strips.at(Index(input)).field; }
+    controls::StepArrows* GainArrows(int input) const { return m_strips.at(Index(input)).arrows; }
+    controls::Selector* Priority(int input) const { return m_strips.at(Index(input)).priority; }
+    controls::SkinButton* AutoButton(int input) const { return m_strips.at(Index(input)).automatic; }
+    controls::SkinButton* MuteButton(int input) const { return m_strips.at(Index(input)).mute; }
+    controls::ValueField* GlobalField(Global g) const { return m_globals.at(Index(g)).field; }
+    controls::StepArrows* GlobalArrows(Global g) const { return m_globals.at(Index(g)).arrows; }
+    controls::Fader* GlobalSlider(Global g) const { return m_globals.at(Index(g)).slider; }
+    controls::SkinButton* OutputMuteButton() const { return m_outputMute; }
+    controls::Fader* Switch() const { return m_switch; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Strip {
-        controls::CTransparentStatic* label = nullptr;
-        controls::BitmapSlider* fader = nullptr;
-        controls::NumEdit* field = nullptr;
-        controls::NumSpin* arrows = nullptr;
-        controls::ComBoxBtn* priority = nullptr;
-        controls::XPButton* automatic = nullptr;
-        controls::XPButton* mute = nullptr;
+        controls::OverlayLabel* label = nullptr;
+        controls::Fader* fader = nullptr;
+        controls::ValueField* field = nullptr;
+        controls::StepArrows* arrows = nullptr;
+        controls::Selector* priority = nullptr;
+        controls::SkinButton* automatic = nullptr;
+        controls::SkinButton* mute = nullptr;
     };
     struct GlobalRow {
         int offset = 0;     // in the automixer block
         bool wide = false;  // u16 little-endian, else u8
         int max = 0;
         int labelId = 0;
-        controls::CTransparentStatic* label = nullptr;
-        controls::NumEdit* field = nullptr;
-        controls::NumSpin* arrows = nullptr;
-        controls::BitmapSlider* slider = nullptr;
+        controls::OverlayLabel* label = nullptr;
+        controls::ValueField* field = nullptr;
+        controls::StepArrows* arrows = nullptr;
+        controls::Fader* slider = nullptr;
     };
 
     static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
@@ -92,7 +92,7 @@ private:
     void OnGainFader(int input);
     void StoreGain(int input, int raw);
     void OnPriority(int input, int index);
-    void OnModeButton(int input, controls::XPButton* button);
+    void OnModeButton(int input, controls::SkinButton* button);
     void OnGlobalField(Global g);
     void OnGlobalSlider(Global g, int position);
     void StoreGlobal(Global g, int raw);
@@ -104,11 +104,11 @@ private:
 
     std::array<Strip, model::kChannels> m_strips{};
     std::array<GlobalRow, kGlobals> m_globals{};
-    controls::CTransparentStatic* m_heading = nullptr;
-    controls::CTransparentStatic* m_outputLabel = nullptr;
-    controls::CTransparentStatic* m_switchLabel = nullptr;
-    controls::XPButton* m_outputMute = nullptr;
-    controls::BitmapSlider* m_switch = nullptr;
+    controls::OverlayLabel* m_heading = nullptr;
+    controls::OverlayLabel* m_outputLabel = nullptr;
+    controls::OverlayLabel* m_switchLabel = nullptr;
+    controls::SkinButton* m_outputMute = nullptr;
+    controls::Fader* m_switch = nullptr;
 };
 
 }  // namespace korvo::pages

@@ -5,13 +5,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/FontStatic.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
+#include "controls/SkinLabel.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "pages/AutoMix_Dlg.h"
 #include "text/DisplayType.h"
 #include "text/TextIds.h"
@@ -57,40 +57,40 @@ QWidget* AutoMix_Dlg::BuildStrips() {
 void AutoMix_Dlg::BuildStrip(QGridLayout* grid, int input) {
     QWidget* area = grid->parentWidget();
     Strip& s = m_strips.at(Index(input));
-    s.label = new controls::CTransparentStatic(area);
+    s.label = new controls::OverlayLabel(area);
     s.label->SetAlignment(Qt::AlignCenter);
     s.label->SetTextColour(skin::Text());
     s.label->setFont(skin::UiFont(12, true));
     s.label->setFixedHeight(18);
-    s.fader = new controls::BitmapSlider(area, input);
+    s.fader = new controls::Fader(area, input);
     s.fader->SetVertical(true);
     s.fader->SetRangeMax(am::kGainMax);
     s.fader->SetMargin(0, 3, 0, 3);
     s.fader->SetThumbSize(14, 26);
     s.fader->SetTickCount(7);
     s.fader->setMinimumSize(30, 60);
-    s.field = new controls::NumEdit(area, input);
+    s.field = new controls::ValueField(area, input);
     s.field->SetType(text::display::kNumGain);
     s.field->SetScale(1.0);
     s.field->SetOffset(am::kGainOffset);
     s.field->setFixedHeight(kRowHeight);
     s.field->setMinimumWidth(30);
-    s.arrows = new controls::NumSpin(area, input);
+    s.arrows = new controls::StepArrows(area, input);
     s.arrows->SetBuddy(s.field);
     s.arrows->SetRange(0, am::kGainMax);
     s.arrows->hide();
-    s.priority = new controls::ComBoxBtn(area, input);
+    s.priority = new controls::Selector(area, input);
     s.priority->setFont(skin::UiFont(12));
     s.priority->setFixedHeight(kRowHeight);
     s.priority->setMinimumWidth(30);
     for (int level = 0; level <= am::kPriorityMax; ++level) {
         s.priority->AddItem(QString::number(level));
     }
-    s.automatic = new controls::XPButton(area, input);
+    s.automatic = new controls::SkinButton(area, input);
     s.automatic->SetLitColour(kAutoLit);
-    s.mute = new controls::XPButton(area, input);
+    s.mute = new controls::SkinButton(area, input);
     s.mute->SetLitColour(skin::Danger());
-    for (controls::XPButton* button : {s.automatic, s.mute}) {
+    for (controls::SkinButton* button : {s.automatic, s.mute}) {
         button->setFont(skin::UiFont(11, true));
         button->setFixedHeight(kRowHeight);
         button->setMinimumWidth(30);
@@ -109,7 +109,7 @@ QWidget* AutoMix_Dlg::BuildGlobals() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(10, 0, 4, 0);
     column->setSpacing(3);
-    m_heading = new controls::CTransparentStatic(panel);
+    m_heading = new controls::OverlayLabel(panel);
     m_heading->SetTextColour(skin::Accent());
     m_heading->setFont(skin::UiFont(16, true));
     m_heading->setFixedHeight(24);
@@ -121,19 +121,19 @@ QWidget* AutoMix_Dlg::BuildGlobals() {
     auto* bottom = new QGridLayout;
     bottom->setHorizontalSpacing(8);
     bottom->setVerticalSpacing(2);
-    m_outputLabel = new controls::CTransparentStatic(panel);
-    m_switchLabel = new controls::CTransparentStatic(panel);
+    m_outputLabel = new controls::OverlayLabel(panel);
+    m_switchLabel = new controls::OverlayLabel(panel);
     for (auto* label : {m_outputLabel, m_switchLabel}) {
         label->SetTextColour(skin::TextDim());
         label->setFont(skin::UiFont(12));
         label->setFixedHeight(16);
     }
-    m_outputMute = new controls::XPButton(panel);
+    m_outputMute = new controls::SkinButton(panel);
     m_outputMute->SetLitColour(skin::Danger());
     m_outputMute->setFont(skin::UiFont(12, true));
     m_outputMute->setFixedSize(96, 26);
-    m_switch = new controls::BitmapSlider(panel);
-    m_switch->SetLook(controls::BitmapSlider::Look::Switch);
+    m_switch = new controls::Fader(panel);
+    m_switch->SetLook(controls::Fader::Look::Switch);
     m_switch->SetRangeMax(1);
     m_switch->setFixedSize(64, 26);
     bottom->addWidget(m_outputLabel, 0, 0);
@@ -147,10 +147,10 @@ QWidget* AutoMix_Dlg::BuildGlobals() {
 void AutoMix_Dlg::BuildGlobalRow(QVBoxLayout* column, Global g) {
     GlobalRow& row = m_globals.at(Index(g));
     QWidget* panel = column->parentWidget();
-    row.label = new controls::CTransparentStatic(panel);
+    row.label = new controls::OverlayLabel(panel);
     row.label->SetTextColour(skin::Text());
     row.label->setFont(skin::UiFont(12));
-    row.field = new controls::NumEdit(panel);
+    row.field = new controls::ValueField(panel);
     switch (g) {
         case MasterGain:
             row.field->SetType(text::display::kFdbPlain);
@@ -168,11 +168,11 @@ void AutoMix_Dlg::BuildGlobalRow(QVBoxLayout* column, Global g) {
             break;
     }
     row.field->setFixedSize(kGlobalFieldWidth, kRowHeight);
-    row.arrows = new controls::NumSpin(panel);
+    row.arrows = new controls::StepArrows(panel);
     row.arrows->SetBuddy(row.field);
     row.arrows->SetRange(0, row.max);
     row.arrows->setFixedSize(15, kRowHeight);
-    row.slider = new controls::BitmapSlider(panel);
+    row.slider = new controls::Fader(panel);
     row.slider->SetRangeMax(row.max);
     row.slider->SetThumbSize(14, 18);
     row.slider->SetTickCount(0);

@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "controls/ComBoxBtn.h"
-#include "controls/XPButton.h"
+#include "controls/Selector.h"
+#include "controls/SkinButton.h"
 #include "pages/QueuedFrameMessage.h"
 #include "pages/SpinField.h"
 #include "text/DisplayType.h"
@@ -134,7 +134,7 @@ void CameraPanel::SetupFields(QGridLayout* grid) {
         label = new QLabel(this);
         label->setMinimumHeight(kRowHeight);
     }
-    m_protocol = new controls::ComBoxBtn(this);
+    m_protocol = new controls::Selector(this);
     m_protocol->setObjectName("panelProtocol");
     m_protocol->setFixedSize(kSelectorWidth, kRowHeight);
     for (int p = 0; p < protocol::kCameraProtocols; ++p) {
@@ -156,7 +156,7 @@ void CameraPanel::SetupFields(QGridLayout* grid) {
     pad->setSpacing(4);
     SetupPad(pad);
     grid->addLayout(pad, 0, 2, 4, 1, Qt::AlignCenter);
-    connect(m_protocol, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(m_protocol, &controls::Selector::SelectionChosen, this,
             [this](int, int index) { OnProtocolChosen(index); });
     connect(m_speed, &SpinField::Edited, this,
             [this](int speed) { m_speedLabel->setText(QString(kSpeedFormat).arg(speed)); });
@@ -192,20 +192,20 @@ void CameraPanel::SetupOnceButtons(QGridLayout* grid) {
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
     for (std::size_t k = 0; k < kOnceButtons.size(); ++k) {
-        auto* button = new controls::XPButton(this);
+        auto* button = new controls::SkinButton(this);
         button->setObjectName(QLatin1StringView(kOnceButtons[k].name));
         button->setFixedHeight(kRowHeight);
         button->setMinimumWidth(kButtonWidth);
         m_once[k] = button;
         const Once which = kOnceButtons[k].which;
-        connect(button, &controls::XPButton::clicked, this, [this, which] { OnOnce(which); });
+        connect(button, &controls::SkinButton::clicked, this, [this, which] { OnOnce(which); });
         row->addWidget(button);
     }
     grid->addLayout(row, 5, 0, 1, 3, Qt::AlignLeft);
 }
 
-controls::XPButton* CameraPanel::AddHold(CameraAction action, const QString& objectName) {
-    auto* button = new controls::XPButton(this);
+controls::SkinButton* CameraPanel::AddHold(CameraAction action, const QString& objectName) {
+    auto* button = new controls::SkinButton(this);
     button->setObjectName(objectName);
     m_holds.push_back({action, button});
     connect(button, &QAbstractButton::pressed, this, [this, action] { OnPressed(action); });
@@ -236,7 +236,7 @@ protocol::CameraTarget CameraPanel::Target() const {
     return target;
 }
 
-controls::XPButton* CameraPanel::HoldButton(CameraAction action) const {
+controls::SkinButton* CameraPanel::HoldButton(CameraAction action) const {
     for (const Hold& hold : m_holds) {
         if (hold.action == action) {
             return hold.button;
@@ -245,7 +245,7 @@ controls::XPButton* CameraPanel::HoldButton(CameraAction action) const {
     return nullptr;
 }
 
-controls::XPButton* CameraPanel::OnceButton(Once which) const {
+controls::SkinButton* CameraPanel::OnceButton(Once which) const {
     return m_once[static_cast<std::size_t>(which)];
 }
 

@@ -11,8 +11,8 @@ class QGridLayout;
 class QLabel;
 
 namespace korvo::controls {
-class ComBoxBtn;
-class XPButton;
+class Selector;
+class SkinButton;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -36,25 +36,25 @@ public:
     void Relabel();
     protocol::CameraTarget Target() const;
 
-    controls::ComBoxBtn* ProtocolSelector() const { return m_protocol; }
+    controls::Selector* ProtocolSelector() const { return m_protocol; }
     SpinField* CameraField() const { return m_camera; }
     SpinField* PresetField() const { return m_preset; }
     SpinField* SpeedField() const { return m_speed; }
     QLabel* SpeedLabel() const { return m_speedLabel; }
     // The button that sends `action` on press (pad, zoom, focus, iris); nullptr for others.
-    controls::XPButton* HoldButton(protocol::CameraAction action) const;
-    controls::XPButton* OnceButton(Once which) const;
+    controls::SkinButton* HoldButton(protocol::CameraAction action) const;
+    controls::SkinButton* OnceButton(Once which) const;
 
 private:
     struct Hold {
         protocol::CameraAction action;
-        controls::XPButton* button;
+        controls::SkinButton* button;
     };
     void SetupFields(QGridLayout* grid);
     void SetupPad(QGridLayout* pad);
     void SetupLensButtons(QGridLayout* grid);
     void SetupOnceButtons(QGridLayout* grid);
-    controls::XPButton* AddHold(protocol::CameraAction action, const QString& objectName);
+    controls::SkinButton* AddHold(protocol::CameraAction action, const QString& objectName);
     void OnProtocolChosen(int index);
     void OnPressed(protocol::CameraAction action);
     void OnReleased(protocol::CameraAction action);
@@ -63,14 +63,14 @@ private:
     void CommitTyping();
 
     AppContext& m_context;
-    controls::ComBoxBtn* m_protocol = nullptr;
+    controls::Selector* m_protocol = nullptr;
     SpinField* m_camera = nullptr;
     SpinField* m_preset = nullptr;
     SpinField* m_speed = nullptr;
     QLabel* m_speedLabel = nullptr;
     std::array<QLabel*, 4> m_labels{};
     std::vector<Hold> m_holds;
-    std::array<controls::XPButton*, 5> m_once{};
+    std::array<controls::SkinButton*, 5> m_once{};
     // The action whose press reached the queue; its release follows only then.
     std::optional<protocol::CameraAction> m_held;
 };

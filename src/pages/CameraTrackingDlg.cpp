@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
 #include "model/ByteOrder.h"
 #include "model/TrackingLayout.h"
 #include "pages/CameraPanel.h"
@@ -66,9 +66,9 @@ constexpr std::array<ChoiceRow, CameraTrackingDlg::kChoices> kChoiceRows{{
     {tracking::kResendCount, 10, 1, 1},
 }};
 
-controls::ComBoxBtn* MakeSelector(QWidget* parent, const QString& name, int count, int first,
+controls::Selector* MakeSelector(QWidget* parent, const QString& name, int count, int first,
                                   int step) {
-    auto* box = new controls::ComBoxBtn(parent);
+    auto* box = new controls::Selector(parent);
     box->setObjectName(name);
     box->setFixedSize(kSelectorWidth, kRowHeight);
     for (int k = 0; k < count; ++k) {
@@ -77,10 +77,10 @@ controls::ComBoxBtn* MakeSelector(QWidget* parent, const QString& name, int coun
     return box;
 }
 
-controls::BitmapSlider* MakeSwitch(QWidget* parent, const char* name) {
-    auto* box = new controls::BitmapSlider(parent);
+controls::Fader* MakeSwitch(QWidget* parent, const char* name) {
+    auto* box = new controls::Fader(parent);
     box->setObjectName(QLatin1StringView(name));
-    box->SetLook(controls::BitmapSlider::Look::Switch);
+    box->SetLook(controls::Fader::Look::Switch);
     box->SetRangeMax(1);
     box->setFixedSize(kSwitchWidth, kSwitchHeight);
     return box;
@@ -170,7 +170,7 @@ QLayout* CameraTrackingDlg::BuildTrackingGrid() {
     threshold.scale = kThresholdStep;
     threshold.offset = kThresholdZero;
     m_threshold = MakeField(this, "threshold", threshold);
-    m_slider = new controls::BitmapSlider(this);
+    m_slider = new controls::Fader(this);
     m_slider->setObjectName("thresholdSlider");
     m_slider->SetVertical(false);
     m_slider->SetRangeMax(kThresholdMax);
@@ -233,35 +233,35 @@ void CameraTrackingDlg::SetupTrackingConnections() {
         m_threshold->Show(raw);
         StoreThreshold(raw);
     };
-    connect(m_slider, &controls::BitmapSlider::PositionChanging, this, onSlider);
-    connect(m_slider, &controls::BitmapSlider::PositionChanged, this, onSlider);
+    connect(m_slider, &controls::Fader::PositionChanging, this, onSlider);
+    connect(m_slider, &controls::Fader::PositionChanged, this, onSlider);
     for (std::size_t k = 0; k < m_choices.size(); ++k) {
         const int offset = kChoiceRows[k].offset;
-        connect(m_choices[k], &controls::ComBoxBtn::SelectionChosen, this,
+        connect(m_choices[k], &controls::Selector::SelectionChosen, this,
                 [this, offset](int, int index) { StoreTracking(offset, index); });
     }
-    connect(m_tracking, &controls::BitmapSlider::PositionChanging, this,
+    connect(m_tracking, &controls::Fader::PositionChanging, this,
             [this](int, int on) { StoreTracking(tracking::kEnable, on != 0 ? 1 : 0); });
-    connect(m_tracking, &controls::BitmapSlider::PositionChanged, this, [this](int, int on) {
+    connect(m_tracking, &controls::Fader::PositionChanged, this, [this](int, int on) {
         StoreTracking(tracking::kEnable, on != 0 ? 1 : 0);
         ApplyEnableRule();
     });
 }
 
 void CameraTrackingDlg::SetupMicConnections() {
-    connect(m_micChooser, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(m_micChooser, &controls::Selector::SelectionChosen, this,
             [this](int, int index) { ChooseMic(index); });
-    connect(m_micEnable, &controls::BitmapSlider::PositionChanging, this,
+    connect(m_micEnable, &controls::Fader::PositionChanging, this,
             [this](int, int on) { StoreMicByte(entry::kEnable, on != 0 ? 1 : 0, false); });
-    connect(m_micEnable, &controls::BitmapSlider::PositionChanged, this,
+    connect(m_micEnable, &controls::Fader::PositionChanged, this,
             [this](int, int on) { StoreMicByte(entry::kEnable, on != 0 ? 1 : 0, true); });
-    connect(m_priority, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(m_priority, &controls::Selector::SelectionChosen, this,
             [this](int, int index) { StoreMicByte(entry::kPriority, index, true); });
     connect(m_micPreset, &SpinField::Edited, this,
             [this](int preset) { StoreMicByte(entry::kPreset, preset, true); });
     connect(m_micCamera, &SpinField::Edited, this,
             [this](int number) { StoreMicByte(entry::kCameraNumber, number, true); });
-    connect(m_micProtocol, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(m_micProtocol, &controls::Selector::SelectionChosen, this,
             [this](int, int index) { OnMicProtocol(index); });
 }
 
@@ -285,7 +285,7 @@ void CameraTrackingDlg::Relabel() {
     m_panel->Relabel();
 }
 
-controls::ComBoxBtn* CameraTrackingDlg::ChoiceSelector(Choice choice) const {
+controls::Selector* CameraTrackingDlg::ChoiceSelector(Choice choice) const {
     return m_choices[static_cast<std::size_t>(choice)];
 }
 

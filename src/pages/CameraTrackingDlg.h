@@ -8,8 +8,8 @@ class QGridLayout;
 class QLabel;
 
 namespace korvo::controls {
-class BitmapSlider;
-class ComBoxBtn;
+class Fader;
+class Selector;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -34,19 +34,19 @@ public:
 
     CameraPanel* Panel() const { return m_panel; }
     SpinField* ThresholdField() const { return m_threshold; }
-    controls::BitmapSlider* ThresholdSlider() const { return m_slider; }
-    controls::ComBoxBtn* ChoiceSelector(Choice choice) const;
-    controls::BitmapSlider* TrackingSwitch() const { return m_tracking; }
-    controls::ComBoxBtn* MicChooser() const { return m_micChooser; }
+    controls::Fader* ThresholdSlider() const { return m_slider; }
+    controls::Selector* ChoiceSelector(Choice choice) const;
+    controls::Fader* TrackingSwitch() const { return m_tracking; }
+    controls::Selector* MicChooser() const { return m_micChooser; }
     QLabel* TrackingLabel(int row) const {
         return m_trackingLabels.at(static_cast<std::size_t>(row));
     }
     QLabel* MicLabel(int row) const { return m_micLabels.at(static_cast<std::size_t>(row)); }
-    controls::BitmapSlider* MicEnable() const { return m_micEnable; }
-    controls::ComBoxBtn* MicPriority() const { return m_priority; }
+    controls::Fader* MicEnable() const { return m_micEnable; }
+    controls::Selector* MicPriority() const { return m_priority; }
     SpinField* MicPreset() const { return m_micPreset; }
     SpinField* MicCamera() const { return m_micCamera; }
-    controls::ComBoxBtn* MicProtocol() const { return m_micProtocol; }
+    controls::Selector* MicProtocol() const { return m_micProtocol; }
 
 protected:
     void Relabel() override;
@@ -74,15 +74,15 @@ private:
     std::array<QLabel*, 7> m_trackingLabels{};
     std::array<QLabel*, 6> m_micLabels{};
     SpinField* m_threshold = nullptr;
-    controls::BitmapSlider* m_slider = nullptr;
-    std::array<controls::ComBoxBtn*, kChoices> m_choices{};
-    controls::BitmapSlider* m_tracking = nullptr;
-    controls::ComBoxBtn* m_micChooser = nullptr;
-    controls::BitmapSlider* m_micEnable = nullptr;
-    controls::ComBoxBtn* m_priority = nullptr;
+    controls::Fader* m_slider = nullptr;
+    std::array<controls::Selector*, kChoices> m_choices{};
+    controls::Fader* m_tracking = nullptr;
+    controls::Selector* m_micChooser = nullptr;
+    controls::Fader* m_micEnable = nullptr;
+    controls::Selector* m_priority = nullptr;
     SpinField* m_micPreset = nullptr;
     SpinField* m_micCamera = nullptr;
-    controls::ComBoxBtn* m_micProtocol = nullptr;
+    controls::Selector* m_micProtocol = nullptr;
     CameraPanel* m_panel = nullptr;
 };
 

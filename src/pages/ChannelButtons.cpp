@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 
 namespace korvo::pages {
 
@@ -16,16 +16,16 @@ constexpr int kCaptionPadding = 4;
 constexpr int kNumberPixels = 9;  // the channel number in the top left corner
 
 // A channel button: the channel's name as caption, its number small in the top left corner.
-class ChannelButton : public controls::XPButton {
+class ChannelButton : public controls::SkinButton {
 public:
     ChannelButton(QWidget* parent, int channel)
-        : controls::XPButton(parent, channel), m_number(channel + 1) {
+        : controls::SkinButton(parent, channel), m_number(channel + 1) {
         SetTextPadding(kCaptionPadding);
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        controls::XPButton::paintEvent(event);
+        controls::SkinButton::paintEvent(event);
         QPainter painter(this);
         painter.setFont(skin::UiFont(kNumberPixels, true));
         painter.setPen(IsOn() ? QColor(255, 255, 255, 200) : skin::TextDim());
@@ -53,7 +53,7 @@ ChannelButtons::ChannelButtons(QWidget* parent) : QWidget(parent) {
         m_buttons.at(static_cast<std::size_t>(k)) = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] { emit Clicked(k); });
         // A double click first clicks, so the renamed channel is the current one.
-        connect(button, &controls::XPButton::CaptionEdited, this,
+        connect(button, &controls::SkinButton::CaptionEdited, this,
                 [this, k](int, const QString& name) { emit Renamed(k, name); });
     }
 }

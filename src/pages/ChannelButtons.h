@@ -6,7 +6,7 @@
 #include "model/Layout.h"
 
 namespace korvo::controls {
-class XPButton;
+class SkinButton;
 }
 
 namespace korvo::pages {
@@ -23,7 +23,7 @@ public:
 
     void SetCurrent(int channel);
     void SetCaption(int channel, const QString& name);
-    controls::XPButton* Button(int channel) const {
+    controls::SkinButton* Button(int channel) const {
         return m_buttons.at(static_cast<std::size_t>(channel));
     }
 
@@ -32,7 +32,7 @@ signals:
     void Renamed(int channel, const QString& name);
 
 private:
-    std::array<controls::XPButton*, model::kChannels> m_buttons{};
+    std::array<controls::SkinButton*, model::kChannels> m_buttons{};
 };
 
 }  // namespace korvo::pages

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "controls/ComBoxBtn.h"
-#include "controls/XPButton.h"
+#include "controls/Selector.h"
+#include "controls/SkinButton.h"
 #include "protocol/FrameBuilders.h"
 #include "text/TextIds.h"
 
@@ -51,9 +51,9 @@ void ChannelOperatorDlg::SetupControls() {
     for (Row* row : {&m_input, &m_output}) {
         const QString prefix = row == &m_input ? QStringLiteral("input") : QStringLiteral("output");
         row->label = new QLabel(this);
-        row->source = new controls::ComBoxBtn(this);
+        row->source = new controls::Selector(this);
         row->source->setObjectName(prefix + "Source");
-        row->target = new controls::ComBoxBtn(this);
+        row->target = new controls::Selector(this);
         row->target->setObjectName(prefix + "Target");
         for (auto* selector : {row->source, row->target}) {
             selector->setFixedSize(kSelectorWidth, kRowHeight);
@@ -75,7 +75,7 @@ void ChannelOperatorDlg::SetupConnections() {
     connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
 }
 
-void ChannelOperatorDlg::FillChannels(controls::ComBoxBtn* selector, const QString& word) {
+void ChannelOperatorDlg::FillChannels(controls::Selector* selector, const QString& word) {
     const int shown = selector->Count() > 0 ? selector->CurrentIndex() : 0;
     selector->ClearItems();
     for (int k = 1; k <= model::kChannels; ++k) {
@@ -105,13 +105,13 @@ const ChannelOperatorDlg::Row& ChannelOperatorDlg::RowOf(Side side) const {
     return side == Side::Input ? m_input : m_output;
 }
 
-controls::ComBoxBtn* ChannelOperatorDlg::SourceSelector(Side side) const {
+controls::Selector* ChannelOperatorDlg::SourceSelector(Side side) const {
     return RowOf(side).source;
 }
-controls::ComBoxBtn* ChannelOperatorDlg::TargetSelector(Side side) const {
+controls::Selector* ChannelOperatorDlg::TargetSelector(Side side) const {
     return RowOf(side).target;
 }
-controls::XPButton* ChannelOperatorDlg::CopyButton(Side side) const {
+controls::SkinButton* ChannelOperatorDlg::CopyButton(Side side) const {
     return RowOf(side).copy;
 }
 

@@ -6,7 +6,7 @@
 class QLabel;
 
 namespace korvo::controls {
-class ComBoxBtn;
+class Selector;
 }
 
 namespace korvo::pages {
@@ -20,9 +20,9 @@ class ChannelOperatorDlg : public SettingPanel {
 public:
     ChannelOperatorDlg(AppContext& context, QWidget* parent = nullptr);
 
-    controls::ComBoxBtn* SourceSelector(model::Side side) const;
-    controls::ComBoxBtn* TargetSelector(model::Side side) const;
-    controls::XPButton* CopyButton(model::Side side) const;
+    controls::Selector* SourceSelector(model::Side side) const;
+    controls::Selector* TargetSelector(model::Side side) const;
+    controls::SkinButton* CopyButton(model::Side side) const;
     // Copies the chosen source to the chosen target of one side.
     void CopyChannel(model::Side side);
 
@@ -35,21 +35,21 @@ protected:
 private:
     struct Row {
         QLabel* label = nullptr;
-        controls::ComBoxBtn* source = nullptr;
-        controls::ComBoxBtn* target = nullptr;
-        controls::XPButton* copy = nullptr;
+        controls::Selector* source = nullptr;
+        controls::Selector* target = nullptr;
+        controls::SkinButton* copy = nullptr;
     };
 
     void SetupControls();
     void SetupConnections();
     const Row& RowOf(model::Side side) const;
-    static void FillChannels(controls::ComBoxBtn* selector, const QString& word);
+    static void FillChannels(controls::Selector* selector, const QString& word);
 
     QLabel* m_sourceHead = nullptr;
     QLabel* m_targetHead = nullptr;
     Row m_input;
     Row m_output;
-    controls::XPButton* m_ok = nullptr;
+    controls::SkinButton* m_ok = nullptr;
 };
 
 }  // namespace korvo::pages

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "dsp/CKTVEQ.h"
 #include "model/ByteOrder.h"
 #include "pages/CFStatic.h"

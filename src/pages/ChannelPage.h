@@ -13,7 +13,7 @@
 class QVBoxLayout;
 
 namespace korvo::controls {
-class XPButton;
+class SkinButton;
 }
 
 namespace korvo::pages {
@@ -59,8 +59,8 @@ public:
     CFStatic* Graph() const { return m_graph; }
     // Panel of EQ band b (0..8), null outside.
     EQ_Dlg* BandPanel(int band) const;
-    controls::XPButton* EqResetButton() const { return m_eqReset; }
-    controls::XPButton* EqBypassButton() const { return m_eqBypass; }
+    controls::SkinButton* EqResetButton() const { return m_eqReset; }
+    controls::SkinButton* EqBypassButton() const { return m_eqBypass; }
     // The open EQ reset question, if any.
     QMessageBox* EqResetQuestion() const { return m_resetQuestion; }
 
@@ -127,8 +127,8 @@ private:
     PagePanel* m_eqPanel = nullptr;
     CFStatic* m_graph = nullptr;
     std::array<EQ_Dlg*, dsp::CKTVEQ::kBandFilters> m_bands{};
-    controls::XPButton* m_eqReset = nullptr;
-    controls::XPButton* m_eqBypass = nullptr;
+    controls::SkinButton* m_eqReset = nullptr;
+    controls::SkinButton* m_eqBypass = nullptr;
     QVBoxLayout* m_rightColumn = nullptr;
     QVBoxLayout* m_cornerColumn = nullptr;
     QPointer<QMessageBox> m_resetQuestion;

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "pages/CFStatic.h"
 #include "pages/ChannelButtons.h"
 #include "pages/ChannelPage.h"
@@ -109,8 +109,8 @@ PagePanel* ChannelPage::BuildEqArea() {
     m_eqPanel = new PagePanel(Context(), text::kTextEqHeading, this);
     m_eqPanel->setMinimumWidth(kEqWidth);
     m_eqPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_eqReset = new controls::XPButton(m_eqPanel);
-    m_eqBypass = new controls::XPButton(m_eqPanel);
+    m_eqReset = new controls::SkinButton(m_eqPanel);
+    m_eqBypass = new controls::SkinButton(m_eqPanel);
     for (auto* button : {m_eqReset, m_eqBypass}) {
         button->setFixedSize(kEqButtonWidth, kEqButtonHeight);
         button->setFont(skin::UiFont(kEqButtonFontPixels));

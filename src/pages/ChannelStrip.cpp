@@ -5,14 +5,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/FontStatic.h"
-#include "controls/LampBtn.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
+#include "controls/SkinLabel.h"
+#include "controls/LevelMeter.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "text/DisplayType.h"
 
 namespace korvo::pages {
@@ -25,9 +25,9 @@ constexpr int kFaderMinHeight = 100;  // the strips of a 720-pixel window still 
 constexpr double kGainOffset = 36.0;  // shown = raw - 36, raw 0 shows "OFF"
 
 // The link selector drawn compactly: sixteen strips leave little width for "Link 16".
-class CompactSelector : public controls::ComBoxBtn {
+class CompactSelector : public controls::Selector {
 public:
-    CompactSelector(QWidget* parent, int id) : controls::ComBoxBtn(parent, id) {
+    CompactSelector(QWidget* parent, int id) : controls::Selector(parent, id) {
         setAttribute(Qt::WA_Hover);
     }
 
@@ -64,19 +64,19 @@ void ChannelStrip::SetupControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 4, 3, 6);
     layout->setSpacing(5);
-    m_number = new controls::CTransparentStatic(this, QString::number(m_index + 1));
+    m_number = new controls::OverlayLabel(this, QString::number(m_index + 1));
     m_number->SetAlignment(Qt::AlignCenter);
     m_number->SetTextColour(skin::Text());
     m_number->setFont(skin::UiFont(15, true));
     m_number->setFixedHeight(22);
     layout->addWidget(m_number);
-    m_name = new controls::CTransparentStatic(this, QString());
+    m_name = new controls::OverlayLabel(this, QString());
     m_name->SetAlignment(Qt::AlignCenter);
     m_name->SetTextColour(skin::TextDim());
     m_name->setFont(skin::UiFont(11));
     m_name->setFixedHeight(m_name->fontMetrics().height());
     layout->addWidget(m_name);
-    m_mute = new controls::XPButton(this, m_index);
+    m_mute = new controls::SkinButton(this, m_index);
     m_mute->SetLitColour(skin::Danger());
     m_mute->setFont(skin::UiFont(12));
     m_mute->setFixedHeight(kRowHeight);
@@ -93,9 +93,9 @@ QLayout* ChannelStrip::BuildFaderRow() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(2, 4, 2, 0);
     row->setSpacing(4);
-    m_meter = new controls::LampBtn(this);
+    m_meter = new controls::LevelMeter(this);
     m_meter->setFixedWidth(9);
-    m_fader = new controls::BitmapSlider(this, m_index);
+    m_fader = new controls::Fader(this, m_index);
     m_fader->SetVertical(true);
     m_fader->SetMargin(0, 4, 0, 4);
     m_fader->SetThumbSize(20, 30);
@@ -111,13 +111,13 @@ QLayout* ChannelStrip::BuildFieldRow() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
-    m_field = new controls::NumEdit(this, m_index);
+    m_field = new controls::ValueField(this, m_index);
     m_field->SetType(text::display::kGainOff);
     m_field->SetScale(1.0);
     m_field->SetOffset(kGainOffset);
     m_field->setFixedHeight(kRowHeight);
     m_field->setMinimumWidth(36);
-    m_spin = new controls::NumSpin(this, m_index);
+    m_spin = new controls::StepArrows(this, m_index);
     m_spin->SetBuddy(m_field);
     m_spin->SetRange(0, kGainMax);
     m_spin->setFixedSize(15, kRowHeight);
@@ -128,13 +128,13 @@ QLayout* ChannelStrip::BuildFieldRow() {
 
 void ChannelStrip::SetupConnections() {
     connect(m_mute, &QAbstractButton::clicked, this, [this] { emit MuteClicked(m_index); });
-    connect(m_link, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(m_link, &controls::Selector::SelectionChosen, this,
             [this](int, int group) { emit LinkChosen(m_index, group); });
-    connect(m_fader, &controls::BitmapSlider::PositionChanging, this, &ChannelStrip::OnFaderMoved);
-    connect(m_fader, &controls::BitmapSlider::PositionChanged, this, &ChannelStrip::OnFaderMoved);
-    connect(m_field, &controls::NumEdit::ValueChanged, this,
+    connect(m_fader, &controls::Fader::PositionChanging, this, &ChannelStrip::OnFaderMoved);
+    connect(m_fader, &controls::Fader::PositionChanged, this, &ChannelStrip::OnFaderMoved);
+    connect(m_field, &controls::ValueField::ValueChanged, this,
             [this](int, int raw) { OnFieldChanged(raw); });
-    connect(m_spin, &controls::NumSpin::ValueChanged, this,
+    connect(m_spin, &controls::StepArrows::ValueChanged, this,
             [this](int, int raw) { OnFieldChanged(raw); });
 }
 

@@ -6,13 +6,13 @@
 #include "text/Language.h"
 
 namespace korvo::controls {
-class BitmapSlider;
-class ComBoxBtn;
-class CTransparentStatic;
-class LampBtn;
-class NumEdit;
-class NumSpin;
-class XPButton;
+class Fader;
+class Selector;
+class OverlayLabel;
+class LevelMeter;
+class ValueField;
+class StepArrows;
+class SkinButton;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -52,12 +52,12 @@ public:
     void SetChannelName(const QString& name);
     QString ChannelName() const;
 
-    controls::XPButton* MuteButton() const { return m_mute; }
-    controls::ComBoxBtn* LinkSelector() const { return m_link; }
-    controls::BitmapSlider* Fader() const { return m_fader; }
-    controls::NumEdit* Field() const { return m_field; }
-    controls::NumSpin* Spin() const { return m_spin; }
-    controls::LampBtn* Meter() const { return m_meter; }
+    controls::SkinButton* MuteButton() const { return m_mute; }
+    controls::Selector* LinkSelector() const { return m_link; }
+    controls::Fader* Fader() const { return m_fader; }
+    controls::ValueField* Field() const { return m_field; }
+    controls::StepArrows* Spin() const { return m_spin; }
+    controls::LevelMeter* Meter() const { return m_meter; }
 
 signals:
     void MuteClicked(int index);
@@ -76,14 +76,14 @@ private:
     void OnFieldChanged(int raw);
 
     int m_index = 0;
-    controls::CTransparentStatic* m_number = nullptr;
-    controls::CTransparentStatic* m_name = nullptr;
-    controls::XPButton* m_mute = nullptr;
-    controls::ComBoxBtn* m_link = nullptr;
-    controls::LampBtn* m_meter = nullptr;
-    controls::BitmapSlider* m_fader = nullptr;
-    controls::NumEdit* m_field = nullptr;
-    controls::NumSpin* m_spin = nullptr;
+    controls::OverlayLabel* m_number = nullptr;
+    controls::OverlayLabel* m_name = nullptr;
+    controls::SkinButton* m_mute = nullptr;
+    controls::Selector* m_link = nullptr;
+    controls::LevelMeter* m_meter = nullptr;
+    controls::Fader* m_fader = nullptr;
+    controls::ValueField* m_field = nullptr;
+    controls::StepArrows* m_spin = nullptr;
 };
 
 }  // namespace korvo::pages

@@ -7,18 +7,18 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "controls/ComBoxBtn.h"
-#include "controls/CustomCheckBox.h"
+#include "controls/Selector.h"
+#include "controls/SkinCheckBox.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "links/DeviceAddress.h"
 #include "links/LinkTexts.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
 
-using controls::CXPGroupBox;
-using controls::XPButton;
+using controls::GroupFrame;
+using controls::SkinButton;
 
 namespace {
 
@@ -53,14 +53,14 @@ void ConnectDlg::SetupControls() {
     column->addWidget(BuildSerialGroup());
     column->setSizeConstraint(QLayout::SetFixedSize);
     // The groups' captions are bold; what they hold is not.
-    for (CXPGroupBox* group : m_groups) {
+    for (GroupFrame* group : m_groups) {
         for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             child->setFont(controls::skin::UiFont(13));
         }
     }
 }
 
-QHBoxLayout* ConnectDlg::GroupRow(CXPGroupBox* group) {
+QHBoxLayout* ConnectDlg::GroupRow(GroupFrame* group) {
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(12, group->CaptionHeight() + 8, 12, 10);
     row->setSpacing(8);
@@ -69,7 +69,7 @@ QHBoxLayout* ConnectDlg::GroupRow(CXPGroupBox* group) {
 }
 
 QWidget* ConnectDlg::BuildUsbGroup() {
-    auto* group = new CXPGroupBox(this);
+    auto* group = new GroupFrame(this);
     QHBoxLayout* row = GroupRow(group);
     m_usbConnect = MakeButton("usbConnect");
     m_quitButtons.append(MakeButton("usbQuit"));
@@ -80,7 +80,7 @@ QWidget* ConnectDlg::BuildUsbGroup() {
 }
 
 QWidget* ConnectDlg::BuildNetworkGroup() {
-    auto* group = new CXPGroupBox(this);
+    auto* group = new GroupFrame(this);
     QHBoxLayout* row = GroupRow(group);
     m_addressLabel = new QLabel(group);
     m_address = new QComboBox(group);
@@ -101,7 +101,7 @@ QWidget* ConnectDlg::BuildNetworkGroup() {
 }
 
 QWidget* ConnectDlg::BuildWifiGroup() {
-    auto* group = new CXPGroupBox(this);
+    auto* group = new GroupFrame(this);
     QHBoxLayout* row = GroupRow(group);
     m_wifiAddress = new QLineEdit(m_settings.defaultDeviceAddress, group);
     m_wifiAddress->setObjectName("wifiAddress");
@@ -118,14 +118,14 @@ QWidget* ConnectDlg::BuildWifiGroup() {
 }
 
 QWidget* ConnectDlg::BuildSerialGroup() {
-    auto* group = new CXPGroupBox(this);
+    auto* group = new GroupFrame(this);
     QHBoxLayout* row = GroupRow(group);
     m_portLabel = new QLabel(group);
-    m_ports = new controls::ComBoxBtn(group);
+    m_ports = new controls::Selector(group);
     m_ports->setObjectName("portList");
     m_ports->setFixedSize(120, 26);
     m_baudLabel = new QLabel(group);
-    m_bauds = new controls::ComBoxBtn(group);
+    m_bauds = new controls::Selector(group);
     m_bauds->setObjectName("baudList");
     m_bauds->setFixedSize(84, 26);
     for (const QString& rate : BaudRates()) {
@@ -152,18 +152,18 @@ void ConnectDlg::SelectRememberedSpeed() {
 }
 
 void ConnectDlg::SetupConnections() {
-    connect(m_usbConnect, &XPButton::clicked, this, &ConnectDlg::OnUsbConnect);
-    connect(m_netConnect, &XPButton::clicked, this, &ConnectDlg::OnNetworkConnect);
-    connect(m_wifiConnect, &XPButton::clicked, this, &ConnectDlg::OnWifiConnect);
-    connect(m_serialConnect, &XPButton::clicked, this, &ConnectDlg::OnSerialConnect);
-    connect(m_search, &XPButton::clicked, this, &ConnectDlg::OnSearch);
-    for (XPButton* quit : m_quitButtons) {
-        connect(quit, &XPButton::clicked, this, &ConnectDlg::reject);
+    connect(m_usbConnect, &SkinButton::clicked, this, &ConnectDlg::OnUsbConnect);
+    connect(m_netConnect, &SkinButton::clicked, this, &ConnectDlg::OnNetworkConnect);
+    connect(m_wifiConnect, &SkinButton::clicked, this, &ConnectDlg::OnWifiConnect);
+    connect(m_serialConnect, &SkinButton::clicked, this, &ConnectDlg::OnSerialConnect);
+    connect(m_search, &SkinButton::clicked, this, &ConnectDlg::OnSearch);
+    for (SkinButton* quit : m_quitButtons) {
+        connect(quit, &SkinButton::clicked, this, &ConnectDlg::reject);
     }
     connect(&m_discovery, &links::DeviceDiscovery::Finished, this, &ConnectDlg::OnSearchFinished);
-    connect(m_ports, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(m_ports, &controls::Selector::SelectionChosen, this,
             [this](int, int index) { m_settings.serialPort = m_ports->ItemText(index); });
-    connect(m_bauds, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(m_bauds, &controls::Selector::SelectionChosen, this,
             [this](int, int index) { m_settings.serialSpeed = m_bauds->ItemText(index).toInt(); });
 }
 
@@ -174,10 +174,10 @@ void ConnectDlg::Relabel() {
     for (int g = kUsbGroup; g <= kSerialGroup; ++g) {
         m_groups[g]->SetCaption(Context().Text(groupIds[g]));
     }
-    for (XPButton* connectButton : {m_usbConnect, m_netConnect, m_wifiConnect, m_serialConnect}) {
+    for (SkinButton* connectButton : {m_usbConnect, m_netConnect, m_wifiConnect, m_serialConnect}) {
         connectButton->SetCaption(Context().Text(kTextConnect));
     }
-    for (XPButton* quit : m_quitButtons) {
+    for (SkinButton* quit : m_quitButtons) {
         quit->SetCaption(Context().Text(kTextQuit));
     }
     m_search->SetCaption(Context().Text(IsSearching() ? kTextSearching : kTextSearch));

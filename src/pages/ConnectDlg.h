@@ -15,9 +15,9 @@ class QLabel;
 class QLineEdit;
 
 namespace korvo::controls {
-class CXPGroupBox;
-class ComBoxBtn;
-class XPButton;
+class GroupFrame;
+class Selector;
+class SkinButton;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -58,7 +58,7 @@ private:
     QWidget* BuildNetworkGroup();
     QWidget* BuildWifiGroup();
     QWidget* BuildSerialGroup();
-    QHBoxLayout* GroupRow(controls::CXPGroupBox* group);
+    QHBoxLayout* GroupRow(controls::GroupFrame* group);
     void SelectRememberedSpeed();
 
     void OnUsbConnect();
@@ -72,20 +72,20 @@ private:
 
     links::ConnectionSettings& m_settings;
     links::DeviceDiscovery m_discovery;
-    QList<controls::CXPGroupBox*> m_groups;
-    controls::XPButton* m_usbConnect = nullptr;
-    controls::XPButton* m_netConnect = nullptr;
-    controls::XPButton* m_wifiConnect = nullptr;
-    controls::XPButton* m_serialConnect = nullptr;
-    QList<controls::XPButton*> m_quitButtons;
-    controls::XPButton* m_search = nullptr;
+    QList<controls::GroupFrame*> m_groups;
+    controls::SkinButton* m_usbConnect = nullptr;
+    controls::SkinButton* m_netConnect = nullptr;
+    controls::SkinButton* m_wifiConnect = nullptr;
+    controls::SkinButton* m_serialConnect = nullptr;
+    QList<controls::SkinButton*> m_quitButtons;
+    controls::SkinButton* m_search = nullptr;
     QLabel* m_addressLabel = nullptr;
     QComboBox* m_address = nullptr;
     QLineEdit* m_wifiAddress = nullptr;
     QLabel* m_portLabel = nullptr;
     QLabel* m_baudLabel = nullptr;
-    controls::ComBoxBtn* m_ports = nullptr;
-    controls::ComBoxBtn* m_bauds = nullptr;
+    controls::Selector* m_ports = nullptr;
+    controls::Selector* m_bauds = nullptr;
 };
 
 }  // namespace korvo::pages

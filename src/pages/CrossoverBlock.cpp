@@ -2,8 +2,8 @@
 
 #include <QGridLayout>
 
-#include "controls/ComBoxBtn.h"
-#include "controls/FontStatic.h"
+#include "controls/Selector.h"
+#include "controls/SkinLabel.h"
 #include "dsp/CFilter.h"
 #include "pages/AppContext.h"
 #include "pages/SpinField.h"
@@ -43,8 +43,8 @@ void CrossoverBlock::AddRow(const AppContext& context, Crossover which, int labe
     Controls& row = Row(which);
     row.frequency =
         new SpinField({text::display::kFreq, dsp::kMinFrequency, dsp::kMaxFrequency}, this);
-    row.type = new controls::ComBoxBtn(this);
-    row.slope = new controls::ComBoxBtn(this);
+    row.type = new controls::Selector(this);
+    row.slope = new controls::Selector(this);
     for (auto* list : {row.type, row.slope}) {
         list->setFixedHeight(kListHeight);
         list->setMinimumWidth(64);
@@ -56,9 +56,9 @@ void CrossoverBlock::AddRow(const AppContext& context, Crossover which, int labe
     grid->addWidget(row.slope, gridRow, 3);
     connect(row.frequency, &SpinField::Edited, this,
             [this, which](int hz) { emit FrequencyEdited(which, hz); });
-    connect(row.type, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(row.type, &controls::Selector::SelectionChosen, this,
             [this, which](int, int type) { emit TypeChosen(which, type); });
-    connect(row.slope, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(row.slope, &controls::Selector::SelectionChosen, this,
             [this, which](int, int slope) { emit SlopeChosen(which, slope); });
 }
 

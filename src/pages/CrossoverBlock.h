@@ -6,7 +6,7 @@
 #include "pages/PagePanel.h"
 
 namespace korvo::controls {
-class ComBoxBtn;
+class Selector;
 }
 
 namespace korvo::pages {
@@ -34,8 +34,8 @@ public:
     void Relabel(const AppContext& context);
 
     SpinField* Frequency(Crossover which) const { return Row(which).frequency; }
-    controls::ComBoxBtn* TypeList(Crossover which) const { return Row(which).type; }
-    controls::ComBoxBtn* SlopeList(Crossover which) const { return Row(which).slope; }
+    controls::Selector* TypeList(Crossover which) const { return Row(which).type; }
+    controls::Selector* SlopeList(Crossover which) const { return Row(which).slope; }
 
 signals:
     void FrequencyEdited(model::Crossover which, int hz);
@@ -45,8 +45,8 @@ signals:
 private:
     struct Controls {
         SpinField* frequency = nullptr;
-        controls::ComBoxBtn* type = nullptr;
-        controls::ComBoxBtn* slope = nullptr;
+        controls::Selector* type = nullptr;
+        controls::Selector* slope = nullptr;
         int slopeListType = -1;  // the type whose slope list is shown
     };
 

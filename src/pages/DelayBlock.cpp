@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <algorithm>
 
-#include "controls/BitmapSlider.h"
-#include "controls/FontStatic.h"
+#include "controls/Fader.h"
+#include "controls/SkinLabel.h"
 #include "pages/AppContext.h"
 #include "pages/SpinField.h"
 #include "text/DisplayType.h"
@@ -22,7 +22,7 @@ constexpr int kFieldWidth = 78;
 
 DelayBlock::DelayBlock(const AppContext& context, QWidget* parent)
     : PagePanel(context, text::kTextDelay, parent) {
-    m_fader = new controls::BitmapSlider(this);
+    m_fader = new controls::Fader(this);
     m_fader->SetVertical(true);
     m_fader->SetMargin(0, 4, 0, 4);
     m_fader->SetThumbSize(16, 28);
@@ -47,8 +47,8 @@ DelayBlock::DelayBlock(const AppContext& context, QWidget* parent)
     }
     grid->setColumnStretch(2, 1);  // the unit labels take what the fader and fields leave
     auto faderMoved = [this] { OnEdited(m_fader->GetInvertPos(), nullptr); };
-    connect(m_fader, &controls::BitmapSlider::PositionChanging, this, faderMoved);
-    connect(m_fader, &controls::BitmapSlider::PositionChanged, this, faderMoved);
+    connect(m_fader, &controls::Fader::PositionChanging, this, faderMoved);
+    connect(m_fader, &controls::Fader::PositionChanged, this, faderMoved);
     Relabel(context);
 }
 

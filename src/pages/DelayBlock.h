@@ -5,7 +5,7 @@
 #include "pages/PagePanel.h"
 
 namespace korvo::controls {
-class BitmapSlider;
+class Fader;
 }
 
 namespace korvo::pages {
@@ -26,7 +26,7 @@ public:
     void Show(int raw);
     void Relabel(const AppContext& context);
 
-    controls::BitmapSlider* Fader() const { return m_fader; }
+    controls::Fader* Fader() const { return m_fader; }
     SpinField* Field(View view) const { return m_fields.at(static_cast<std::size_t>(view)); }
 
 signals:
@@ -35,7 +35,7 @@ signals:
 private:
     void OnEdited(int raw, const SpinField* from);
 
-    controls::BitmapSlider* m_fader = nullptr;
+    controls::Fader* m_fader = nullptr;
     std::array<SpinField*, 3> m_fields{};
 };
 

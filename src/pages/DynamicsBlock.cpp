@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <algorithm>
 
-#include "controls/ComBoxBtn.h"
-#include "controls/FontStatic.h"
+#include "controls/Selector.h"
+#include "controls/SkinLabel.h"
 #include "pages/AppContext.h"
 #include "pages/SpinField.h"
 #include "text/DisplayType.h"
@@ -49,7 +49,7 @@ void DynamicsBlock::AddRow(const AppContext& context, const RowSpec& spec, int g
     row.threshold = new SpinField(
         {text::display::kNumGain, 0, kThresholdMax, 1.0, double(spec.thresholdOffset)}, this);
     row.attack = new SpinField({text::display::kNumGain, 0, kAttackMax, 1.0, kAttackOffset}, this);
-    row.release = new controls::ComBoxBtn(this);
+    row.release = new controls::Selector(this);
     row.release->setFixedHeight(kListHeight);
     row.release->setMinimumWidth(56);
     row.ratio = new SpinField({text::display::kRatio, 0, kRatioMax}, this);
@@ -67,7 +67,7 @@ void DynamicsBlock::AddRow(const AppContext& context, const RowSpec& spec, int g
             [this, base](int raw) { emit Edited(base + kThreshold, raw); });
     connect(row.attack, &SpinField::Edited, this,
             [this, base](int raw) { emit Edited(base + kAttack, raw); });
-    connect(row.release, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(row.release, &controls::Selector::SelectionChosen, this,
             [this, base](int, int raw) { emit Edited(base + kRelease, raw); });
     connect(row.ratio, &SpinField::Edited, this,
             [this, base](int raw) { emit Edited(base + kRatio, raw); });

@@ -7,7 +7,7 @@
 #include "pages/PagePanel.h"
 
 namespace korvo::controls {
-class ComBoxBtn;
+class Selector;
 }
 
 namespace korvo::pages {
@@ -40,7 +40,7 @@ public:
 
     SpinField* Threshold(int row) const { return At(row).threshold; }
     SpinField* Attack(int row) const { return At(row).attack; }
-    controls::ComBoxBtn* ReleaseList(int row) const { return At(row).release; }
+    controls::Selector* ReleaseList(int row) const { return At(row).release; }
     SpinField* Ratio(int row) const { return At(row).ratio; }
 
 signals:
@@ -50,7 +50,7 @@ private:
     struct Controls {
         SpinField* threshold = nullptr;
         SpinField* attack = nullptr;
-        controls::ComBoxBtn* release = nullptr;
+        controls::Selector* release = nullptr;
         SpinField* ratio = nullptr;
     };
 

@@ -3,13 +3,13 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/FontStatic.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
+#include "controls/SkinLabel.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "dsp/QTable.h"
 #include "pages/CFStatic.h"
 #include "text/DisplayType.h"
@@ -17,12 +17,12 @@
 
 namespace korvo::pages {
 
-using controls::BitmapSlider;
-using controls::ComBoxBtn;
-using controls::CTransparentStatic;
-using controls::NumEdit;
-using controls::NumSpin;
-using controls::XPButton;
+using controls::Fader;
+using controls::Selector;
+using controls::OverlayLabel;
+using controls::ValueField;
+using controls::StepArrows;
+using controls::SkinButton;
 namespace slot = dsp::band_slot;
 
 namespace {
@@ -72,7 +72,7 @@ constexpr model::SlotBytes kSlopeBytes{slot::kSlope, 1};
 constexpr model::SlotBytes kKindBytes{slot::kKind, 1};
 
 // A field with its arrows, placed in one row.
-void PlaceField(NumEdit* field, NumSpin* spin, int top) {
+void PlaceField(ValueField* field, StepArrows* spin, int top) {
     field->setGeometry(kFieldLeft, top, kFieldWidth, kRowHeight);
     spin->setGeometry(kFieldLeft + kFieldWidth, top, kSpinWidth, kRowHeight);
     spin->SetBuddy(field);
@@ -96,14 +96,14 @@ EQ_Dlg::~EQ_Dlg() {
 }
 
 void EQ_Dlg::SetupControls() {
-    m_box = new XPButton(this);
+    m_box = new SkinButton(this);
     m_box->setGeometry(kBoxRect);
     m_box->SetLitColour(controls::skin::Pressed());
     m_box->SetTextColours(controls::skin::Accent(), controls::skin::Accent().lighter(120));
-    m_type = new ComBoxBtn(this);
+    m_type = new Selector(this);
     m_type->setGeometry(kTypeRect);
     const auto caption = [this](int top) {
-        auto* label = new CTransparentStatic(this);
+        auto* label = new OverlayLabel(this);
         label->setGeometry(0, top - kCaptionHeight - 1, kWidth, kCaptionHeight);
         label->SetAlignment(Qt::AlignCenter);
         label->SetTextColour(controls::skin::TextDim());
@@ -113,25 +113,25 @@ void EQ_Dlg::SetupControls() {
     m_freqCaption = caption(kFreqTop + kCaptionHeight);
     m_qCaption = caption(kQTop + kCaptionHeight);
     m_gainCaption = caption(kGainTop + kCaptionHeight);
-    m_freq = new NumEdit(this);
-    m_freqSpin = new NumSpin(this);
+    m_freq = new ValueField(this);
+    m_freqSpin = new StepArrows(this);
     m_freq->SetType(text::display::kFreq);
     PlaceField(m_freq, m_freqSpin, kFreqTop + kCaptionHeight);
-    m_q = new NumEdit(this);
-    m_qSpin = new NumSpin(this);
+    m_q = new ValueField(this);
+    m_qSpin = new StepArrows(this);
     m_q->SetType(text::display::kQ);
     PlaceField(m_q, m_qSpin, kQTop + kCaptionHeight);
     m_qSpin->SetRange(0, kQMax);
-    m_slope = new ComBoxBtn(this);
+    m_slope = new Selector(this);
     m_slope->setGeometry(kFieldLeft, kQTop + kCaptionHeight, kFieldWidth + kSpinWidth, kRowHeight);
-    m_gain = new NumEdit(this);
-    m_gainSpin = new NumSpin(this);
+    m_gain = new ValueField(this);
+    m_gainSpin = new StepArrows(this);
     m_gain->SetType(text::display::kFdbPlain);
     m_gain->SetScale(kGainScale);
     m_gain->SetOffset(kGainOffset);
     PlaceField(m_gain, m_gainSpin, kGainTop + kCaptionHeight);
     m_gainSpin->SetRange(0, dsp::kGainRawMax);
-    m_fader = new BitmapSlider(this);
+    m_fader = new Fader(this);
     m_fader->SetVertical(true);
     m_fader->setGeometry(FaderRect());
     m_fader->SetMargin(0, kFaderInset, 0, kFaderInset);
@@ -139,7 +139,7 @@ void EQ_Dlg::SetupControls() {
     m_fader->SetTickCount(8);
     m_fader->SetRangeMax(dsp::kGainRawMax);
     m_fader->SetInvertPos(dsp::kGainRawNeutral);
-    for (NumSpin* spin : {m_freqSpin, m_qSpin, m_gainSpin}) {
+    for (StepArrows* spin : {m_freqSpin, m_qSpin, m_gainSpin}) {
         spin->SetMessageHook([this](QWidget* parent, const QString& text) {
             m_context.ShowMessage(parent, m_context.Text(text::kTextEqBand), text);
         });
@@ -149,18 +149,18 @@ void EQ_Dlg::SetupControls() {
 }
 
 void EQ_Dlg::SetupConnections() {
-    connect(m_gain, &NumEdit::ValueChanged, this, [this](int, int raw) { OnGainEdited(raw); });
-    connect(m_gainSpin, &NumSpin::ValueChanged, this, [this](int, int raw) { OnGainEdited(raw); });
+    connect(m_gain, &ValueField::ValueChanged, this, [this](int, int raw) { OnGainEdited(raw); });
+    connect(m_gainSpin, &StepArrows::ValueChanged, this, [this](int, int raw) { OnGainEdited(raw); });
     const auto fader = [this](int, int) { OnGainEdited(m_fader->GetInvertPos()); };
-    connect(m_fader, &BitmapSlider::PositionChanging, this, fader);
-    connect(m_fader, &BitmapSlider::PositionChanged, this, fader);
-    connect(m_q, &NumEdit::ValueChanged, this, [this](int, int i) { OnQEdited(i); });
-    connect(m_qSpin, &NumSpin::ValueChanged, this, [this](int, int i) { OnQEdited(i); });
-    connect(m_freq, &NumEdit::ValueChanged, this, [this](int, int hz) { OnFrequencyEdited(hz); });
-    connect(m_freqSpin, &NumSpin::ValueChanged, this,
+    connect(m_fader, &Fader::PositionChanging, this, fader);
+    connect(m_fader, &Fader::PositionChanged, this, fader);
+    connect(m_q, &ValueField::ValueChanged, this, [this](int, int i) { OnQEdited(i); });
+    connect(m_qSpin, &StepArrows::ValueChanged, this, [this](int, int i) { OnQEdited(i); });
+    connect(m_freq, &ValueField::ValueChanged, this, [this](int, int hz) { OnFrequencyEdited(hz); });
+    connect(m_freqSpin, &StepArrows::ValueChanged, this,
             [this](int, int hz) { OnFrequencyEdited(hz); });
-    connect(m_type, &ComBoxBtn::SelectionChosen, this, [this](int, int k) { OnTypeChosen(k); });
-    connect(m_slope, &ComBoxBtn::SelectionChosen, this, [this](int, int s) { OnSlopeChosen(s); });
+    connect(m_type, &Selector::SelectionChosen, this, [this](int, int k) { OnTypeChosen(k); });
+    connect(m_slope, &Selector::SelectionChosen, this, [this](int, int s) { OnSlopeChosen(s); });
     connect(m_box, &QAbstractButton::clicked, this, [this] { OnBandBoxClicked(); });
 }
 
@@ -255,7 +255,7 @@ void EQ_Dlg::ApplyTexts() {
     m_gainCaption->SetText(m_context.Text(text::kTextEqGain));
     m_qCaption->SetText(m_context.Text(
         m_type->CurrentIndex() == dsp::kPeaking ? text::kTextEqQ : text::kTextEqSlope));
-    for (NumSpin* spin : {m_freqSpin, m_qSpin, m_gainSpin}) {
+    for (StepArrows* spin : {m_freqSpin, m_qSpin, m_gainSpin}) {
         spin->SetLanguage(m_context.Language());
     }
 }

@@ -7,12 +7,12 @@
 #include "pages/AppContext.h"
 
 namespace korvo::controls {
-class BitmapSlider;
-class ComBoxBtn;
-class CTransparentStatic;
-class NumEdit;
-class NumSpin;
-class XPButton;
+class Fader;
+class Selector;
+class OverlayLabel;
+class ValueField;
+class StepArrows;
+class SkinButton;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -57,16 +57,16 @@ public:
     dsp::CFilter* Filter() const;
 
     // The controls, for the page's layout checks and the tests.
-    controls::XPButton* BandBox() const { return m_box; }
-    controls::ComBoxBtn* TypeList() const { return m_type; }
-    controls::NumEdit* FrequencyField() const { return m_freq; }
-    controls::NumSpin* FrequencySpin() const { return m_freqSpin; }
-    controls::NumEdit* QField() const { return m_q; }
-    controls::NumSpin* QSpin() const { return m_qSpin; }
-    controls::ComBoxBtn* SlopeList() const { return m_slope; }
-    controls::NumEdit* GainField() const { return m_gain; }
-    controls::NumSpin* GainSpin() const { return m_gainSpin; }
-    controls::BitmapSlider* GainFader() const { return m_fader; }
+    controls::SkinButton* BandBox() const { return m_box; }
+    controls::Selector* TypeList() const { return m_type; }
+    controls::ValueField* FrequencyField() const { return m_freq; }
+    controls::StepArrows* FrequencySpin() const { return m_freqSpin; }
+    controls::ValueField* QField() const { return m_q; }
+    controls::StepArrows* QSpin() const { return m_qSpin; }
+    controls::Selector* SlopeList() const { return m_slope; }
+    controls::ValueField* GainField() const { return m_gain; }
+    controls::StepArrows* GainSpin() const { return m_gainSpin; }
+    controls::Fader* GainFader() const { return m_fader; }
 
     QSize sizeHint() const override { return {kWidth, kHeight}; }
 
@@ -102,19 +102,19 @@ private:
     int m_channel = -1;
     int m_contentLeft = 0;  // left edge of the controls' kWidth column
     CFStatic* m_graph = nullptr;
-    controls::XPButton* m_box = nullptr;
-    controls::ComBoxBtn* m_type = nullptr;
-    controls::CTransparentStatic* m_freqCaption = nullptr;
-    controls::NumEdit* m_freq = nullptr;
-    controls::NumSpin* m_freqSpin = nullptr;
-    controls::CTransparentStatic* m_qCaption = nullptr;
-    controls::NumEdit* m_q = nullptr;
-    controls::NumSpin* m_qSpin = nullptr;
-    controls::ComBoxBtn* m_slope = nullptr;
-    controls::CTransparentStatic* m_gainCaption = nullptr;
-    controls::NumEdit* m_gain = nullptr;
-    controls::NumSpin* m_gainSpin = nullptr;
-    controls::BitmapSlider* m_fader = nullptr;
+    controls::SkinButton* m_box = nullptr;
+    controls::Selector* m_type = nullptr;
+    controls::OverlayLabel* m_freqCaption = nullptr;
+    controls::ValueField* m_freq = nullptr;
+    controls::StepArrows* m_freqSpin = nullptr;
+    controls::OverlayLabel* m_qCaption = nullptr;
+    controls::ValueField* m_q = nullptr;
+    controls::StepArrows* m_qSpin = nullptr;
+    controls::Selector* m_slope = nullptr;
+    controls::OverlayLabel* m_gainCaption = nullptr;
+    controls::ValueField* m_gain = nullptr;
+    controls::StepArrows* m_gainSpin = nullptr;
+    controls::Fader* m_fader = nullptr;
 };
 
 }  // namespace korvo::pages

@@ -7,12 +7,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
-#include "controls/QuickEdit.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
+#include "controls/HexBytesField.h"
+#include "controls/SkinButton.h"
 #include "pages/FileDialogs.h"
 #include "pages/QueuedFrameMessage.h"
 #include "protocol/FrameBuilders.h"
@@ -60,8 +60,8 @@ QLabel* MakeLabel(QWidget* parent) {
     return label;
 }
 
-controls::ComBoxBtn* MakeSelector(QWidget* parent, const char* name, int width) {
-    auto* box = new controls::ComBoxBtn(parent);
+controls::Selector* MakeSelector(QWidget* parent, const char* name, int width) {
+    auto* box = new controls::Selector(parent);
     box->setObjectName(QLatin1StringView(name));
     box->setFixedSize(width, kRowHeight);
     return box;
@@ -122,22 +122,22 @@ void GPIODlg::SetupRows(QGridLayout* grid) {
         std::max(m_trigger->fontMetrics().horizontalAdvance(English(kLongestTrigger)),
                  m_trigger->fontMetrics().horizontalAdvance(Chinese(kLongestTrigger)));
     m_trigger->setFixedWidth(std::max(kSelectorWidth, longest + kSelectorPadding));
-    m_active = new controls::BitmapSlider(this);
+    m_active = new controls::Fader(this);
     m_active->setObjectName("active");
-    m_active->SetLook(controls::BitmapSlider::Look::Switch);
+    m_active->SetLook(controls::Fader::Look::Switch);
     m_active->SetRangeMax(1);
     m_active->setFixedSize(kSwitchWidth, kSwitchHeight);
     m_param = MakeSelector(this, "scene", kSelectorWidth);
     m_side = MakeSelector(this, "side", kSmallSelectorWidth);
     m_channel = MakeSelector(this, "channel", kSmallSelectorWidth);
-    m_command = new controls::QuickEdit(this);
+    m_command = new controls::HexBytesField(this);
     m_command->setObjectName("command");
     m_destination = MakeSelector(this, "destination", kSmallSelectorWidth);
-    m_step = new controls::NumEdit(this);
+    m_step = new controls::ValueField(this);
     m_step->setObjectName("step");
     m_step->SetType(text::display::kNumGain);
     m_step->setFixedSize(kFieldWidth, kRowHeight);
-    m_stepSpin = new controls::NumSpin(this);
+    m_stepSpin = new controls::StepArrows(this);
     m_stepSpin->SetBuddy(m_step);
     m_stepSpin->setFixedSize(kSpinWidth, kRowHeight);
     m_stepSpin->SetLanguage(Context().Language());
@@ -164,28 +164,28 @@ void GPIODlg::SetupRows(QGridLayout* grid) {
 
 void GPIODlg::SetupConnections() {
     for (int pin = 0; pin < gpio::kSelectablePins; ++pin) {
-        connect(m_pinButtons[static_cast<std::size_t>(pin)], &controls::XPButton::clicked, this,
+        connect(m_pinButtons[static_cast<std::size_t>(pin)], &controls::SkinButton::clicked, this,
                 [this, pin] { SelectPin(pin); });
     }
     ConnectSelectors();
     auto onSwitch = [this](int, int position) { Record()[gpio::kActive] = position != 0 ? 1 : 0; };
-    connect(m_active, &controls::BitmapSlider::PositionChanging, this, onSwitch);
-    connect(m_active, &controls::BitmapSlider::PositionChanged, this, onSwitch);
-    connect(m_step, &controls::NumEdit::ValueChanged, this,
+    connect(m_active, &controls::Fader::PositionChanging, this, onSwitch);
+    connect(m_active, &controls::Fader::PositionChanged, this, onSwitch);
+    connect(m_step, &controls::ValueField::ValueChanged, this,
             [this](int, int v) { OnStepChanged(v); });
-    connect(m_stepSpin, &controls::NumSpin::ValueChanged, this,
+    connect(m_stepSpin, &controls::StepArrows::ValueChanged, this,
             [this](int, int v) { OnStepChanged(v); });
-    connect(m_command, &controls::QuickEdit::Committed, this,
+    connect(m_command, &controls::HexBytesField::Committed, this,
             [this](int) { OnCommandCommitted(); });
-    connect(m_saveAs, &controls::XPButton::clicked, this, &GPIODlg::AskSaveFile);
-    connect(m_open, &controls::XPButton::clicked, this, &GPIODlg::AskOpenFile);
-    connect(m_save, &controls::XPButton::clicked, this, &GPIODlg::Save);
+    connect(m_saveAs, &controls::SkinButton::clicked, this, &GPIODlg::AskSaveFile);
+    connect(m_open, &controls::SkinButton::clicked, this, &GPIODlg::AskOpenFile);
+    connect(m_save, &controls::SkinButton::clicked, this, &GPIODlg::Save);
 }
 
 void GPIODlg::ConnectSelectors() {
-    for (controls::ComBoxBtn* box :
+    for (controls::Selector* box :
          {m_direction, m_control, m_trigger, m_param, m_side, m_channel, m_destination}) {
-        connect(box, &controls::ComBoxBtn::SelectionChosen, this,
+        connect(box, &controls::Selector::SelectionChosen, this,
                 [this, box](int, int index) { OnSelector(box, index); });
     }
 }
@@ -232,7 +232,7 @@ QStringList GPIODlg::Channels(int count) const {
 
 // A value no option stands for is shown as its number (an extra last item) and kept unless the
 // operator picks an option.
-void GPIODlg::FillSelector(controls::ComBoxBtn* box, const QStringList& items, int value,
+void GPIODlg::FillSelector(controls::Selector* box, const QStringList& items, int value,
                            int shown) {
     box->ClearItems();
     for (const QString& item : items) {
@@ -319,7 +319,7 @@ void GPIODlg::ShowParameterRows(const files::GpioLayout& layout) {
     }
 }
 
-void GPIODlg::OnSelector(controls::ComBoxBtn* box, int index) {
+void GPIODlg::OnSelector(controls::Selector* box, int index) {
     if (index < 0 || index >= box->property("options").toInt()) {
         return;  // the shown number of a value outside the list: nothing changes
     }

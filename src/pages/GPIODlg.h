@@ -10,12 +10,12 @@ class QGridLayout;
 class QLabel;
 
 namespace korvo::controls {
-class BitmapSlider;
-class ComBoxBtn;
-class NumEdit;
-class NumSpin;
-class QuickEdit;
-class XPButton;
+class Fader;
+class Selector;
+class ValueField;
+class StepArrows;
+class HexBytesField;
+class SkinButton;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -48,12 +48,12 @@ private:
     void ShowPin();
     void PlaceSwitchAndTrigger(bool output);
     void ShowParameterRows(const files::GpioLayout& layout);
-    void FillSelector(controls::ComBoxBtn* box, const QStringList& items, int value,
+    void FillSelector(controls::Selector* box, const QStringList& items, int value,
                       int shown = -1);
     QStringList Options(std::span<const int> ids) const;
     QStringList Channels(int count) const;
     files::GpioRecord Record();
-    void OnSelector(controls::ComBoxBtn* box, int index);
+    void OnSelector(controls::Selector* box, int index);
     void OnStepChanged(int value);
     void OnCommandCommitted();
     void AskSaveFile();
@@ -61,7 +61,7 @@ private:
 
     files::GpioBlock m_page{};
     int m_pin = 0;
-    std::array<controls::XPButton*, files::gpio::kPins> m_pinButtons{};
+    std::array<controls::SkinButton*, files::gpio::kPins> m_pinButtons{};
     QGridLayout* m_grid = nullptr;
     QLabel* m_directionLabel = nullptr;
     QLabel* m_controlLabel = nullptr;
@@ -69,20 +69,20 @@ private:
     QLabel* m_triggerLabel = nullptr;
     QLabel* m_paramLabel = nullptr;
     QLabel* m_secondLabel = nullptr;
-    controls::ComBoxBtn* m_direction = nullptr;
-    controls::ComBoxBtn* m_control = nullptr;
-    controls::BitmapSlider* m_active = nullptr;
-    controls::ComBoxBtn* m_trigger = nullptr;
-    controls::ComBoxBtn* m_param = nullptr;    // scene or route source
-    controls::ComBoxBtn* m_side = nullptr;     // input/output
-    controls::ComBoxBtn* m_channel = nullptr;  // channel 1..16
-    controls::QuickEdit* m_command = nullptr;
-    controls::ComBoxBtn* m_destination = nullptr;  // route destination
-    controls::NumEdit* m_step = nullptr;
-    controls::NumSpin* m_stepSpin = nullptr;
-    controls::XPButton* m_saveAs = nullptr;
-    controls::XPButton* m_open = nullptr;
-    controls::XPButton* m_save = nullptr;
+    controls::Selector* m_direction = nullptr;
+    controls::Selector* m_control = nullptr;
+    controls::Fader* m_active = nullptr;
+    controls::Selector* m_trigger = nullptr;
+    controls::Selector* m_param = nullptr;    // scene or route source
+    controls::Selector* m_side = nullptr;     // input/output
+    controls::Selector* m_channel = nullptr;  // channel 1..16
+    controls::HexBytesField* m_command = nullptr;
+    controls::Selector* m_destination = nullptr;  // route destination
+    controls::ValueField* m_step = nullptr;
+    controls::StepArrows* m_stepSpin = nullptr;
+    controls::SkinButton* m_saveAs = nullptr;
+    controls::SkinButton* m_open = nullptr;
+    controls::SkinButton* m_save = nullptr;
 };
 
 }  // namespace korvo::pages

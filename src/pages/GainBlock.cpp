@@ -3,9 +3,9 @@
 #include <QGridLayout>
 #include <algorithm>
 
-#include "controls/BitmapSlider.h"
+#include "controls/Fader.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "pages/AppContext.h"
 #include "pages/SpinField.h"
 #include "text/DisplayType.h"
@@ -22,15 +22,15 @@ constexpr int kButtonHeight = 28;
 
 GainBlock::GainBlock(const AppContext& context, QWidget* parent)
     : PagePanel(context, text::kTextGainHeading, parent) {
-    m_mute = new controls::XPButton(this);
+    m_mute = new controls::SkinButton(this);
     m_mute->SetLitColour(skin::Danger());
     m_mute->SetIcon(skin::Icon::Mute);
-    m_polarity = new controls::XPButton(this);
+    m_polarity = new controls::SkinButton(this);
     for (auto* button : {m_mute, m_polarity}) {
         button->setFixedHeight(kButtonHeight);
         button->setFont(skin::UiFont(13));
     }
-    m_fader = new controls::BitmapSlider(this);
+    m_fader = new controls::Fader(this);
     m_fader->SetVertical(true);
     m_fader->SetMargin(0, 4, 0, 4);
     m_fader->SetThumbSize(20, 30);
@@ -52,8 +52,8 @@ GainBlock::GainBlock(const AppContext& context, QWidget* parent)
         m_field->Show(raw);
         emit GainEdited(raw);
     };
-    connect(m_fader, &controls::BitmapSlider::PositionChanging, this, faderMoved);
-    connect(m_fader, &controls::BitmapSlider::PositionChanged, this, faderMoved);
+    connect(m_fader, &controls::Fader::PositionChanging, this, faderMoved);
+    connect(m_fader, &controls::Fader::PositionChanged, this, faderMoved);
     connect(m_field, &SpinField::Edited, this, [this](int raw) {
         m_fader->SetInvertPos(raw);
         emit GainEdited(raw);

@@ -3,8 +3,8 @@
 #include "pages/PagePanel.h"
 
 namespace korvo::controls {
-class BitmapSlider;
-class XPButton;
+class Fader;
+class SkinButton;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -28,9 +28,9 @@ public:
     void ShowGain(int raw);
     void Relabel(const AppContext& context);
 
-    controls::XPButton* MuteButton() const { return m_mute; }
-    controls::XPButton* PolarityButton() const { return m_polarity; }
-    controls::BitmapSlider* Fader() const { return m_fader; }
+    controls::SkinButton* MuteButton() const { return m_mute; }
+    controls::SkinButton* PolarityButton() const { return m_polarity; }
+    controls::Fader* Fader() const { return m_fader; }
     SpinField* Field() const { return m_field; }
 
 signals:
@@ -39,9 +39,9 @@ signals:
     void GainEdited(int raw);
 
 private:
-    controls::XPButton* m_mute = nullptr;
-    controls::XPButton* m_polarity = nullptr;
-    controls::BitmapSlider* m_fader = nullptr;
+    controls::SkinButton* m_mute = nullptr;
+    controls::SkinButton* m_polarity = nullptr;
+    controls::Fader* m_fader = nullptr;
     SpinField* m_field = nullptr;
 };
 

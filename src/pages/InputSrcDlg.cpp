@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "controls/BitmapSlider.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
+#include "controls/SkinButton.h"
 #include "model/SettingEdits.h"
 #include "text/DisplayType.h"
 #include "text/TextIds.h"
@@ -73,19 +73,19 @@ QLayout* InputSrcDlg::BuildChannelRows() {
     return grid;
 }
 
-QLayout* InputSrcDlg::BuildFaderRow(QLabel*& label, controls::BitmapSlider*& fader,
-                                    controls::NumEdit*& field, controls::NumSpin*& spin) {
+QLayout* InputSrcDlg::BuildFaderRow(QLabel*& label, controls::Fader*& fader,
+                                    controls::ValueField*& field, controls::StepArrows*& spin) {
     label = new QLabel(this);
     label->setFixedWidth(kLabelWidth);
-    fader = new controls::BitmapSlider(this);
+    fader = new controls::Fader(this);
     fader->SetVertical(false);
     fader->SetThumbSize(14, 22);
     fader->setFixedSize(kFaderLength, kFaderHeight);
-    field = new controls::NumEdit(this);
+    field = new controls::ValueField(this);
     field->SetType(text::display::kNumGain);
     field->SetScale(1.0);
     field->setFixedSize(kFieldWidth, kRowHeight);
-    spin = new controls::NumSpin(this);
+    spin = new controls::StepArrows(this);
     spin->SetBuddy(field);
     spin->setFixedSize(16, kRowHeight);
     auto* row = new QHBoxLayout;
@@ -129,17 +129,17 @@ void InputSrcDlg::SetupConnections() {
     auto frequencyFader = [this](int, int position) {
         OnFrequency(position + model::kGenFrequencyMin);
     };
-    connect(m_freqFader, &controls::BitmapSlider::PositionChanging, this, frequencyFader);
-    connect(m_freqFader, &controls::BitmapSlider::PositionChanged, this, frequencyFader);
+    connect(m_freqFader, &controls::Fader::PositionChanging, this, frequencyFader);
+    connect(m_freqFader, &controls::Fader::PositionChanged, this, frequencyFader);
     auto levelFader = [this](int, int position) { OnLevel(position); };
-    connect(m_levelFader, &controls::BitmapSlider::PositionChanging, this, levelFader);
-    connect(m_levelFader, &controls::BitmapSlider::PositionChanged, this, levelFader);
+    connect(m_levelFader, &controls::Fader::PositionChanging, this, levelFader);
+    connect(m_levelFader, &controls::Fader::PositionChanged, this, levelFader);
     auto frequencyField = [this](int, int hz) { OnFrequency(hz); };
-    connect(m_freqField, &controls::NumEdit::ValueChanged, this, frequencyField);
-    connect(m_freqSpin, &controls::NumSpin::ValueChanged, this, frequencyField);
+    connect(m_freqField, &controls::ValueField::ValueChanged, this, frequencyField);
+    connect(m_freqSpin, &controls::StepArrows::ValueChanged, this, frequencyField);
     auto levelField = [this](int, int raw) { OnLevel(raw); };
-    connect(m_levelField, &controls::NumEdit::ValueChanged, this, levelField);
-    connect(m_levelSpin, &controls::NumSpin::ValueChanged, this, levelField);
+    connect(m_levelField, &controls::ValueField::ValueChanged, this, levelField);
+    connect(m_levelSpin, &controls::StepArrows::ValueChanged, this, levelField);
     connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
 }
 

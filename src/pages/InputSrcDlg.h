@@ -6,9 +6,9 @@
 #include "pages/SettingPanel.h"
 
 namespace korvo::controls {
-class BitmapSlider;
-class NumEdit;
-class NumSpin;
+class Fader;
+class ValueField;
+class StepArrows;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -28,12 +28,12 @@ public:
     void SelectInput(int input);
     void Press(Button button);
 
-    controls::XPButton* ChannelButton(int input) const { return m_channels.at(Index(input)); }
-    controls::XPButton* SourceButton(Button button) const { return m_buttons.at(button); }
-    controls::NumEdit* FrequencyField() const { return m_freqField; }
-    controls::NumEdit* LevelField() const { return m_levelField; }
-    controls::BitmapSlider* FrequencyFader() const { return m_freqFader; }
-    controls::BitmapSlider* LevelFader() const { return m_levelFader; }
+    controls::SkinButton* ChannelButton(int input) const { return m_channels.at(Index(input)); }
+    controls::SkinButton* SourceButton(Button button) const { return m_buttons.at(button); }
+    controls::ValueField* FrequencyField() const { return m_freqField; }
+    controls::ValueField* LevelField() const { return m_levelField; }
+    controls::Fader* FrequencyFader() const { return m_freqFader; }
+    controls::Fader* LevelFader() const { return m_levelFader; }
 
 protected:
     void Relabel() override;
@@ -43,8 +43,8 @@ private:
     static std::size_t Index(int input) { return static_cast<std::size_t>(input); }
     void SetupControls();
     QLayout* BuildChannelRows();
-    QLayout* BuildFaderRow(QLabel*& label, controls::BitmapSlider*& fader,
-                           controls::NumEdit*& field, controls::NumSpin*& spin);
+    QLayout* BuildFaderRow(QLabel*& label, controls::Fader*& fader,
+                           controls::ValueField*& field, controls::StepArrows*& spin);
     QLayout* BuildButtonRow();
     void SetupConnections();
     void OnFrequency(int hz);
@@ -52,17 +52,17 @@ private:
     void ShowInput();
 
     int m_current = 0;
-    std::array<controls::XPButton*, model::kChannels> m_channels{};
-    std::array<controls::XPButton*, kButtonCount> m_buttons{};
+    std::array<controls::SkinButton*, model::kChannels> m_channels{};
+    std::array<controls::SkinButton*, kButtonCount> m_buttons{};
     QLabel* m_freqLabel = nullptr;
     QLabel* m_levelLabel = nullptr;
-    controls::BitmapSlider* m_freqFader = nullptr;
-    controls::BitmapSlider* m_levelFader = nullptr;
-    controls::NumEdit* m_freqField = nullptr;
-    controls::NumEdit* m_levelField = nullptr;
-    controls::NumSpin* m_freqSpin = nullptr;
-    controls::NumSpin* m_levelSpin = nullptr;
-    controls::XPButton* m_ok = nullptr;
+    controls::Fader* m_freqFader = nullptr;
+    controls::Fader* m_levelFader = nullptr;
+    controls::ValueField* m_freqField = nullptr;
+    controls::ValueField* m_levelField = nullptr;
+    controls::StepArrows* m_freqSpin = nullptr;
+    controls::StepArrows* m_levelSpin = nullptr;
+    controls::SkinButton* m_ok = nullptr;
 };
 
 }  // namespace korvo::pages

@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "controls/BitmapSlider.h"
-#include "controls/FontStatic.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
+#include "controls/Fader.h"
+#include "controls/SkinLabel.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
 #include "controls/Skin.h"
 #include "pages/Mixer_Dlg.h"
 #include "text/DisplayType.h"
@@ -42,7 +42,7 @@ void M_Mix_Dlg::SetupControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 14);
     layout->setSpacing(8);
-    m_hint = new controls::CTransparentStatic(this);
+    m_hint = new controls::OverlayLabel(this);
     m_hint->SetTextColour(skin::Accent());
     m_hint->setFont(skin::UiFont(14, true));
     m_hint->setFixedHeight(22);
@@ -64,24 +64,24 @@ QWidget* M_Mix_Dlg::BuildColumn(int column) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* caption = new controls::CTransparentStatic(box);
+    auto* caption = new controls::OverlayLabel(box);
     caption->SetAlignment(Qt::AlignCenter);
     caption->SetTextColour(skin::Text());
     caption->setFont(skin::UiFont(11, true));
     caption->setFixedHeight(18);
-    auto* knob = new controls::BitmapSlider(box, column);
+    auto* knob = new controls::Fader(box, column);
     knob->SetVertical(true);
     knob->SetRangeMax(mixer::kLevelMax);
     knob->SetMargin(0, 4, 0, 4);
     knob->SetThumbSize(16, 26);
     knob->SetTickCount(10);
     knob->setFixedHeight(kKnobHeight);
-    auto* field = new controls::NumEdit(box, column);
+    auto* field = new controls::ValueField(box, column);
     field->SetType(text::display::kNumGain);
     field->SetScale(1.0);
     field->SetOffset(mixer::kLevelOffset);
     field->setFixedHeight(kFieldHeight);
-    auto* arrows = new controls::NumSpin(box, column);
+    auto* arrows = new controls::StepArrows(box, column);
     arrows->SetBuddy(field);
     arrows->SetRange(0, mixer::kLevelMax);
     arrows->hide();  // the field and the knob are the visible controls
@@ -97,13 +97,13 @@ QWidget* M_Mix_Dlg::BuildColumn(int column) {
 
 void M_Mix_Dlg::SetupConnections() {
     for (int column = 0; column < kColumns; ++column) {
-        connect(Knob(column), &controls::BitmapSlider::PositionChanging, this,
+        connect(Knob(column), &controls::Fader::PositionChanging, this,
                 [this, column] { OnKnobMoved(column); });
-        connect(Knob(column), &controls::BitmapSlider::PositionChanged, this,
+        connect(Knob(column), &controls::Fader::PositionChanged, this,
                 [this, column] { OnKnobMoved(column); });
-        connect(Field(column), &controls::NumEdit::ValueChanged, this,
+        connect(Field(column), &controls::ValueField::ValueChanged, this,
                 [this, column] { OnFieldChanged(column); });
-        connect(Arrows(column), &controls::NumSpin::ValueChanged, this,
+        connect(Arrows(column), &controls::StepArrows::ValueChanged, this,
                 [this, column] { OnFieldChanged(column); });
     }
 }

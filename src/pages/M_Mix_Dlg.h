@@ -6,10 +6,10 @@
 #include "pages/SkinnedDialog.h"
 
 namespace korvo::controls {
-class BitmapSlider;
-class CTransparentStatic;
-class NumEdit;
-class NumSpin;
+class Fader;
+class OverlayLabel;
+class ValueField;
+class StepArrows;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -27,9 +27,9 @@ public:
     M_Mix_Dlg(AppContext& context, int output, QWidget* parent = nullptr);
 
     int Output() const { return m_output; }
-    controls::BitmapSlider* Knob(int column) const { return m_knobs.at(Index(column)); }
-    controls::NumEdit* Field(int column) const { return m_fields.at(Index(column)); }
-    controls::NumSpin* Arrows(int column) const { return m_arrows.at(Index(column)); }
+    controls::Fader* Knob(int column) const { return m_knobs.at(Index(column)); }
+    controls::ValueField* Field(int column) const { return m_fields.at(Index(column)); }
+    controls::StepArrows* Arrows(int column) const { return m_arrows.at(Index(column)); }
 
 signals:
     // Level of (output, column) changed in the model.
@@ -51,11 +51,11 @@ private:
     void Apply(int column, int level);
 
     int m_output = 0;
-    controls::CTransparentStatic* m_hint = nullptr;
-    std::array<controls::CTransparentStatic*, kColumns> m_captions{};
-    std::array<controls::BitmapSlider*, kColumns> m_knobs{};
-    std::array<controls::NumEdit*, kColumns> m_fields{};
-    std::array<controls::NumSpin*, kColumns> m_arrows{};
+    controls::OverlayLabel* m_hint = nullptr;
+    std::array<controls::OverlayLabel*, kColumns> m_captions{};
+    std::array<controls::Fader*, kColumns> m_knobs{};
+    std::array<controls::ValueField*, kColumns> m_fields{};
+    std::array<controls::StepArrows*, kColumns> m_arrows{};
 };
 
 }  // namespace korvo::pages

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "controls/FontStatic.h"
+#include "controls/SkinLabel.h"
 #include "model/ByteOrder.h"
 #include "model/ChannelEdits.h"
 #include "model/Layout.h"

@@ -9,7 +9,7 @@
 class QStackedWidget;
 
 namespace korvo::controls {
-class CTransparentStatic;
+class OverlayLabel;
 }
 
 namespace korvo::pages {
@@ -96,7 +96,7 @@ private:
     OverviewArrow* m_outputsButton = nullptr;
     OverviewArrow* m_mixerButton = nullptr;
     OverviewArrow* m_autoMixerButton = nullptr;
-    controls::CTransparentStatic* m_caption = nullptr;
+    controls::OverlayLabel* m_caption = nullptr;
     QWidget* m_upper = nullptr;
     QWidget* m_lower = nullptr;
     QStackedWidget* m_stack = nullptr;

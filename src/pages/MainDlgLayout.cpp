@@ -4,7 +4,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "controls/FontStatic.h"
+#include "controls/SkinLabel.h"
 #include "controls/Skin.h"
 #include "pages/AutoMix_Dlg.h"
 #include "pages/ChannelStrip.h"
@@ -51,7 +51,7 @@ QWidget* MainDlg::BuildUpper() {
     }
     auto* centre = new QVBoxLayout;
     centre->setSpacing(6);
-    m_caption = new controls::CTransparentStatic(upper);
+    m_caption = new controls::OverlayLabel(upper);
     m_caption->SetAlignment(Qt::AlignCenter);
     m_caption->SetTextColour(skin::Accent());
     m_caption->setFont(skin::UiFont(17, true));

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "controls/ComBoxBtn.h"
+#include "controls/Selector.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "model/SettingEdits.h"
 #include "text/TextIds.h"
 
@@ -30,8 +30,8 @@ std::size_t At(int index) {
     return static_cast<std::size_t>(index);
 }
 
-controls::ComBoxBtn* MakeSelector(QWidget* parent, const QString& name, int width) {
-    auto* selector = new controls::ComBoxBtn(parent);
+controls::Selector* MakeSelector(QWidget* parent, const QString& name, int width) {
+    auto* selector = new controls::Selector(parent);
     selector->setObjectName(name);
     selector->setFixedSize(width, kRowHeight);
     return selector;
@@ -109,23 +109,23 @@ QLayout* MeetingSetDlg::BuildInputBlock(int first, int count) {
 
 void MeetingSetDlg::SetupConnections() {
     using model::MeetingOffset;
-    connect(m_mode, &controls::ComBoxBtn::SelectionChosen, this,
+    connect(m_mode, &controls::Selector::SelectionChosen, this,
             [this](int, int index) { Store(m_mode, MeetingOffset(model::meeting::kMode), index); });
-    connect(m_count, &controls::ComBoxBtn::SelectionChosen, this, [this](int, int index) {
+    connect(m_count, &controls::Selector::SelectionChosen, this, [this](int, int index) {
         Store(m_count, MeetingOffset(model::meeting::kCount), index);
     });
     for (int column = 0; column < kColumnCount; ++column) {
         for (int input = 0; input < model::kChannels; ++input) {
             auto* selector = m_inputs[At(column)][At(input)];
             const int offset = MeetingOffset(kColumnFields[At(column)], input);
-            connect(selector, &controls::ComBoxBtn::SelectionChosen, this,
+            connect(selector, &controls::Selector::SelectionChosen, this,
                     [this, selector, offset](int, int index) { Store(selector, offset, index); });
         }
     }
     connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
 }
 
-controls::ComBoxBtn* MeetingSetDlg::InputSelector(Column column, int input) const {
+controls::Selector* MeetingSetDlg::InputSelector(Column column, int input) const {
     return m_inputs.at(At(column)).at(At(input));
 }
 
@@ -184,7 +184,7 @@ void MeetingSetDlg::LoadFromModel() {
     }
 }
 
-void MeetingSetDlg::Store(controls::ComBoxBtn* selector, int offset, int index) {
+void MeetingSetDlg::Store(controls::Selector* selector, int offset, int index) {
     auto& system = Context().Model().System();
     model::SetMeetingChoice(system, offset, index);
     selector->SetCurrentIndex(model::MeetingChoice(system, offset));

@@ -8,7 +8,7 @@
 class QLabel;
 
 namespace korvo::controls {
-class ComBoxBtn;
+class Selector;
 }
 
 namespace korvo::pages {
@@ -24,11 +24,11 @@ public:
 
     MeetingSetDlg(AppContext& context, QWidget* parent = nullptr);
 
-    controls::ComBoxBtn* ModeSelector() const { return m_mode; }
-    controls::ComBoxBtn* CountSelector() const { return m_count; }
-    controls::ComBoxBtn* InputSelector(Column column, int input) const;
+    controls::Selector* ModeSelector() const { return m_mode; }
+    controls::Selector* CountSelector() const { return m_count; }
+    controls::Selector* InputSelector(Column column, int input) const;
     QLabel* NameLabel(int input) const { return m_names.at(static_cast<std::size_t>(input)); }
-    controls::XPButton* OkButton() const { return m_ok; }
+    controls::SkinButton* OkButton() const { return m_ok; }
 
 protected:
     void Relabel() override;
@@ -41,16 +41,16 @@ private:
     void SetupConnections();
     void FillLists();
     void LoadFromModel();
-    void Store(controls::ComBoxBtn* selector, int offset, int index);
+    void Store(controls::Selector* selector, int offset, int index);
 
-    controls::ComBoxBtn* m_mode = nullptr;
-    controls::ComBoxBtn* m_count = nullptr;
+    controls::Selector* m_mode = nullptr;
+    controls::Selector* m_count = nullptr;
     QLabel* m_modeLabel = nullptr;
     QLabel* m_countLabel = nullptr;
     std::array<QLabel*, 2 * (kColumnCount + 1)> m_heads{};
     std::array<QLabel*, model::kChannels> m_names{};
-    std::array<std::array<controls::ComBoxBtn*, model::kChannels>, kColumnCount> m_inputs{};
-    controls::XPButton* m_ok = nullptr;
+    std::array<std::array<controls::Selector*, model::kChannels>, kColumnCount> m_inputs{};
+    controls::SkinButton* m_ok = nullptr;
 };
 
 }  // namespace korvo::pages

@@ -1,8 +1,8 @@
 #include "pages/Mixer_Dlg.h"
 
 #include "controls/CrosspointCell.h"
-#include "controls/FontStatic.h"
-#include "controls/XPButton.h"
+#include "controls/SkinLabel.h"
+#include "controls/SkinButton.h"
 #include "pages/M_Mix_Dlg.h"
 #include "text/TextIds.h"
 

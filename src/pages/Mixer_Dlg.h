@@ -8,8 +8,8 @@
 
 namespace korvo::controls {
 class CrosspointCell;
-class CTransparentStatic;
-class XPButton;
+class OverlayLabel;
+class SkinButton;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -48,12 +48,12 @@ public:
     int OutputOfRow(int row) const { return model::mixer::FirstOutput(m_upperHalf) + row; }
 
     controls::CrosspointCell* Cell(int row, int column) const;
-    controls::XPButton* OutputButton(int row) const { return m_outputButtons.at(Index(row)); }
-    controls::XPButton* RowButton(int row) const { return m_rowButtons.at(Index(row)); }
-    controls::XPButton* ColumnHeader(int column) const { return m_headers.at(Index(column)); }
-    controls::XPButton* SelectAllButton() const { return m_selectAll; }
-    controls::XPButton* UpperButton() const { return m_upper; }
-    controls::XPButton* LowerButton() const { return m_lower; }
+    controls::SkinButton* OutputButton(int row) const { return m_outputButtons.at(Index(row)); }
+    controls::SkinButton* RowButton(int row) const { return m_rowButtons.at(Index(row)); }
+    controls::SkinButton* ColumnHeader(int column) const { return m_headers.at(Index(column)); }
+    controls::SkinButton* SelectAllButton() const { return m_selectAll; }
+    controls::SkinButton* UpperButton() const { return m_upper; }
+    controls::SkinButton* LowerButton() const { return m_lower; }
     // The open level editor, if any.
     M_Mix_Dlg* Editor() const;
 
@@ -86,14 +86,14 @@ private:
     model::mixer::RouteCounts m_counts;
     bool m_allSelected = true;
     std::array<std::array<controls::CrosspointCell*, kColumns>, kRows> m_cells{};
-    std::array<controls::XPButton*, kRows> m_outputButtons{};
-    std::array<controls::XPButton*, kRows> m_rowButtons{};
-    std::array<controls::XPButton*, kColumns> m_headers{};
-    controls::XPButton* m_selectAll = nullptr;
-    controls::XPButton* m_upper = nullptr;
-    controls::XPButton* m_lower = nullptr;
-    controls::CTransparentStatic* m_heading = nullptr;
-    controls::CTransparentStatic* m_title = nullptr;  // carries the page title, never shown
+    std::array<controls::SkinButton*, kRows> m_outputButtons{};
+    std::array<controls::SkinButton*, kRows> m_rowButtons{};
+    std::array<controls::SkinButton*, kColumns> m_headers{};
+    controls::SkinButton* m_selectAll = nullptr;
+    controls::SkinButton* m_upper = nullptr;
+    controls::SkinButton* m_lower = nullptr;
+    controls::OverlayLabel* m_heading = nullptr;
+    controls::OverlayLabel* m_title = nullptr;  // carries the page title, never shown
     QPointer<M_Mix_Dlg> m_editor;
     int m_editorOutput = -1;
 };

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "controls/CrosspointCell.h"
-#include "controls/FontStatic.h"
+#include "controls/SkinLabel.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "pages/Mixer_Dlg.h"
 #include "text/TextIds.h"
 
@@ -37,7 +37,7 @@ void Mixer_Dlg::SetupControls() {
     layout->setSpacing(10);
     layout->addWidget(BuildSidePanel());
     BuildGrid();
-    m_title = new controls::CTransparentStatic(this, Context().Text(text::kTextMixerTitle));
+    m_title = new controls::OverlayLabel(this, Context().Text(text::kTextMixerTitle));
     m_title->hide();
     RefreshLanguage();
 }
@@ -48,15 +48,15 @@ QWidget* Mixer_Dlg::BuildSidePanel() {
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_heading = new controls::CTransparentStatic(side);
+    m_heading = new controls::OverlayLabel(side);
     m_heading->SetAlignment(Qt::AlignCenter);
     m_heading->SetTextColour(skin::Accent());
     m_heading->setFont(skin::UiFont(16, true));
     m_heading->setFixedHeight(kHeaderHeight);
     column->addWidget(m_heading);
-    m_upper = new controls::XPButton(side);
-    m_lower = new controls::XPButton(side);
-    for (controls::XPButton* half : {m_upper, m_lower}) {
+    m_upper = new controls::SkinButton(side);
+    m_lower = new controls::SkinButton(side);
+    for (controls::SkinButton* half : {m_upper, m_lower}) {
         half->setFont(skin::UiFont(13, true));
         half->setFixedHeight(30);
         column->addWidget(half);
@@ -73,12 +73,12 @@ void Mixer_Dlg::BuildGrid() {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(kGap);
     grid->setVerticalSpacing(kGap);
-    m_selectAll = new controls::XPButton(this);
+    m_selectAll = new controls::SkinButton(this);
     m_selectAll->setFont(skin::UiFont(12, true));
     m_selectAll->setFixedHeight(kHeaderHeight);
     grid->addWidget(m_selectAll, 0, 0, 1, kFirstCellColumn);
     for (int column = 0; column < kColumns; ++column) {
-        auto* header = new controls::XPButton(this);
+        auto* header = new controls::SkinButton(this);
         header->setFont(skin::UiFont(10));
         header->SetTextPadding(1);
         header->setFixedHeight(kHeaderHeight);
@@ -93,10 +93,10 @@ void Mixer_Dlg::BuildGrid() {
     }
     grid->setColumnMinimumWidth(GridColumn(mixer::kInputColumns) - 1, kBusGap - 2 * kGap);
     for (int row = 0; row < kRows; ++row) {
-        auto* name = new controls::XPButton(this);
+        auto* name = new controls::SkinButton(this);
         name->setFont(skin::UiFont(12));
         name->setFixedWidth(kNameWidth);
-        auto* toggle = new controls::XPButton(this);
+        auto* toggle = new controls::SkinButton(this);
         toggle->setFixedWidth(kRowToggleWidth);
         m_outputButtons.at(Index(row)) = name;
         m_rowButtons.at(Index(row)) = toggle;

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "controls/FontStatic.h"
+#include "controls/SkinLabel.h"
 #include "controls/Skin.h"
 #include "pages/AppContext.h"
 
@@ -64,9 +64,9 @@ void PagePanel::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(box.left() + kPadding, ruleY), QPointF(box.right() - kPadding, ruleY));
 }
 
-controls::CTransparentStatic* MakeLabel(const AppContext& context, int textId, LabelRole role,
+controls::OverlayLabel* MakeLabel(const AppContext& context, int textId, LabelRole role,
                                         QWidget* parent) {
-    auto* label = new controls::CTransparentStatic(parent, context.Text(textId));
+    auto* label = new controls::OverlayLabel(parent, context.Text(textId));
     label->setProperty(kTextIdProperty, textId);
     switch (role) {
         case LabelRole::Column:
@@ -90,7 +90,7 @@ controls::CTransparentStatic* MakeLabel(const AppContext& context, int textId, L
 }
 
 void RelabelTree(QWidget* root, const AppContext& context) {
-    for (auto* label : root->findChildren<controls::CTransparentStatic*>()) {
+    for (auto* label : root->findChildren<controls::OverlayLabel*>()) {
         const QVariant id = label->property(kTextIdProperty);
         if (id.isValid()) {
             label->SetText(context.Text(id.toInt()));

@@ -7,7 +7,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace korvo::controls {
-class CTransparentStatic;
+class OverlayLabel;
 }
 
 namespace korvo::pages {
@@ -38,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    controls::CTransparentStatic* m_title = nullptr;
+    controls::OverlayLabel* m_title = nullptr;
     QHBoxLayout* m_header = nullptr;
     QGridLayout* m_grid = nullptr;
     QVBoxLayout* m_column = nullptr;
@@ -47,7 +47,7 @@ private:
 // A label whose text is string-table entry textId; RelabelTree rewrites it in the language of
 // the moment. Column headings are dim and centred, row headings bright and left-aligned.
 enum class LabelRole { Column, Row, Title };
-controls::CTransparentStatic* MakeLabel(const AppContext& context, int textId, LabelRole role,
+controls::OverlayLabel* MakeLabel(const AppContext& context, int textId, LabelRole role,
                                         QWidget* parent);
 // Every label made by MakeLabel below root takes its text in the context's language.
 void RelabelTree(QWidget* root, const AppContext& context);

@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "controls/GdipButton.h"
+#include "controls/TileButton.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -28,7 +28,7 @@ void PaneDlg::SetupControls(const QString& title) {
     auto* grid = new QGridLayout;
     grid->setSpacing(10);
     for (int icon = 0; icon < model::kWallIcons; ++icon) {
-        auto* button = new controls::GdipButton(this, icon);
+        auto* button = new controls::TileButton(this, icon);
         button->setObjectName(QStringLiteral("icon%1").arg(icon));
         button->SetPictogram(icon, {kIconSide, kIconSide});
         button->setFixedSize(kIconSide, kIconSide);

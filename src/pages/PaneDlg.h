@@ -6,7 +6,7 @@
 #include "pages/SettingPanel.h"
 
 namespace korvo::controls {
-class GdipButton;
+class TileButton;
 }
 
 namespace korvo::pages {
@@ -23,10 +23,10 @@ public:
 
     int Chosen() const { return m_chosen; }
     void Choose(int icon);
-    controls::GdipButton* IconButton(int icon) const {
+    controls::TileButton* IconButton(int icon) const {
         return m_icons.at(static_cast<std::size_t>(icon));
     }
-    controls::XPButton* OkButton() const { return m_ok; }
+    controls::SkinButton* OkButton() const { return m_ok; }
 
 signals:
     void IconChosen(int icon);
@@ -37,8 +37,8 @@ protected:
 private:
     void SetupControls(const QString& title);
 
-    std::array<controls::GdipButton*, model::kWallIcons> m_icons{};
-    controls::XPButton* m_ok = nullptr;
+    std::array<controls::TileButton*, model::kWallIcons> m_icons{};
+    controls::SkinButton* m_ok = nullptr;
     int m_chosen = 0;
 };
 

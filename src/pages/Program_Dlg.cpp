@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "pages/ProgramNames.h"
 #include "pages/Save_PGName_Dlg.h"
 #include "text/TextIds.h"
@@ -93,8 +93,8 @@ void Program_Dlg::FillList() {
 }
 
 void Program_Dlg::SetupConnections() {
-    connect(m_ok, &controls::XPButton::clicked, this, &Program_Dlg::OnOk);
-    connect(m_cancel, &controls::XPButton::clicked, this, &Program_Dlg::reject);
+    connect(m_ok, &controls::SkinButton::clicked, this, &Program_Dlg::OnOk);
+    connect(m_cancel, &controls::SkinButton::clicked, this, &Program_Dlg::reject);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         SelectRow(row);
         OnOk();

@@ -8,7 +8,7 @@
 class QTableWidget;
 
 namespace korvo::controls {
-class XPButton;
+class SkinButton;
 }
 
 namespace korvo::pages {
@@ -52,8 +52,8 @@ private:
 
     int m_mode;
     QTableWidget* m_list = nullptr;
-    controls::XPButton* m_ok = nullptr;
-    controls::XPButton* m_cancel = nullptr;
+    controls::SkinButton* m_ok = nullptr;
+    controls::SkinButton* m_cancel = nullptr;
     QPointer<Save_PGName_Dlg> m_nameDialog;
 };
 

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "controls/ComBoxBtn.h"
+#include "controls/Selector.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "model/SettingEdits.h"
 #include "text/TextIds.h"
 
@@ -62,7 +62,7 @@ QLayout* SYSDlg::BuildSelectorGrid() {
         m_rowLabels[At(row)] = new QLabel(this);
         grid->addWidget(m_rowLabels[At(row)], row + 1, 0);
         for (int input = 0; input < model::kChannels; ++input) {
-            auto* selector = new controls::ComBoxBtn(this);
+            auto* selector = new controls::Selector(this);
             selector->setObjectName(QStringLiteral("row%1in%2").arg(row).arg(input + 1));
             selector->setFixedSize(kSelectorWidth, kSelectorHeight);
             selector->setFont(controls::skin::UiFont(12));
@@ -118,7 +118,7 @@ QLayout* SYSDlg::BuildEchoBlock(QLabel*& heading, int buttons, bool local) {
 void SYSDlg::SetupConnections() {
     for (int row = 0; row < kRowCount; ++row) {
         for (int input = 0; input < model::kChannels; ++input) {
-            connect(m_selectors[At(row)][At(input)], &controls::ComBoxBtn::SelectionChosen, this,
+            connect(m_selectors[At(row)][At(input)], &controls::Selector::SelectionChosen, this,
                     [this, row, input](int, int index) {
                         OnChoice(static_cast<Row>(row), input, index);
                     });
@@ -134,13 +134,13 @@ void SYSDlg::SetupConnections() {
     }
 }
 
-controls::ComBoxBtn* SYSDlg::Selector(Row row, int input) const {
+controls::Selector* SYSDlg::Selector(Row row, int input) const {
     return m_selectors.at(At(row)).at(At(input));
 }
-controls::XPButton* SYSDlg::LocalButton(int bit) const {
+controls::SkinButton* SYSDlg::LocalButton(int bit) const {
     return m_local.at(At(bit));
 }
-controls::XPButton* SYSDlg::RemoteButton(int input) const {
+controls::SkinButton* SYSDlg::RemoteButton(int input) const {
     return m_remote.at(At(input));
 }
 

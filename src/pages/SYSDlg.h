@@ -8,7 +8,7 @@
 class QLabel;
 
 namespace korvo::controls {
-class ComBoxBtn;
+class Selector;
 }
 
 namespace korvo::pages {
@@ -25,10 +25,10 @@ public:
 
     SYSDlg(AppContext& context, QWidget* parent = nullptr);
 
-    controls::ComBoxBtn* Selector(Row row, int input) const;
+    controls::Selector* Selector(Row row, int input) const;
     // Local buttons 0..15 and the AutoMixer button (16); remote buttons 0..15.
-    controls::XPButton* LocalButton(int bit) const;
-    controls::XPButton* RemoteButton(int input) const;
+    controls::SkinButton* LocalButton(int bit) const;
+    controls::SkinButton* RemoteButton(int input) const;
 
 protected:
     void Relabel() override;
@@ -47,12 +47,12 @@ private:
 
     std::array<QLabel*, kRowCount> m_rowLabels{};
     std::array<QLabel*, model::kChannels> m_columnHeads{};
-    std::array<std::array<controls::ComBoxBtn*, model::kChannels>, kRowCount> m_selectors{};
+    std::array<std::array<controls::Selector*, model::kChannels>, kRowCount> m_selectors{};
     QLabel* m_echoHeading = nullptr;
     QLabel* m_localHeading = nullptr;
     QLabel* m_remoteHeading = nullptr;
-    std::array<controls::XPButton*, model::kChannels + 1> m_local{};
-    std::array<controls::XPButton*, model::kChannels> m_remote{};
+    std::array<controls::SkinButton*, model::kChannels + 1> m_local{};
+    std::array<controls::SkinButton*, model::kChannels> m_remote{};
 };
 
 }  // namespace korvo::pages

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "controls/EditEx.h"
-#include "controls/XPButton.h"
+#include "controls/NameField.h"
+#include "controls/SkinButton.h"
 #include "pages/ProgramNames.h"
 #include "text/TextIds.h"
 
@@ -29,7 +29,7 @@ QString Save_PGName_Dlg::Name() const {
 void Save_PGName_Dlg::SetupControls() {
     setObjectName("Save_PGName_Dlg");
     m_label = new QLabel(this);
-    m_name = new controls::EditEx(this);
+    m_name = new controls::NameField(this);
     m_name->setObjectName("programName");
     m_name->setFixedSize(110, 26);
     m_name->SetName(CurrentName(Context().Model(), m_program));
@@ -56,8 +56,8 @@ void Save_PGName_Dlg::SetupControls() {
 }
 
 void Save_PGName_Dlg::SetupConnections() {
-    connect(m_ok, &controls::XPButton::clicked, this, &Save_PGName_Dlg::OnOk);
-    connect(m_cancel, &controls::XPButton::clicked, this, &Save_PGName_Dlg::reject);
+    connect(m_ok, &controls::SkinButton::clicked, this, &Save_PGName_Dlg::OnOk);
+    connect(m_cancel, &controls::SkinButton::clicked, this, &Save_PGName_Dlg::reject);
 }
 
 void Save_PGName_Dlg::Relabel() {

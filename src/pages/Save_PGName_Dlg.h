@@ -5,8 +5,8 @@
 class QLabel;
 
 namespace korvo::controls {
-class EditEx;
-class XPButton;
+class NameField;
+class SkinButton;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -38,9 +38,9 @@ private:
 
     int m_program;
     QLabel* m_label = nullptr;
-    controls::EditEx* m_name = nullptr;
-    controls::XPButton* m_ok = nullptr;
-    controls::XPButton* m_cancel = nullptr;
+    controls::NameField* m_name = nullptr;
+    controls::SkinButton* m_ok = nullptr;
+    controls::SkinButton* m_cancel = nullptr;
 };
 
 }  // namespace korvo::pages

@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "controls/GdipButton.h"
+#include "controls/TileButton.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "pages/ProgramNames.h"
 #include "text/TextIds.h"
 
@@ -55,7 +55,7 @@ void ScenePaneDlg::SetupControls() {
     grid->setHorizontalSpacing(18);
     grid->setVerticalSpacing(6);
     for (int key = 0; key < model::kWallKeys; ++key) {
-        auto* button = new controls::GdipButton(this, key);
+        auto* button = new controls::TileButton(this, key);
         button->setObjectName(QStringLiteral("key%1").arg(key + 1));
         button->setFixedSize(kKeySide, kKeySide);
         connect(button, &QAbstractButton::clicked, this, [this, key] { PressKey(key); });

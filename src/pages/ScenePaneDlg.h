@@ -29,10 +29,10 @@ public:
     PaneDlg* Picker() const { return m_picker; }
     int WorkingIcon(int key) const { return model::WallIcon(m_working, key); }
     QString KeyLabel(int key);
-    controls::GdipButton* KeyButton(int key) const {
+    controls::TileButton* KeyButton(int key) const {
         return m_keys.at(static_cast<std::size_t>(key));
     }
-    controls::XPButton* OkButton() const { return m_ok; }
+    controls::SkinButton* OkButton() const { return m_ok; }
 
 signals:
     void Written();
@@ -49,9 +49,9 @@ private:
 
     std::array<std::uint8_t, model::kWallBlockSize> m_working{};
     std::array<bool, model::kWallKeys> m_picked{};  // keys the operator chose an icon for
-    std::array<controls::GdipButton*, model::kWallKeys> m_keys{};
+    std::array<controls::TileButton*, model::kWallKeys> m_keys{};
     std::array<QLabel*, model::kWallKeys> m_labels{};
-    controls::XPButton* m_ok = nullptr;
+    controls::SkinButton* m_ok = nullptr;
     QPointer<PaneDlg> m_picker;
 };
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 
 namespace korvo::pages {
 
@@ -27,7 +27,7 @@ SettingPanel::SettingPanel(AppContext& context, QWidget* parent) : SkinnedDialog
     m_title = new QLabel(this);
     m_title->setObjectName("title");
     m_title->setFont(skin::UiFont(kTitlePixels, true));
-    m_close = new controls::XPButton(this);
+    m_close = new controls::SkinButton(this);
     m_close->setObjectName("close");
     m_close->SetIcon(skin::Icon::Close);
     m_close->setFixedSize(kCloseSide, kCloseSide);
@@ -58,7 +58,7 @@ void SettingPanel::SetTitle(const QString& title) {
     setWindowTitle(title);
 }
 
-controls::XPButton* SettingPanel::AddOkRow() {
+controls::SkinButton* SettingPanel::AddOkRow() {
     auto* ok = MakeButton("ok");
     auto* row = new QHBoxLayout;
     row->addStretch(1);

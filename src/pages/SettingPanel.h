@@ -18,13 +18,13 @@ public:
     SettingPanel(AppContext& context, QWidget* parent);
 
     QString Title() const;
-    controls::XPButton* CloseButton() const { return m_close; }
+    controls::SkinButton* CloseButton() const { return m_close; }
 
 protected:
     QVBoxLayout* Body() const { return m_body; }
     void SetTitle(const QString& title);
     // The row under the body with the OK button at the right; the caller captions it.
-    controls::XPButton* AddOkRow();
+    controls::SkinButton* AddOkRow();
     // A label in the panel's section style.
     QLabel* MakeHeading(const QString& objectName);
 
@@ -36,7 +36,7 @@ protected:
 
 private:
     QLabel* m_title = nullptr;
-    controls::XPButton* m_close = nullptr;
+    controls::SkinButton* m_close = nullptr;
     QVBoxLayout* m_body = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "text/StringTable.h"
 
 namespace korvo::pages {
@@ -87,8 +87,8 @@ void SkinnedDialog::FollowDevice() {
     connect(&session, &session::Session::DeviceChanged, this, [this] { ReloadFromModel(); });
 }
 
-controls::XPButton* SkinnedDialog::MakeButton(const QString& objectName) {
-    auto* button = new controls::XPButton(this);
+controls::SkinButton* SkinnedDialog::MakeButton(const QString& objectName) {
+    auto* button = new controls::SkinButton(this);
     button->setObjectName(objectName);
     button->setFixedHeight(28);
     button->setMinimumWidth(76);
@@ -96,7 +96,7 @@ controls::XPButton* SkinnedDialog::MakeButton(const QString& objectName) {
     return button;
 }
 
-void SkinnedDialog::FitCaption(controls::XPButton* button, const QString& chinese,
+void SkinnedDialog::FitCaption(controls::SkinButton* button, const QString& chinese,
                                const QString& english) {
     const QFontMetrics metrics(button->font());
     const int widest =

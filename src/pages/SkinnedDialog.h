@@ -5,7 +5,7 @@
 #include "pages/AppContext.h"
 
 namespace korvo::controls {
-class XPButton;
+class SkinButton;
 }
 
 namespace korvo::pages {
@@ -33,9 +33,9 @@ protected:
     void FollowDevice();
 
     // A painted push button of the dialog's rows.
-    controls::XPButton* MakeButton(const QString& objectName);
+    controls::SkinButton* MakeButton(const QString& objectName);
     // Widens a button so the longer of its two language captions fits.
-    static void FitCaption(controls::XPButton* button, const QString& chinese,
+    static void FitCaption(controls::SkinButton* button, const QString& chinese,
                            const QString& english);
 
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <algorithm>
 
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
 
 namespace korvo::pages {
 
@@ -12,21 +12,21 @@ SpinField::SpinField(const Setup& spec, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
-    m_edit = new controls::NumEdit(this);
+    m_edit = new controls::ValueField(this);
     m_edit->SetType(spec.type);
     m_edit->SetScale(spec.scale);
     m_edit->SetOffset(spec.offset);
     m_edit->setFixedHeight(kHeight);
     m_edit->setMinimumWidth(40);
-    m_spin = new controls::NumSpin(this);
+    m_spin = new controls::StepArrows(this);
     m_spin->SetBuddy(m_edit);
     m_spin->SetRange(spec.min, spec.max);
     m_spin->setFixedSize(kSpinWidth, kHeight);
     row->addWidget(m_edit, 1);
     row->addWidget(m_spin);
-    connect(m_edit, &controls::NumEdit::ValueChanged, this,
+    connect(m_edit, &controls::ValueField::ValueChanged, this,
             [this](int, int raw) { emit Edited(raw); });
-    connect(m_spin, &controls::NumSpin::ValueChanged, this,
+    connect(m_spin, &controls::StepArrows::ValueChanged, this,
             [this](int, int raw) { emit Edited(raw); });
     Show(spec.min);
 }

@@ -5,8 +5,8 @@
 #include "text/Language.h"
 
 namespace korvo::controls {
-class NumEdit;
-class NumSpin;
+class ValueField;
+class StepArrows;
 }  // namespace korvo::controls
 
 namespace korvo::pages {
@@ -41,15 +41,15 @@ public:
     QString Text() const;
     void SetLanguage(text::Language language);
 
-    controls::NumEdit* Edit() const { return m_edit; }
-    controls::NumSpin* Spin() const { return m_spin; }
+    controls::ValueField* Edit() const { return m_edit; }
+    controls::StepArrows* Spin() const { return m_spin; }
 
 signals:
     void Edited(int raw);
 
 private:
-    controls::NumEdit* m_edit = nullptr;
-    controls::NumSpin* m_spin = nullptr;
+    controls::ValueField* m_edit = nullptr;
+    controls::StepArrows* m_spin = nullptr;
 };
 
 }  // namespace korvo::pages

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -136,9 +136,9 @@ void UnsentEditsDlg::SetupControls() {
     m_discard = MakeButton("discard");
     FitCaption(m_sendAgain, Chinese(text::kTextSendAgain), English(text::kTextSendAgain));
     FitCaption(m_discard, Chinese(text::kTextDiscard), English(text::kTextDiscard));
-    connect(m_sendAgain, &controls::XPButton::clicked, this,
+    connect(m_sendAgain, &controls::SkinButton::clicked, this,
             [this] { emit SendAgainChosen(Chosen()); });
-    connect(m_discard, &controls::XPButton::clicked, this, [this] {
+    connect(m_discard, &controls::SkinButton::clicked, this, [this] {
         emit DiscardChosen();
         reject();
     });

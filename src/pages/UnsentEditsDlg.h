@@ -49,8 +49,8 @@ private:
     std::vector<std::vector<std::size_t>> m_rows;  // the edits each line stands for
     QLabel* m_intro = nullptr;
     QListWidget* m_list = nullptr;
-    controls::XPButton* m_sendAgain = nullptr;
-    controls::XPButton* m_discard = nullptr;
+    controls::SkinButton* m_sendAgain = nullptr;
+    controls::SkinButton* m_discard = nullptr;
 };
 
 }  // namespace korvo::pages

@@ -7,8 +7,8 @@
 
 #include "WindowFixture.h"
 #include "app/TopBar.h"
-#include "controls/NumEdit.h"
-#include "controls/XPButton.h"
+#include "controls/ValueField.h"
+#include "controls/SkinButton.h"
 #include "model/ByteOrder.h"
 #include "pages/CFStatic.h"
 #include "pages/CompareButton.h"

@@ -8,8 +8,8 @@
 
 #include "WindowFixture.h"
 #include "controls/CrosspointCell.h"
-#include "controls/NumEdit.h"
-#include "controls/XPButton.h"
+#include "controls/ValueField.h"
+#include "controls/SkinButton.h"
 #include "model/MixerRules.h"
 #include "pages/AutoMix_Dlg.h"
 #include "pages/M_Mix_Dlg.h"

@@ -13,9 +13,9 @@
 #include "app/KorvoDlg.h"
 #include "app/SettingDialogs.h"
 #include "app/TopBar.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
-#include "controls/XPButton.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
+#include "controls/SkinButton.h"
 #include "links/LinkUrl.h"
 #include "model/ByteOrder.h"
 #include "pages/ChannelOperatorDlg.h"
@@ -104,7 +104,7 @@ TEST_F(ReconnectWindowTest, LabelCountsAttemptsThenTheMissedEditsAreListedAndSen
     EXPECT_EQ(dialog->Lines(),
               QStringList{QStringLiteral("Output 4: on/off, polarity, gain, delay")});
 
-    dialog->findChild<controls::XPButton*>("sendAgain")->click();
+    dialog->findChild<controls::SkinButton*>("sendAgain")->click();
     ASSERT_TRUE(WaitUntil([&] { return device->Image().Output(3)[model::out::kOn] == wanted; }));
 }
 
@@ -145,7 +145,7 @@ TEST_F(ReconnectWindowTest, AnOpenListIsUpdatedInPlaceByASecondOutage) {
     EXPECT_TRUE(dialog->Lines().contains(QStringLiteral("输出 4：开关、反相、增益、延时")))
         << dialog->Lines().join(u'|').toStdString();
 
-    dialog->findChild<controls::XPButton*>("sendAgain")->click();
+    dialog->findChild<controls::SkinButton*>("sendAgain")->click();
     ASSERT_TRUE(WaitUntil([&] {
         return device->Image().Output(3)[model::out::kOn] == on &&
                device->Image().Input(2)[model::in::kDelay] == 77;
@@ -176,7 +176,7 @@ TEST_F(ReconnectWindowTest, AChannelCopyWhileReconnectingIsKeptAndOffered) {
     EXPECT_TRUE(std::ranges::any_of(window->UnsentEditsDialog()->Lines(), [](const QString& line) {
         return line.startsWith(QStringLiteral("输入 5"));
     })) << window->UnsentEditsDialog()->Lines().join(u'|').toStdString();
-    window->UnsentEditsDialog()->findChild<controls::XPButton*>("sendAgain")->click();
+    window->UnsentEditsDialog()->findChild<controls::SkinButton*>("sendAgain")->click();
     ASSERT_TRUE(WaitUntil(
         [&] { return model::ReadU16(device->Image().Input(4), model::in::kGain) == 45; }));
 }

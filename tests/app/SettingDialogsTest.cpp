@@ -8,10 +8,10 @@
 
 #include "WindowFixture.h"
 #include "app/SettingDialogs.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
-#include "controls/GdipButton.h"
-#include "controls/XPButton.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
+#include "controls/TileButton.h"
+#include "controls/SkinButton.h"
 #include "files/GpioLayout.h"
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
@@ -42,7 +42,7 @@ protected:
         QWidget* widget = FindSettingDialog(name)->open(*window);
         return qobject_cast<Dialog*>(widget);
     }
-    static void Choose(controls::ComBoxBtn* selector, int index) {
+    static void Choose(controls::Selector* selector, int index) {
         emit selector->List()->Chosen(index);
     }
     const model::ParamModel& Device() const { return device.Image(); }
@@ -177,8 +177,8 @@ TEST_F(SettingDialogsTest, GpioSaveReachesTheDeviceBeforeItSaysSo) {
     ConnectToSimulator();
     auto* gpio = Open<pages::GPIODlg>("gpio");
     ASSERT_NE(gpio, nullptr);
-    auto* control = gpio->findChild<controls::ComBoxBtn*>("controlType");
-    auto* trigger = gpio->findChild<controls::ComBoxBtn*>("trigger");
+    auto* control = gpio->findChild<controls::Selector*>("controlType");
+    auto* trigger = gpio->findChild<controls::Selector*>("trigger");
     gpio->SelectPin(1);
     Choose(control, files::gpio::kInMute);
     Choose(trigger, 1);

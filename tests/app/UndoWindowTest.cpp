@@ -16,11 +16,11 @@
 #include "app/ProgramCommands.h"
 #include "app/TopBar.h"
 #include "app/UndoRecorder.h"
-#include "controls/BitmapSlider.h"
-#include "controls/EditEx.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/NameField.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
+#include "controls/SkinButton.h"
 #include "dsp/CFilter.h"
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     // Drags a fader's thumb by dy pixels.
-    void DragFader(controls::BitmapSlider* fader, int dy) {
+    void DragFader(controls::Fader* fader, int dy) {
         const QPoint from(fader->width() / 2, fader->Geometry().ThumbCentre(fader->GetPos()));
         QTest::mousePress(fader, Qt::LeftButton, {}, from);
         QTest::mouseMove(fader, from + QPoint(0, dy / 2));
@@ -180,7 +180,7 @@ TEST_F(UndoTest, UndoOfABandPanelEditOnLinkedInputsSendsOnlyTheEditedInput) {
         return count;
     };
 
-    controls::NumEdit* field = page.BandPanel(3)->GainField();
+    controls::ValueField* field = page.BandPanel(3)->GainField();
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, before == 260 ? "5" : "6");
@@ -309,14 +309,14 @@ TEST_F(UndoTest, AfterAStoreUndoTakesBackTheEditAndLeavesTheName) {
     auto* list = window->findChild<pages::Program_Dlg*>();
     ASSERT_NE(list, nullptr);
     list->SelectRow(3);
-    QTest::mouseClick(list->findChild<controls::XPButton*>("ok"), Qt::LeftButton);
+    QTest::mouseClick(list->findChild<controls::SkinButton*>("ok"), Qt::LeftButton);
     Turn();
     pages::Save_PGName_Dlg* name = list->NameDialog();
     ASSERT_NE(name, nullptr);
-    auto* field = name->findChild<controls::EditEx*>("programName");
+    auto* field = name->findChild<controls::NameField*>("programName");
     field->clear();
     QTest::keyClicks(field, "UNDO4");
-    QTest::mouseClick(name->findChild<controls::XPButton*>("ok"), Qt::LeftButton);
+    QTest::mouseClick(name->findChild<controls::SkinButton*>("ok"), Qt::LeftButton);
     Turn();
     ASSERT_TRUE(WaitUntil([&] {
         return !Received(protocol::code::kStoreProgram, 0).empty() && !window->WaitingDialogOpen();

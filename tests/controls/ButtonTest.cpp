@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "WidgetTestUtil.h"
-#include "controls/EditEx.h"
-#include "controls/GdipButton.h"
+#include "controls/NameField.h"
+#include "controls/TileButton.h"
 #include "controls/ImageEffects.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "support/TextEntry.h"
 
 namespace korvo::controls {
@@ -18,11 +18,11 @@ using testing::SendMouse;
 class RenameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_button = new XPButton(&m_page, 3100);
+        m_button = new SkinButton(&m_page, 3100);
         m_button->setGeometry(0, 0, 80, 30);
         m_button->SetCaption("IN1");
         m_button->EnableRename(true);
-        m_other = new XPButton(&m_page);
+        m_other = new SkinButton(&m_page);
         m_other->setGeometry(0, 40, 80, 30);
         m_other->setFocusPolicy(Qt::StrongFocus);
         m_page.show();
@@ -30,14 +30,14 @@ protected:
     }
 
     QWidget m_page;
-    XPButton* m_button = nullptr;
-    XPButton* m_other = nullptr;
+    SkinButton* m_button = nullptr;
+    SkinButton* m_other = nullptr;
 };
 
 TEST_F(RenameTest, DoubleClickOpensTheFieldAndFocusLossRenames) {
-    QSignalSpy spy(m_button, &XPButton::CaptionEdited);
+    QSignalSpy spy(m_button, &SkinButton::CaptionEdited);
     QTest::mouseDClick(m_button, Qt::LeftButton);
-    EditEx* field = m_button->RenameField();
+    NameField* field = m_button->RenameField();
     ASSERT_TRUE(field->isVisible());
     EXPECT_EQ(field->geometry(), QRect(5, 5, 70, 25));
     EXPECT_EQ(field->text(), "IN1");
@@ -51,7 +51,7 @@ TEST_F(RenameTest, DoubleClickOpensTheFieldAndFocusLossRenames) {
 }
 
 TEST_F(RenameTest, EmptyNameKeepsTheCaption) {
-    QSignalSpy spy(m_button, &XPButton::CaptionEdited);
+    QSignalSpy spy(m_button, &SkinButton::CaptionEdited);
     m_button->StartRename();
     m_button->RenameField()->selectAll();
     QTest::keyClick(m_button->RenameField(), Qt::Key_Backspace);
@@ -64,7 +64,7 @@ TEST_F(RenameTest, EmptyNameKeepsTheCaption) {
 // A name that came in past the key filter is checked whole when the rename ends: "ab c" is no
 // name, so the caption stays and nothing is reported; a proper name still renames.
 TEST_F(RenameTest, NameFromOutsideTheKeyFilterIsCheckedWhole) {
-    QSignalSpy spy(m_button, &XPButton::CaptionEdited);
+    QSignalSpy spy(m_button, &SkinButton::CaptionEdited);
     for (korvo::testing::TextPath path :
          {korvo::testing::TextPath::SelectionPaste, korvo::testing::TextPath::InputMethod}) {
         m_button->StartRename();
@@ -81,12 +81,12 @@ TEST_F(RenameTest, NameFromOutsideTheKeyFilterIsCheckedWhole) {
     EXPECT_EQ(spy.count(), 1);
 }
 
-TEST(XPButton, AutoRepeatTicksEvery80MsWhileHeld) {
-    XPButton button(nullptr, 77);
+TEST(SkinButton, AutoRepeatTicksEvery80MsWhileHeld) {
+    SkinButton button(nullptr, 77);
     button.resize(60, 30);
     button.EnableAutoRepeat(true);
     button.show();
-    QSignalSpy ticks(&button, &XPButton::AutoRepeatTick);
+    QSignalSpy ticks(&button, &SkinButton::AutoRepeatTick);
     QTest::mousePress(&button, Qt::LeftButton);
     while (ticks.count() < 3) {
         ASSERT_TRUE(ticks.wait(1000));
@@ -95,12 +95,12 @@ TEST(XPButton, AutoRepeatTicksEvery80MsWhileHeld) {
     const int atRelease = ticks.count();
     EXPECT_EQ(ticks.at(0).at(0).toInt(), 77);
     EXPECT_EQ(ticks.at(2).at(1).toInt(), 3);
-    QTest::qWait(3 * XPButton::kRepeatMs);
+    QTest::qWait(3 * SkinButton::kRepeatMs);
     EXPECT_EQ(ticks.count(), atRelease);
 }
 
-TEST(XPButton, DisabledLookDisablesTheButton) {
-    XPButton button;
+TEST(SkinButton, DisabledLookDisablesTheButton) {
+    SkinButton button;
     QSignalSpy clicks(&button, &QAbstractButton::clicked);
     button.resize(60, 30);
     button.SetDisabledLook(true);
@@ -109,8 +109,8 @@ TEST(XPButton, DisabledLookDisablesTheButton) {
     EXPECT_EQ(clicks.count(), 0);
 }
 
-TEST(GdipButton, ToggleFlipsSelectedAndRepeatedSetsDoNotRedraw) {
-    GdipButton button(nullptr, 12);
+TEST(TileButton, ToggleFlipsSelectedAndRepeatedSetsDoNotRedraw) {
+    TileButton button(nullptr, 12);
     button.resize(60, 40);
     button.show();
     button.SetSelected(true);
@@ -123,9 +123,9 @@ TEST(GdipButton, ToggleFlipsSelectedAndRepeatedSetsDoNotRedraw) {
     EXPECT_FALSE(button.IsSelected());
 }
 
-TEST(GdipButton, HoverReportsEnterAndLeave) {
-    GdipButton button(nullptr, 12);
-    QSignalSpy hover(&button, &GdipButton::HoverChanged);
+TEST(TileButton, HoverReportsEnterAndLeave) {
+    TileButton button(nullptr, 12);
+    QSignalSpy hover(&button, &TileButton::HoverChanged);
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(&button, &enter);
     QEvent leave(QEvent::Leave);
@@ -137,10 +137,10 @@ TEST(GdipButton, HoverReportsEnterAndLeave) {
 
 // A pictogram painted on a 2x device is drawn at 2x, not the 1x drawing enlarged: the window
 // may open on a 1x laptop and be moved to a 2x monitor.
-TEST(GdipButton, PictogramIsDrawnAtThePixelRatioItIsPaintedAt) {
+TEST(TileButton, PictogramIsDrawnAtThePixelRatioItIsPaintedAt) {
     const QSize side(56, 56);
     constexpr int kIcon = 3;
-    GdipButton button(nullptr, 1);
+    TileButton button(nullptr, 1);
     button.resize(side);
     button.SetPictogram(kIcon, side);
     for (const qreal ratio : {1.0, 2.0, 1.5, 1.0}) {

@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "controls/BitmapSlider.h"
+#include "controls/Fader.h"
 #include "controls/CrosspointCell.h"
-#include "controls/GdipButton.h"
+#include "controls/TileButton.h"
 #include "controls/Skin.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "support/ImageHue.h"
 
 namespace korvo::controls {
@@ -42,7 +42,7 @@ const Control kControls[] = {
      skin::Route()},
     {"toggle button",
      [](bool on) {
-         auto button = std::make_unique<XPButton>();
+         auto button = std::make_unique<SkinButton>();
          button->SetCaption("UP");
          button->SetOn(on);
          return Sized(std::move(button), {80, 28});
@@ -50,7 +50,7 @@ const Control kControls[] = {
      skin::Accent()},
     {"tile button",
      [](bool on) {
-         auto tile = std::make_unique<GdipButton>();
+         auto tile = std::make_unique<TileButton>();
          tile->SetCaption("Key");
          tile->SetSelected(on);
          return Sized(std::move(tile), {84, 84});
@@ -58,8 +58,8 @@ const Control kControls[] = {
      skin::Accent()},
     {"switch",
      [](bool on) {
-         auto sw = std::make_unique<BitmapSlider>();
-         sw->SetLook(BitmapSlider::Look::Switch);
+         auto sw = std::make_unique<Fader>();
+         sw->SetLook(Fader::Look::Switch);
          sw->SetRangeMax(1);
          sw->SetPos(on ? 1 : 0);
          return Sized(std::move(sw), {44, 22});
@@ -67,7 +67,7 @@ const Control kControls[] = {
      skin::Accent()},
     {"fader track",
      [](bool on) {
-         auto fader = std::make_unique<BitmapSlider>();
+         auto fader = std::make_unique<Fader>();
          fader->SetVertical(false);
          fader->SetActiveTrack(on);
          fader->SetRangeMax(100);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/DropGeometry.h"
+#include "controls/SelectorPopupGeometry.h"
 #include "controls/HexMask.h"
 #include "controls/MeterBallistics.h"
 #include "controls/SliderGeometry.h"
@@ -63,7 +63,7 @@ TEST(MeterBallistics, NoLinkShowsFrameZero) {
     EXPECT_EQ(meter.Update(112, false), 0);
 }
 
-TEST(DropGeometry, OpensBelowOrAboveAndIsCapped) {
+TEST(SelectorPopupGeometry, OpensBelowOrAboveAndIsCapped) {
     const QRect work(0, 0, 1000, 800);
     const QRect button(100, 100, 80, 24);
     const QRect below = PlaceDropList(button, 50, 120, work);

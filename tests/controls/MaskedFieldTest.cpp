@@ -3,14 +3,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "controls/EditEx.h"
-#include "controls/QuickEdit.h"
+#include "controls/NameField.h"
+#include "controls/HexBytesField.h"
 
 namespace korvo::controls {
 namespace {
 
-TEST(QuickEdit, TypedDigitsAreLaidIntoPairs) {
-    QuickEdit field(nullptr, 1600);
+TEST(HexBytesField, TypedDigitsAreLaidIntoPairs) {
+    HexBytesField field(nullptr, 1600);
     field.show();
     field.setFocus();
     QTest::keyClicks(&field, "123456789");
@@ -23,8 +23,8 @@ TEST(QuickEdit, TypedDigitsAreLaidIntoPairs) {
     EXPECT_EQ(field.Text(), "12 34 56 7");
 }
 
-TEST(QuickEdit, SeventeenthPairCannotBeTyped) {
-    QuickEdit field;
+TEST(HexBytesField, SeventeenthPairCannotBeTyped) {
+    HexBytesField field;
     field.show();
     field.setFocus();
     QTest::keyClicks(&field, QString(32, 'a'));
@@ -34,15 +34,15 @@ TEST(QuickEdit, SeventeenthPairCannotBeTyped) {
 
 // Enter, Escape and focus loss lay the text and tell the owner only when it differs from what
 // the owner set or last heard of: clicking in and out of a command changes nothing.
-TEST(QuickEdit, EnterEscapeAndFocusLossNotifyOnlyAChangedText) {
+TEST(HexBytesField, EnterEscapeAndFocusLossNotifyOnlyAChangedText) {
     QWidget page;
-    auto* field = new QuickEdit(&page, 1600);
-    auto* other = new QuickEdit(&page);
+    auto* field = new HexBytesField(&page, 1600);
+    auto* other = new HexBytesField(&page);
     other->move(0, 80);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     field->SetText("01 00 00");
-    QSignalSpy spy(field, &QuickEdit::Committed);
+    QSignalSpy spy(field, &HexBytesField::Committed);
 
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(8, 8));
     ASSERT_TRUE(field->hasFocus());
@@ -71,23 +71,23 @@ TEST(QuickEdit, EnterEscapeAndFocusLossNotifyOnlyAChangedText) {
     EXPECT_EQ(field->Text(), "01 00 00");
 }
 
-TEST(EditEx, AcceptsSevenLettersOrDigits) {
-    EditEx field(nullptr, 9);
+TEST(NameField, AcceptsSevenLettersOrDigits) {
+    NameField field(nullptr, 9);
     field.show();
     field.setFocus();
     QTest::keyClicks(&field, "Mic 1_a");
     EXPECT_EQ(field.text(), "Mic1a");
     QTest::keyClicks(&field, "BCD");
     EXPECT_EQ(field.text(), "Mic1aBC");  // the eighth character is refused
-    QSignalSpy spy(&field, &EditEx::Committed);
+    QSignalSpy spy(&field, &NameField::Committed);
     QTest::keyClick(&field, Qt::Key_Return);
     EXPECT_EQ(spy.count(), 1);
 }
 
-TEST(EditEx, SanitizedCutsAndDropsATrailingSign) {
-    EXPECT_EQ(EditEx::Sanitized("ABCDEFGHIJ"), "ABCDEFG");
-    EXPECT_EQ(EditEx::Sanitized("IN1-"), "IN1");
-    EXPECT_EQ(EditEx::Sanitized(""), "");
+TEST(NameField, SanitizedCutsAndDropsATrailingSign) {
+    EXPECT_EQ(NameField::Sanitized("ABCDEFGHIJ"), "ABCDEFG");
+    EXPECT_EQ(NameField::Sanitized("IN1-"), "IN1");
+    EXPECT_EQ(NameField::Sanitized(""), "");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "WidgetTestUtil.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
 #include "support/TextEntry.h"
 
 namespace korvo::controls {
@@ -22,9 +22,9 @@ class NumFieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* layout = new QVBoxLayout(&m_page);
-        m_field = new NumEdit(&m_page, 4520);
-        m_spin = new NumSpin(&m_page, 4540);
-        m_other = new NumEdit(&m_page, 1);
+        m_field = new ValueField(&m_page, 4520);
+        m_spin = new StepArrows(&m_page, 4540);
+        m_other = new ValueField(&m_page, 1);
         layout->addWidget(m_field);
         layout->addWidget(m_spin);
         layout->addWidget(m_other);
@@ -46,15 +46,15 @@ protected:
     }
 
     QWidget m_page;
-    NumEdit* m_field = nullptr;
-    NumSpin* m_spin = nullptr;
-    NumEdit* m_other = nullptr;
+    ValueField* m_field = nullptr;
+    StepArrows* m_spin = nullptr;
+    ValueField* m_other = nullptr;
     QStringList m_messages;
 };
 
 TEST_F(NumFieldTest, FocusLossCommitsTypedTextAndReports) {
     EXPECT_EQ(m_field->text(), "0");
-    QSignalSpy spy(m_field, &NumEdit::ValueChanged);
+    QSignalSpy spy(m_field, &ValueField::ValueChanged);
     Type("5");
     EXPECT_TRUE(m_field->IsPending());
     m_other->setFocus();
@@ -91,7 +91,7 @@ TEST_F(NumFieldTest, TextFromOutsideTheKeyFilterIsCheckedWholeAtCommit) {
             }
             m_spin->SetPos(20);
             ASSERT_EQ(m_field->text(), "-16");
-            QSignalSpy spy(m_field, &NumEdit::ValueChanged);
+            QSignalSpy spy(m_field, &ValueField::ValueChanged);
             m_field->setFocus();
             korvo::testing::BringText(m_field, c.text, path);
             ASSERT_EQ(m_field->text(), c.text) << korvo::testing::Name(path);
@@ -112,7 +112,7 @@ TEST_F(NumFieldTest, TextFromOutsideTheKeyFilterIsCheckedWholeAtCommit) {
 }
 
 TEST_F(NumFieldTest, FocusLossWithoutEditSendsNothing) {
-    QSignalSpy spy(m_field, &NumEdit::ValueChanged);
+    QSignalSpy spy(m_field, &ValueField::ValueChanged);
     m_field->setFocus();
     m_other->setFocus();
     EXPECT_EQ(spy.count(), 0);
@@ -127,7 +127,7 @@ TEST_F(NumFieldTest, PendingReadKeepsTheValueForNumbersBeyondTheSpan) {
 }
 
 TEST_F(NumFieldTest, ArrowStepsFromThePendingText) {
-    QSignalSpy spy(m_spin, &NumSpin::ValueChanged);
+    QSignalSpy spy(m_spin, &StepArrows::ValueChanged);
     Type("5");
     m_spin->StepOnce(1);
     EXPECT_EQ(m_field->StoredValue(), 42);
@@ -157,7 +157,7 @@ TEST_F(NumFieldTest, NewRangeAndValuesOutsideItShowWhatIsHeld) {
     m_field->SetValue(40);
     EXPECT_EQ(m_field->StoredValue(), 40);
     EXPECT_EQ(m_field->text(), "4");
-    QSignalSpy spy(m_spin, &NumSpin::ValueChanged);
+    QSignalSpy spy(m_spin, &StepArrows::ValueChanged);
     m_spin->StepOnce(-1);
     EXPECT_EQ(m_field->StoredValue(), 24);
     EXPECT_EQ(m_field->text(), "-12");
@@ -192,7 +192,7 @@ TEST_F(NumFieldTest, AnArrowStepBackToAnEarlierValueIsReported) {
         m_spin->SetPos(36);
         c.before();
         ASSERT_NE(m_field->StoredValue(), 36) << c.name;
-        QSignalSpy spy(m_spin, &NumSpin::ValueChanged);
+        QSignalSpy spy(m_spin, &StepArrows::ValueChanged);
         const QPoint at(m_spin->width() / 2, c.arrow > 0 ? 2 : m_spin->height() - 2);
         SendMouse(m_spin, QEvent::MouseButtonPress, at);
         SendMouse(m_spin, QEvent::MouseButtonRelease, at);
@@ -203,7 +203,7 @@ TEST_F(NumFieldTest, AnArrowStepBackToAnEarlierValueIsReported) {
 }
 
 TEST_F(NumFieldTest, WheelStepsPerNotchAndReportsEveryEvent) {
-    QSignalSpy spy(m_field, &NumEdit::ValueChanged);
+    QSignalSpy spy(m_field, &ValueField::ValueChanged);
     SendWheel(m_field, -60);
     EXPECT_EQ(m_field->StoredValue(), 36);
     SendWheel(m_field, -60);
@@ -217,7 +217,7 @@ TEST_F(NumFieldTest, WheelStepsPerNotchAndReportsEveryEvent) {
 }
 
 TEST_F(NumFieldTest, HoldingAnArrowReportsEvery400MsAndOnRelease) {
-    QSignalSpy spy(m_spin, &NumSpin::ValueChanged);
+    QSignalSpy spy(m_spin, &StepArrows::ValueChanged);
     QElapsedTimer clock;
     clock.start();
     SendMouse(m_spin, QEvent::MouseButtonPress, QPoint(m_spin->width() / 2, 2));
@@ -226,15 +226,15 @@ TEST_F(NumFieldTest, HoldingAnArrowReportsEvery400MsAndOnRelease) {
         spy.wait(1000);
     }
     ASSERT_EQ(spy.count(), 2);
-    EXPECT_GE(clock.elapsed(), 2 * NumSpin::kRepeatMs - 50);  // not sent before the ticks
+    EXPECT_GE(clock.elapsed(), 2 * StepArrows::kRepeatMs - 50);  // not sent before the ticks
     SendMouse(m_spin, QEvent::MouseButtonRelease, QPoint(m_spin->width() / 2, 2));
     ASSERT_EQ(spy.count(), 3);
     EXPECT_EQ(spy.last().at(1).toInt(), 39);  // press and two repeat ticks
 }
 
-TEST(NumSpinModes, QArrowUpLowersTheIndexAndRatioStepsByFive) {
-    NumEdit q;
-    NumSpin qSpin;
+TEST(StepArrowsModes, QArrowUpLowersTheIndexAndRatioStepsByFive) {
+    ValueField q;
+    StepArrows qSpin;
     q.SetType(11);
     qSpin.SetBuddy(&q);
     qSpin.SetRange(0, 299);
@@ -243,8 +243,8 @@ TEST(NumSpinModes, QArrowUpLowersTheIndexAndRatioStepsByFive) {
     EXPECT_EQ(q.StoredValue(), 24);
     EXPECT_EQ(q.text(), "5.764");
 
-    NumEdit ratio;
-    NumSpin ratioSpin;
+    ValueField ratio;
+    StepArrows ratioSpin;
     ratio.SetType(41);
     ratio.SetScale(1);
     ratioSpin.SetBuddy(&ratio);
@@ -256,10 +256,10 @@ TEST(NumSpinModes, QArrowUpLowersTheIndexAndRatioStepsByFive) {
     EXPECT_EQ(ratio.text(), QString::fromUtf8("1:∞"));
 }
 
-TEST(NumEditFreq, FocusLossStoresTheLimitedNumberEvenUnedited) {
+TEST(ValueFieldFreq, FocusLossStoresTheLimitedNumberEvenUnedited) {
     QWidget page;
-    auto* freq = new NumEdit(&page);
-    auto* other = new NumEdit(&page);
+    auto* freq = new ValueField(&page);
+    auto* other = new ValueField(&page);
     other->move(0, 40);
     freq->SetType(4);
     freq->SetRange(20, 2000);
@@ -274,8 +274,8 @@ TEST(NumEditFreq, FocusLossStoresTheLimitedNumberEvenUnedited) {
     EXPECT_EQ(freq->text(), "2000");
 }
 
-TEST(NumEditDisabled, KeepsItsTextUntilEnabled) {
-    NumEdit field;
+TEST(ValueFieldDisabled, KeepsItsTextUntilEnabled) {
+    ValueField field;
     field.SetType(20);
     field.SetScale(1);
     field.SetRange(0, 10);

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "WidgetTestUtil.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
 
 namespace korvo::controls {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using testing::SendMouse;
 using testing::SendWheel;
 
-class ComBoxBtnTest : public ::testing::Test {
+class SelectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_selector.resize(100, 26);
@@ -24,18 +24,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_selector));
     }
 
-    ComBoxBtn m_selector{nullptr, 1826};
-    QSignalSpy m_spy{&m_selector, &ComBoxBtn::SelectionChosen};
+    Selector m_selector{nullptr, 1826};
+    QSignalSpy m_spy{&m_selector, &Selector::SelectionChosen};
 };
 
-TEST_F(ComBoxBtnTest, CurrentIndexIsLimitedToTheLastItem) {
+TEST_F(SelectorTest, CurrentIndexIsLimitedToTheLastItem) {
     m_selector.SetCurrentIndex(9);
     EXPECT_EQ(m_selector.CurrentIndex(), 2);
     EXPECT_EQ(m_selector.CurrentText(), "24dB/Oct");
     EXPECT_EQ(m_spy.count(), 0);
 }
 
-TEST_F(ComBoxBtnTest, WheelStopsAtTheEndsAndStillReports) {
+TEST_F(SelectorTest, WheelStopsAtTheEndsAndStillReports) {
     m_selector.SetCurrentIndex(1);
     SendWheel(&m_selector, -120);
     SendWheel(&m_selector, -120);
@@ -51,14 +51,14 @@ TEST_F(ComBoxBtnTest, WheelStopsAtTheEndsAndStillReports) {
     EXPECT_EQ(m_spy.last().at(1).toInt(), 0);
 }
 
-TEST_F(ComBoxBtnTest, ClickingAnItemChoosesIt) {
+TEST_F(SelectorTest, ClickingAnItemChoosesIt) {
     m_selector.SetCurrentIndex(0);
     QTest::mouseClick(&m_selector, Qt::LeftButton);
     ASSERT_TRUE(m_selector.IsListOpen());
-    DropBtn* list = m_selector.List();
+    SelectorPopup* list = m_selector.List();
     EXPECT_EQ(list->geometry().top(), m_selector.mapToGlobal(QPoint(0, 0)).y() + 26);
-    EXPECT_EQ(list->height(), 3 * DropBtn::kRowHeight);
-    const QPoint second(10, DropBtn::kRowHeight + 5);
+    EXPECT_EQ(list->height(), 3 * SelectorPopup::kRowHeight);
+    const QPoint second(10, SelectorPopup::kRowHeight + 5);
     SendMouse(list, QEvent::MouseMove, second);
     SendMouse(list, QEvent::MouseButtonRelease, second);
     EXPECT_FALSE(m_selector.IsListOpen());
@@ -67,10 +67,10 @@ TEST_F(ComBoxBtnTest, ClickingAnItemChoosesIt) {
     EXPECT_EQ(m_spy.last().at(1).toInt(), 1);
 }
 
-TEST_F(ComBoxBtnTest, ReleaseOutsideTheListRestoresAndSendsNothing) {
+TEST_F(SelectorTest, ReleaseOutsideTheListRestoresAndSendsNothing) {
     m_selector.SetCurrentIndex(2);
     m_selector.OpenList();
-    DropBtn* list = m_selector.List();
+    SelectorPopup* list = m_selector.List();
     SendMouse(list, QEvent::MouseMove, QPoint(10, 5));
     EXPECT_EQ(list->Current(), 0);
     SendMouse(list, QEvent::MouseButtonRelease, QPoint(10, -40));
@@ -79,8 +79,8 @@ TEST_F(ComBoxBtnTest, ReleaseOutsideTheListRestoresAndSendsNothing) {
     EXPECT_EQ(m_spy.count(), 0);
 }
 
-TEST(ComBoxBtnEmpty, ShowsNothingAndOpensAnEmptyList) {
-    ComBoxBtn selector;
+TEST(SelectorEmpty, ShowsNothingAndOpensAnEmptyList) {
+    Selector selector;
     selector.resize(90, 26);
     selector.show();
     selector.SetCurrentIndex(3);

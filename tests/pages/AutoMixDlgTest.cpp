@@ -4,11 +4,11 @@
 #include <QTest>
 
 #include "MixerFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
-#include "controls/FontStatic.h"
-#include "controls/NumEdit.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
+#include "controls/SkinLabel.h"
+#include "controls/ValueField.h"
 #include "model/ByteOrder.h"
 #include "pages/AutoMix_Dlg.h"
 #include "text/Language.h"
@@ -33,7 +33,7 @@ protected:
         return model::ReadU16(session.Model().System(), model::sys::kAutoMix + offset);
     }
     const model::RegisterEntry& Register(int id) { return session.Model().Registers().Entry(id); }
-    static void Type(controls::NumEdit* field, const QString& text) {
+    static void Type(controls::ValueField* field, const QString& text) {
         field->selectAll();
         QTest::keyClicks(field, text);
         field->Commit();

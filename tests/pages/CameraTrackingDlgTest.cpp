@@ -4,11 +4,11 @@
 #include <QLabel>
 
 #include "DialogFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
+#include "controls/SkinButton.h"
 #include "model/ByteOrder.h"
 #include "model/TrackingLayout.h"
 #include "pages/CameraPanel.h"
@@ -53,7 +53,7 @@ protected:
         const auto ack = protocol::EncodeFrame(0xA8, 0, 0, 0, 0, {});
         session.Commands().ReceiveBytes(protocol::LinkKind::Network, ack);
     }
-    static void Choose(controls::ComBoxBtn* box, int index) {
+    static void Choose(controls::Selector* box, int index) {
         box->SetCurrentIndex(index);
         emit box->SelectionChosen(box->NotificationId(), index);
     }
@@ -63,7 +63,7 @@ protected:
         QTest::keyClicks(field->Edit(), text);
         field->Edit()->Commit();
     }
-    static void Click(controls::XPButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static void Click(controls::SkinButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     std::uint8_t Tracking(int offset) {
         return session.Model().System()[static_cast<std::size_t>(model::sys::kTracking + offset)];
     }
@@ -192,7 +192,7 @@ TEST_F(CameraTrackingDlgTest, PressAndReleaseFollowTheProtocol) {
                      << "protocol " << c.protocol << " action " << int(c.pressed));
         session.Commands().ClearQueue();
         Choose(panel->ProtocolSelector(), c.protocol);
-        controls::XPButton* button = panel->HoldButton(c.pressed);
+        controls::SkinButton* button = panel->HoldButton(c.pressed);
         ASSERT_NE(button, nullptr);
         QTest::mousePress(button, Qt::LeftButton);
         std::vector<Queued> expected{{2, c.press}};

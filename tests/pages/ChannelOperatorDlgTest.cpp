@@ -8,9 +8,9 @@
 
 #include "DialogFixture.h"
 #include "SettingFixture.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
-#include "controls/XPButton.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
+#include "controls/SkinButton.h"
 #include "model/ByteOrder.h"
 #include "pages/ChannelOperatorDlg.h"
 
@@ -31,7 +31,7 @@ protected:
         model::WriteU16(model.Output(2), model::out::kDelay, 300);
         model.CopyLiveToShadow();
     }
-    void Choose(controls::ComBoxBtn* selector, int index) { emit selector->List()->Chosen(index); }
+    void Choose(controls::Selector* selector, int index) { emit selector->List()->Chosen(index); }
     void CopyWith(Side side, int source, int target) {
         Choose(dialog.SourceSelector(side), source);
         Choose(dialog.TargetSelector(side), target);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "protocol/Acknowledgement.h"
-#include "controls/NumEdit.h"
+#include "controls/ValueField.h"
 #include "model/ByteOrder.h"
 #include "pages/AppContext.h"
 #include "pages/SpinField.h"

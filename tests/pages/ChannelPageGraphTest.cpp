@@ -11,10 +11,10 @@
 
 #include "ChannelPageFixture.h"
 #include "GraphFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
+#include "controls/SkinButton.h"
 #include "model/LinkedBandCopy.h"
 #include "pages/CFStatic.h"
 #include "pages/ChannelButtons.h"
@@ -201,12 +201,12 @@ TYPED_TEST(GraphOnPageTest, BandPanelShowsTheFrequencyTheDeviceHolds) {
         this->page.SelectChannel(3);
         this->page.RefreshFromModel();
 
-        controls::NumEdit* field = this->Panel(4).FrequencyField();
+        controls::ValueField* field = this->Panel(4).FrequencyField();
         EXPECT_EQ(field->text(), QString::number(c.hz));
         EXPECT_EQ(this->Band(3, 4).SlotFrequency(), c.hz) << "nothing written";
         EXPECT_TRUE(this->Outgoing().empty());
 
-        controls::NumSpin* arrows = this->Panel(4).FrequencySpin();
+        controls::StepArrows* arrows = this->Panel(4).FrequencySpin();
         const int y = c.arrow > 0 ? 2 : arrows->height() - 3;
         QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, y));
         EXPECT_EQ(this->Band(3, 4).SlotFrequency(), 2000);
@@ -232,7 +232,7 @@ TYPED_TEST(GraphOnPageTest, HighPassDragFillsTheCrossoverFieldAndSendsTheCrossov
 TYPED_TEST(GraphOnPageTest, PanelEditMovesTheMarkerAndRedrawsTheCurve) {
     const QImage before = this->Graph().grab().toImage();
     const int markerTop = this->Band(0, 4).MarkerRect().top;
-    controls::NumEdit* field = this->Panel(4).GainField();
+    controls::ValueField* field = this->Panel(4).GainField();
     field->selectAll();
     QTest::keyClicks(field, "6");
     field->Commit();

@@ -8,9 +8,9 @@
 
 #include <optional>
 
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
-#include "controls/XPButton.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
+#include "controls/SkinButton.h"
 #include "pages/ConnectDlg.h"
 #include "pages/DialogFixture.h"
 
@@ -19,8 +19,8 @@
 namespace korvo::pages {
 namespace {
 
-using controls::ComBoxBtn;
-using controls::XPButton;
+using controls::Selector;
+using controls::SkinButton;
 using dialog_testing::DialogTest;
 using dialog_testing::Message;
 using dialog_testing::RunUntil;
@@ -41,7 +41,7 @@ protected:
         EXPECT_NE(child, nullptr) << name;
         return child;
     }
-    void Click(const char* button) { Child<XPButton>(button)->click(); }
+    void Click(const char* button) { Child<SkinButton>(button)->click(); }
     std::optional<links::LinkUrl> Chosen() const {
         if (chosen.isEmpty()) {
             return std::nullopt;
@@ -156,8 +156,8 @@ QList<links::SerialPortRecord> Ports() {
 
 TEST_F(ConnectDlgTest, SerialConnectUsesAndRemembersTheChosenPortAndSpeed) {
     dialog.SetSerialPorts(Ports());
-    auto* portList = Child<ComBoxBtn>("portList");
-    auto* baudList = Child<ComBoxBtn>("baudList");
+    auto* portList = Child<Selector>("portList");
+    auto* baudList = Child<Selector>("baudList");
     // A USB adapter is preferred when nothing is remembered; the speed starts at 115200.
     EXPECT_EQ(portList->CurrentText(), QStringLiteral("ttyUSB0"));
     EXPECT_EQ(settings.serialPort, QStringLiteral("ttyUSB0"));
@@ -178,12 +178,12 @@ TEST_F(ConnectDlgTest, SerialConnectUsesAndRemembersTheChosenPortAndSpeed) {
     // The next dialog of the run starts with what was chosen.
     ConnectDlg again(context, settings, nullptr);
     again.SetSerialPorts(Ports());
-    EXPECT_EQ(again.findChild<ComBoxBtn*>("portList")->CurrentText(), QStringLiteral("ttyS0"));
-    EXPECT_EQ(again.findChild<ComBoxBtn*>("baudList")->CurrentText(), QStringLiteral("9600"));
+    EXPECT_EQ(again.findChild<Selector*>("portList")->CurrentText(), QStringLiteral("ttyS0"));
+    EXPECT_EQ(again.findChild<Selector*>("baudList")->CurrentText(), QStringLiteral("9600"));
 }
 
 TEST_F(ConnectDlgTest, WithoutPortsTheListHoldsNull) {
-    auto* portList = Child<ComBoxBtn>("portList");
+    auto* portList = Child<Selector>("portList");
     EXPECT_EQ(portList->Count(), 1);
     EXPECT_EQ(portList->CurrentText(), QStringLiteral("NULL"));
     EXPECT_EQ(settings.serialPort, QStringLiteral("NULL"));
@@ -248,7 +248,7 @@ TEST_F(ConnectSearchTest, SearchFillsTheListWithTheAnswersWhileTheWindowKeepsRun
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(10);
 
-    auto* search = Child<XPButton>("search");
+    auto* search = Child<SkinButton>("search");
     search->click();
     // The click came back at once: the search runs on the event loop and shows itself.
     EXPECT_TRUE(dialog.IsSearching());
@@ -272,7 +272,7 @@ TEST_F(ConnectSearchTest, SearchFillsTheListWithTheAnswersWhileTheWindowKeepsRun
 }
 
 TEST_F(ConnectSearchTest, NoAnswerLeavesNull) {
-    Child<XPButton>("search")->click();
+    Child<SkinButton>("search")->click();
     ASSERT_TRUE(RunUntil([&] { return !dialog.IsSearching(); }));
     EXPECT_EQ(probes.size(), 1);
     EXPECT_EQ(Entries(), QStringList{"NULL"});
@@ -284,7 +284,7 @@ TEST_F(ConnectSearchTest, NoAnswerLeavesNull) {
 TEST_F(ConnectSearchTest, ClosingTheDialogAbandonsTheSearch) {
     Device first("127.0.0.7");
     answering = {&first};
-    Child<XPButton>("search")->click();
+    Child<SkinButton>("search")->click();
     Click("networkQuit");
     EXPECT_FALSE(dialog.IsSearching());
     QTest::qWait(600);

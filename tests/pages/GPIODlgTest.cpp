@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 
 #include "DialogFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/NumEdit.h"
-#include "controls/QuickEdit.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
+#include "controls/ValueField.h"
+#include "controls/HexBytesField.h"
 #include "controls/WidgetTestUtil.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "model/Layout.h"
 #include "pages/GPIODlg.h"
 #include "protocol/Frame.h"
@@ -36,12 +36,12 @@ protected:
         return page.findChild<T*>(QLatin1StringView(name));
     }
     void Choose(GPIODlg& page, const char* selector, int index) {
-        auto* box = Find<controls::ComBoxBtn>(page, selector);
+        auto* box = Find<controls::Selector>(page, selector);
         ASSERT_NE(box, nullptr) << selector;
         emit box->SelectionChosen(box->NotificationId(), index);
     }
     void TypeStep(GPIODlg& page, const QString& text) {
-        auto* field = Find<controls::NumEdit>(page, "step");
+        auto* field = Find<controls::ValueField>(page, "step");
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
@@ -65,10 +65,10 @@ TEST_F(GPIODlgTest, DeviceTriggersShowAsOptionsAndSaveBackAfterTheAnswer) {
     DeviceByte(5, gpio::kCommand) = 0x99;               // pin 6: carried unchanged
     Connect();
     GPIODlg page(context);
-    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "trigger")->CurrentText(),
+    EXPECT_EQ(Find<controls::Selector>(page, "trigger")->CurrentText(),
               "Triggered by low level,Cancelled by high level");
     page.SelectPin(1);
-    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "trigger")->CurrentIndex(), 0);
+    EXPECT_EQ(Find<controls::Selector>(page, "trigger")->CurrentIndex(), 0);
     page.SelectPin(5);  // hidden pins cannot be chosen
     EXPECT_EQ(page.SelectedPin(), 1);
 
@@ -104,9 +104,9 @@ TEST_F(GPIODlgTest, DirectionAndTypeChangesResetThePinAndSwapTheRows) {
     DeviceByte(0, gpio::kCommand + 1) = 0x34;
     GPIODlg page(context);
     page.show();
-    EXPECT_EQ(Find<controls::QuickEdit>(page, "command")->Text(), "12 34");
-    const auto* active = Find<controls::BitmapSlider>(page, "active");
-    const auto* trigger = Find<controls::ComBoxBtn>(page, "trigger");
+    EXPECT_EQ(Find<controls::HexBytesField>(page, "command")->Text(), "12 34");
+    const auto* active = Find<controls::Fader>(page, "active");
+    const auto* trigger = Find<controls::Selector>(page, "trigger");
     EXPECT_LT(active->y(), trigger->y());  // inputs: switch above the trigger selector
 
     Choose(page, "direction", 1);
@@ -116,13 +116,13 @@ TEST_F(GPIODlgTest, DirectionAndTypeChangesResetThePinAndSwapTheRows) {
     EXPECT_EQ(std::vector<std::uint8_t>(Pin(page, 0).begin(), Pin(page, 0).end()), expected);
     page.layout()->activate();
     EXPECT_GT(active->y(), trigger->y());  // outputs: mode selector above the switch
-    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "trigger")->Count(), 4);
-    EXPECT_TRUE(Find<controls::ComBoxBtn>(page, "scene")->isVisible());
-    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "scene")->CurrentText(), "User 1");
+    EXPECT_EQ(Find<controls::Selector>(page, "trigger")->Count(), 4);
+    EXPECT_TRUE(Find<controls::Selector>(page, "scene")->isVisible());
+    EXPECT_EQ(Find<controls::Selector>(page, "scene")->CurrentText(), "User 1");
 
     Choose(page, "controlType", 2);  // output mute
-    EXPECT_FALSE(Find<controls::ComBoxBtn>(page, "scene")->isVisible());
-    EXPECT_TRUE(Find<controls::ComBoxBtn>(page, "side")->isVisible());
+    EXPECT_FALSE(Find<controls::Selector>(page, "scene")->isVisible());
+    EXPECT_TRUE(Find<controls::Selector>(page, "side")->isVisible());
     Choose(page, "side", 1);
     Choose(page, "channel", 15);
     EXPECT_EQ(Pin(page, 0)[gpio::kChannelSel], 0x1F);
@@ -148,12 +148,12 @@ TEST_F(GPIODlgTest, RouteListsAndValuesOutsideTheListsShowNumbers) {
     DeviceByte(1, gpio::kTriggerType) = 9;
     Connect();
     GPIODlg page(context);
-    auto* source = Find<controls::ComBoxBtn>(page, "scene");
+    auto* source = Find<controls::Selector>(page, "scene");
     EXPECT_EQ(source->Count(), 16);  // sources 17 and 18 do not fit the high nibble
     EXPECT_EQ(source->CurrentIndex(), 15);
-    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "destination")->CurrentIndex(), 2);
+    EXPECT_EQ(Find<controls::Selector>(page, "destination")->CurrentIndex(), 2);
     page.SelectPin(1);
-    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "direction")->CurrentText(), "2");
+    EXPECT_EQ(Find<controls::Selector>(page, "direction")->CurrentText(), "2");
     Choose(page, "direction", 2);  // picking the shown number changes nothing
     EXPECT_EQ(Pin(page, 1)[gpio::kDirection], 2);
     page.Save();
@@ -164,7 +164,7 @@ TEST_F(GPIODlgTest, RouteListsAndValuesOutsideTheListsShowNumbers) {
 TEST_F(GPIODlgTest, CommandTextIsStoredAsBytes) {
     DeviceByte(0, gpio::kControlType) = gpio::kInCommand;
     GPIODlg page(context);
-    auto* field = Find<controls::QuickEdit>(page, "command");
+    auto* field = Find<controls::HexBytesField>(page, "command");
     field->SetText("1a2b3");
     emit field->Committed(field->ControlId());
     EXPECT_EQ(Pin(page, 0)[gpio::kSceneOrCount], 3);
@@ -203,7 +203,7 @@ TEST_F(GPIODlgTest, FilesKeepTheWorkingCopyOnErrors) {
     Choose(page, "direction", 1);
     ASSERT_TRUE(page.LoadFromFile(dir.filePath("room.gpio")));
     EXPECT_EQ(page.WorkingCopy(), before);
-    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "direction")->CurrentIndex(), 0);
+    EXPECT_EQ(Find<controls::Selector>(page, "direction")->CurrentIndex(), 0);
 }
 
 // A selector stepped past the end of its list chooses what the pin already is.
@@ -220,13 +220,13 @@ TEST_F(GPIODlgTest, ChoosingWhatThePinAlreadyIsResetsNothing) {
     };
     const auto before = pin();
     for (const char* selector : {"direction", "controlType"}) {
-        controls::testing::SendWheel(Find<controls::ComBoxBtn>(page, selector), -120);
+        controls::testing::SendWheel(Find<controls::Selector>(page, selector), -120);
         EXPECT_EQ(pin(), before) << selector;
     }
-    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "side")->CurrentIndex(), 1);
-    EXPECT_EQ(Find<controls::ComBoxBtn>(page, "channel")->CurrentIndex(), 2);
+    EXPECT_EQ(Find<controls::Selector>(page, "side")->CurrentIndex(), 1);
+    EXPECT_EQ(Find<controls::Selector>(page, "channel")->CurrentIndex(), 2);
     // A step to another type still starts the pin afresh.
-    controls::testing::SendWheel(Find<controls::ComBoxBtn>(page, "controlType"), 120);
+    controls::testing::SendWheel(Find<controls::Selector>(page, "controlType"), 120);
     EXPECT_EQ(Pin(page, 0)[gpio::kControlType], gpio::kOutLevel);
     EXPECT_EQ(Pin(page, 0)[gpio::kActive], 0);
     EXPECT_EQ(Pin(page, 0)[gpio::kChannelSel], 0);
@@ -250,7 +250,7 @@ TEST_F(GPIODlgTest, ScenesOutsideTheListShowTheirNumberAndAreKept) {
     GPIODlg page(context);
     for (int pin = 0; pin < gpio::kSelectablePins; ++pin) {
         page.SelectPin(pin);
-        EXPECT_EQ(Find<controls::ComBoxBtn>(page, "scene")->CurrentText(), cases[pin].shown);
+        EXPECT_EQ(Find<controls::Selector>(page, "scene")->CurrentText(), cases[pin].shown);
     }
     page.Save();
     for (int pin = 0; pin < gpio::kSelectablePins; ++pin) {
@@ -314,14 +314,14 @@ TEST_F(GPIODlgTest, FileDialogsOpenInTheDocumentsFolderThenWhereAFileWasLastChos
     const QString rooms = home.Folder("rooms");
     GPIODlg page(context);
     page.show();
-    QTest::mouseClick(Find<controls::XPButton>(page, "saveAs"), Qt::LeftButton);
+    QTest::mouseClick(Find<controls::SkinButton>(page, "saveAs"), Qt::LeftButton);
     QFileDialog* saveAs = korvo::testing::OpenFileDialog(page);
     ASSERT_NE(saveAs, nullptr);
     EXPECT_EQ(korvo::testing::ShownFolder(*saveAs), QDir(home.Documents()).canonicalPath());
     korvo::testing::ChooseInFileDialog(*saveAs, QDir(rooms).filePath("hall"));
     EXPECT_TRUE(QFileInfo::exists(QDir(rooms).filePath("hall.gpio")));
 
-    QTest::mouseClick(Find<controls::XPButton>(page, "open"), Qt::LeftButton);
+    QTest::mouseClick(Find<controls::SkinButton>(page, "open"), Qt::LeftButton);
     QFileDialog* open = korvo::testing::OpenFileDialog(page);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(korvo::testing::ShownFolder(*open), QDir(rooms).canonicalPath());

@@ -2,8 +2,8 @@
 #include <QPainter>
 
 #include "GraphFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/NumEdit.h"
+#include "controls/Fader.h"
+#include "controls/ValueField.h"
 #include "pages/CompareButton.h"
 #include "pages/GraphPalette.h"
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 
 #include "ChannelPageFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
-#include "controls/EditEx.h"
-#include "controls/NumEdit.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
+#include "controls/NameField.h"
+#include "controls/ValueField.h"
+#include "controls/SkinButton.h"
 #include "pages/AutoGainBlock.h"
 #include "pages/CFStatic.h"
 #include "pages/ChannelButtons.h"
@@ -31,8 +31,8 @@ namespace in = model::in;
 
 class InDlgTest : public ChannelPageTest {
 protected:
-    void Choose(controls::ComBoxBtn* list, int index) { emit list->List()->Chosen(index); }
-    QStringList Items(controls::ComBoxBtn* list) {
+    void Choose(controls::Selector* list, int index) { emit list->List()->Chosen(index); }
+    QStringList Items(controls::Selector* list) {
         QStringList items;
         for (int i = 0; i < list->Count(); ++i) {
             items << list->ItemText(i);
@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InDlgTest, TypeChangeRebuildsTheSlopeListAndDropsASlopeTheTypeLacks) {
     const auto lr = QStringList{"12dB", "24dB", "36dB", "48dB"};
     const auto other = QStringList{"12dB", "18dB", "24dB"};
-    controls::ComBoxBtn* type = page.Crossovers()->TypeList(Crossover::HighPass);
-    controls::ComBoxBtn* slope = page.Crossovers()->SlopeList(Crossover::HighPass);
+    controls::Selector* type = page.Crossovers()->TypeList(Crossover::HighPass);
+    controls::Selector* slope = page.Crossovers()->SlopeList(Crossover::HighPass);
     Choose(type, 0);
     Choose(slope, 3);  // Linkwitz-Riley 48 dB/oct
     Model().CopyLiveToShadow();
@@ -286,7 +286,7 @@ TEST_F(InDlgTest, RenameStoresSevenCharactersAndSendsPieceZeroOfThatInputOnly) {
     Model().Links(Side::Input)[9] = 2;  // input 3 linked with input 10
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    controls::XPButton* button = page.Buttons()->Button(2);
+    controls::SkinButton* button = page.Buttons()->Button(2);
     QTest::mouseClick(button, Qt::LeftButton);
     button->StartRename();
     button->RenameField()->setText("PODIUM7");
@@ -336,7 +336,7 @@ TEST_F(InDlgTest, EnterEndsTheEntryAndMovesTheFocusToThePage) {
     page.show();
     page.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-    controls::NumEdit* field = page.Levels()->Field()->Edit();
+    controls::ValueField* field = page.Levels()->Field()->Edit();
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, "-10");

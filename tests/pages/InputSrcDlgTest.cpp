@@ -7,9 +7,9 @@
 
 #include "DialogFixture.h"
 #include "SettingFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/NumEdit.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/ValueField.h"
+#include "controls/SkinButton.h"
 #include "model/ByteOrder.h"
 #include "model/SettingEdits.h"
 #include "pages/InputSrcDlg.h"

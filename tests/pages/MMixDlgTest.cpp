@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "MixerFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/NumEdit.h"
+#include "controls/Fader.h"
+#include "controls/ValueField.h"
 #include "pages/M_Mix_Dlg.h"
 
 namespace korvo::pages::testing {

@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "OverviewFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
+#include "controls/SkinButton.h"
 #include "text/Language.h"
 
 namespace korvo::pages::testing {

@@ -5,9 +5,9 @@
 
 #include "DialogFixture.h"
 #include "SettingFixture.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
-#include "controls/XPButton.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
+#include "controls/SkinButton.h"
 #include "pages/MeetingSetDlg.h"
 
 namespace korvo::pages::dialog_testing {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controls/CrosspointCell.h"
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "model/MixerRules.h"
 #include "pages/AppContext.h"
 #include "pages/Mixer_Dlg.h"

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "ChannelPageFixture.h"
-#include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
-#include "controls/XPButton.h"
+#include "controls/Fader.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
+#include "controls/SkinButton.h"
 #include "pages/CrossoverBlock.h"
 #include "pages/DelayBlock.h"
 #include "pages/DynamicsBlock.h"

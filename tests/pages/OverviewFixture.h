@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <span>
 
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
 #include "model/ByteOrder.h"
 #include "pages/AppContext.h"
 #include "pages/ChannelStrip.h"

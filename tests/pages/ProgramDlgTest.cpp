@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "controls/EditEx.h"
-#include "controls/XPButton.h"
+#include "controls/NameField.h"
+#include "controls/SkinButton.h"
 #include "model/Layout.h"
 #include "pages/DialogFixture.h"
 #include "pages/Program_Dlg.h"
@@ -17,7 +17,7 @@
 namespace korvo::pages {
 namespace {
 
-using controls::XPButton;
+using controls::SkinButton;
 using dialog_testing::DialogTest;
 using dialog_testing::Message;
 
@@ -47,7 +47,7 @@ protected:
         return dialog;
     }
     static void Click(QWidget& dialog, const char* button) {
-        dialog.findChild<XPButton*>(QString::fromLatin1(button))->click();
+        dialog.findChild<SkinButton*>(QString::fromLatin1(button))->click();
     }
     static QString Cell(Program_Dlg& dialog, int row, int column) {
         return dialog.findChild<QTableWidget*>("programList")->item(row, column)->text();
@@ -146,7 +146,7 @@ protected:
         name = dialog->NameDialog();
         ASSERT_NE(name, nullptr);
     }
-    controls::EditEx* Field() { return name->findChild<controls::EditEx*>("programName"); }
+    controls::NameField* Field() { return name->findChild<controls::NameField*>("programName"); }
 
     std::string before;
     std::unique_ptr<Program_Dlg> dialog;

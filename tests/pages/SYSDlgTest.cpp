@@ -6,9 +6,9 @@
 
 #include "DialogFixture.h"
 #include "SettingFixture.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/DropBtn.h"
-#include "controls/XPButton.h"
+#include "controls/Selector.h"
+#include "controls/SelectorPopup.h"
+#include "controls/SkinButton.h"
 #include "model/ByteOrder.h"
 #include "model/SettingEdits.h"
 #include "pages/SYSDlg.h"

@@ -7,8 +7,8 @@
 
 #include "DialogFixture.h"
 #include "SettingFixture.h"
-#include "controls/GdipButton.h"
-#include "controls/XPButton.h"
+#include "controls/TileButton.h"
+#include "controls/SkinButton.h"
 #include "pages/ScenePaneDlg.h"
 
 namespace korvo::pages::dialog_testing {

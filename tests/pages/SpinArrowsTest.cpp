@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "DialogFixture.h"
-#include "controls/NumEdit.h"
-#include "controls/NumSpin.h"
+#include "controls/ValueField.h"
+#include "controls/StepArrows.h"
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
 #include "pages/AutoMix_Dlg.h"
@@ -25,8 +25,8 @@ namespace korvo::pages::dialog_testing {
 namespace {
 
 struct Field {
-    controls::NumEdit* edit = nullptr;
-    controls::NumSpin* arrows = nullptr;
+    controls::ValueField* edit = nullptr;
+    controls::StepArrows* arrows = nullptr;
 };
 
 Field Of(SpinField* field) {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 #include "pages/AboutDlg.h"
 #include "pages/DialogFixture.h"
 #include "pages/NoticeDlg.h"
@@ -151,7 +151,7 @@ TEST_F(DialogTest, AboutBoxShowsTheVersionAndClosesWithOk) {
     QTest::keyClick(about, Qt::Key_Escape);
     EXPECT_TRUE(about->isVisible());
     QPointer<AboutDlg> watch(about);
-    about->findChild<controls::XPButton*>("ok")->click();
+    about->findChild<controls::SkinButton*>("ok")->click();
     EXPECT_FALSE(about->isVisible());
     ASSERT_TRUE(RunUntil([&] { return watch.isNull(); }, 2000));
 }

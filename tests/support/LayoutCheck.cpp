@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "controls/FontStatic.h"
+#include "controls/SkinLabel.h"
 
 namespace korvo::testing {
 
@@ -19,7 +19,7 @@ QString Describe(const QWidget* w) {
     if (!w->objectName().isEmpty()) {
         name += QLatin1Char('#') + w->objectName();
     }
-    if (const auto* label = qobject_cast<const controls::CTransparentStatic*>(w)) {
+    if (const auto* label = qobject_cast<const controls::OverlayLabel*>(w)) {
         name += QStringLiteral(" \"%1\"").arg(label->Text());
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
         name += QStringLiteral(" \"%1\"").arg(button->text());
@@ -36,10 +36,10 @@ struct TextBox {
 };
 
 TextBox TextOf(const QWidget* w) {
-    if (const auto* label = qobject_cast<const controls::CTransparentStatic*>(w)) {
+    if (const auto* label = qobject_cast<const controls::OverlayLabel*>(w)) {
         return {label->Text(), w->width()};
     }
-    if (const auto* label = qobject_cast<const controls::FontStatic*>(w)) {
+    if (const auto* label = qobject_cast<const controls::SkinLabel*>(w)) {
         return {label->Text(), w->width()};
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {

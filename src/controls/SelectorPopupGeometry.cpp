@@ -1,4 +1,4 @@
-#include "controls/DropGeometry.h"
+#include "controls/SelectorPopupGeometry.h"
 
 #include <algorithm>
 

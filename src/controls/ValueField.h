@@ -9,13 +9,13 @@ namespace korvo::controls {
 
 // The numeric field: holds a raw device value and shows it by its display type; typed text is
 // committed back to a raw value when the field loses the focus.
-class NumEdit : public QLineEdit {
+class ValueField : public QLineEdit {
     Q_OBJECT
 
 public:
     static constexpr int kWheelStep = 120;
 
-    explicit NumEdit(QWidget* parent = nullptr, int controlId = 0);
+    explicit ValueField(QWidget* parent = nullptr, int controlId = 0);
 
     void SetControlId(int id) { m_id = id; }
     int ControlId() const { return m_id; }

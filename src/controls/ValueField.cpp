@@ -1,4 +1,4 @@
-#include "controls/NumEdit.h"
+#include "controls/ValueField.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -10,12 +10,12 @@
 
 namespace korvo::controls {
 
-NumEdit::NumEdit(QWidget* parent, int controlId) : QLineEdit(parent), m_id(controlId) {
+ValueField::ValueField(QWidget* parent, int controlId) : QLineEdit(parent), m_id(controlId) {
     SetupControls();
     SetupConnections();
 }
 
-void NumEdit::SetupControls() {
+void ValueField::SetupControls() {
     m_textColour = skin::FieldText();
     m_background = skin::FieldBackground();
     m_disabledBackground = skin::FieldDisabledBackground();
@@ -28,17 +28,17 @@ void NumEdit::SetupControls() {
     ApplyPalette();
 }
 
-void NumEdit::SetupConnections() {
+void ValueField::SetupConnections() {
     connect(this, &QLineEdit::textEdited, this, [this] { m_pending = true; });
 }
 
-void NumEdit::SetType(int type, const QString& suffix) {
+void ValueField::SetType(int type, const QString& suffix) {
     m_spec.type = type;
     m_spec.suffix = suffix.toStdString();
     Redisplay();
 }
 
-void NumEdit::SetRange(int min, int max) {
+void ValueField::SetRange(int min, int max) {
     m_spec.min = min;
     m_spec.max = max;
     m_value = min;
@@ -48,17 +48,17 @@ void NumEdit::SetRange(int min, int max) {
 
 // A value outside the range is held and shown as it is (a device byte the operator has not
 // edited yet); typing, the wheel and the arrows bring it into the range.
-void NumEdit::SetValue(int value) {
+void ValueField::SetValue(int value) {
     m_value = value;
     m_pending = false;  // the text typed so far is replaced
     Redisplay();
 }
 
-bool NumEdit::InRange(int value) const {
+bool ValueField::InRange(int value) const {
     return value >= m_spec.min && value <= m_spec.max;
 }
 
-int NumEdit::GetValue() {
+int ValueField::GetValue() {
     if (m_pending) {
         m_pending = false;
         const std::string typed = text().toStdString();
@@ -71,18 +71,18 @@ int NumEdit::GetValue() {
     return m_value;
 }
 
-void NumEdit::SetColours(const QColor& background, const QColor& disabledBackground) {
+void ValueField::SetColours(const QColor& background, const QColor& disabledBackground) {
     m_background = background;
     m_disabledBackground = disabledBackground;
     ApplyPalette();
 }
 
-void NumEdit::SetTextColour(const QColor& colour) {
+void ValueField::SetTextColour(const QColor& colour) {
     m_textColour = colour;
     ApplyPalette();
 }
 
-void NumEdit::Disable(bool disabled) {
+void ValueField::Disable(bool disabled) {
     m_disabled = disabled;
     setEnabled(!disabled);
     if (!disabled) {
@@ -90,13 +90,13 @@ void NumEdit::Disable(bool disabled) {
     }
 }
 
-void NumEdit::Redisplay() {
+void ValueField::Redisplay() {
     if (!m_disabled) {
         setText(QString::fromStdString(text::FormatValue(m_spec, m_value)));
     }
 }
 
-void NumEdit::ApplyPalette() {
+void ValueField::ApplyPalette() {
     QPalette pal = palette();
     pal.setColor(QPalette::Text, m_textColour);
     pal.setColor(QPalette::Disabled, QPalette::Text, skin::TextDim());
@@ -107,9 +107,9 @@ void NumEdit::ApplyPalette() {
     update();
 }
 
-bool NumEdit::IsAcceptedCharacter(QChar c) { return c.isDigit() || c == '-' || c == '.'; }
+bool ValueField::IsAcceptedCharacter(QChar c) { return c.isDigit() || c == '-' || c == '.'; }
 
-void NumEdit::keyPressEvent(QKeyEvent* event) {
+void ValueField::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) {
         return;
     }
@@ -129,7 +129,7 @@ void NumEdit::keyPressEvent(QKeyEvent* event) {
 // The key filter sees only typed keys; a paste of the selection, a drop or an input method
 // bring text past it. So the whole text is checked here: text that is no value of the field
 // restores the shown value and changes nothing.
-void NumEdit::Commit() {
+void ValueField::Commit() {
     const std::string typed = text().toStdString();
     const bool readable = text::ReadsAsValue(m_spec, typed);
     if (m_pending) {
@@ -148,12 +148,12 @@ void NumEdit::Commit() {
     }
 }
 
-void NumEdit::focusOutEvent(QFocusEvent* event) {
+void ValueField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     Commit();
 }
 
-void NumEdit::wheelEvent(QWheelEvent* event) {
+void ValueField::wheelEvent(QWheelEvent* event) {
     if (!isEnabled()) {
         event->ignore();
         return;
@@ -170,7 +170,7 @@ void NumEdit::wheelEvent(QWheelEvent* event) {
     emit ValueChanged(m_id, m_value);
 }
 
-void NumEdit::paintEvent(QPaintEvent* event) {
+void ValueField::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -6,13 +6,13 @@
 namespace korvo::controls {
 
 // A label with its own font (default face "Arial", size 14) and colours.
-class FontStatic : public QWidget {
+class SkinLabel : public QWidget {
     Q_OBJECT
 
 public:
     enum Style { Normal = 0, Bold = 1, Italic = 2, Underline = 4 };
 
-    explicit FontStatic(QWidget* parent = nullptr, const QString& text = {});
+    explicit SkinLabel(QWidget* parent = nullptr, const QString& text = {});
 
     void SetText(const QString& text);
     QString Text() const { return m_text; }
@@ -35,11 +35,11 @@ private:
 
 // A label drawn without background, in its own colour and font, aligned left, centre or right,
 // optionally centred vertically and shortened with an ellipsis.
-class CTransparentStatic : public QWidget {
+class OverlayLabel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CTransparentStatic(QWidget* parent = nullptr, const QString& text = {});
+    explicit OverlayLabel(QWidget* parent = nullptr, const QString& text = {});
 
     void SetText(const QString& text);
     QString Text() const { return m_text; }

@@ -10,7 +10,7 @@ namespace korvo::controls {
 // The fader: an integer position in 0..max along a painted track, vertical or horizontal, and
 // the two-position switch (range 0..1, Look::Switch). It knows no units; a page stores the raw
 // value (usually inverted, so that the top of a vertical fader is the maximum).
-class BitmapSlider : public QWidget {
+class Fader : public QWidget {
     Q_OBJECT
 
 public:
@@ -18,7 +18,7 @@ public:
 
     static constexpr int kNotifyIntervalMs = 50;
 
-    explicit BitmapSlider(QWidget* parent = nullptr, int controlId = 0);
+    explicit Fader(QWidget* parent = nullptr, int controlId = 0);
 
     void SetControlId(int id) { m_id = id; }
     int ControlId() const { return m_id; }

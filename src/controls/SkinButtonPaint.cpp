@@ -1,11 +1,11 @@
-// Painting of XPButton: the face by state, then icon and caption.
+// Painting of SkinButton: the face by state, then icon and caption.
 #include <QPainter>
 
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 
 namespace korvo::controls {
 
-QColor XPButton::FaceColour() const {
+QColor SkinButton::FaceColour() const {
     if (!isEnabled()) {
         return m_on ? skin::DimmedLit(m_lit) : skin::Pressed();
     }
@@ -21,7 +21,7 @@ QColor XPButton::FaceColour() const {
     return m_hover ? skin::RaisedHover() : skin::Raised();
 }
 
-void XPButton::paintEvent(QPaintEvent*) {
+void SkinButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -1,4 +1,4 @@
-#include "controls/GdipButton.h"
+#include "controls/TileButton.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -7,7 +7,7 @@
 
 namespace korvo::controls {
 
-GdipButton::GdipButton(QWidget* parent, int controlId) : QAbstractButton(parent), m_id(controlId) {
+TileButton::TileButton(QWidget* parent, int controlId) : QAbstractButton(parent), m_id(controlId) {
     m_textColour = skin::Text();
     setFont(skin::UiFont(12));
     setAttribute(Qt::WA_Hover);
@@ -19,46 +19,46 @@ GdipButton::GdipButton(QWidget* parent, int controlId) : QAbstractButton(parent)
     });
 }
 
-void GdipButton::LoadStdImage(const QImage& image) {
+void TileButton::LoadStdImage(const QImage& image) {
     m_pictogram = -1;
     m_normal = image;
     update();
 }
 
-void GdipButton::LoadAltImage(const QImage& image) {
+void TileButton::LoadAltImage(const QImage& image) {
     m_pictogram = -1;
     m_alternate = image;
     update();
 }
 
-void GdipButton::SetPictogram(int index, QSize size) {
+void TileButton::SetPictogram(int index, QSize size) {
     m_pictogram = index;
     m_pictogramSize = size;
     DrawPictogram(devicePixelRatioF());
     update();
 }
 
-void GdipButton::DrawPictogram(qreal ratio) {
+void TileButton::DrawPictogram(qreal ratio) {
     m_normal = skin::PictogramImage(m_pictogram, false, m_pictogramSize, ratio);
     m_alternate = skin::PictogramImage(m_pictogram, true, m_pictogramSize, ratio);
 }
 
-void GdipButton::SetIcon(skin::Icon icon) {
+void TileButton::SetIcon(skin::Icon icon) {
     m_icon = icon;
     update();
 }
 
-void GdipButton::SetCaption(const QString& caption) {
+void TileButton::SetCaption(const QString& caption) {
     setText(caption);
     update();
 }
 
-void GdipButton::SetTextColour(const QColor& colour) {
+void TileButton::SetTextColour(const QColor& colour) {
     m_textColour = colour;
     update();
 }
 
-void GdipButton::SetSelected(bool selected) {
+void TileButton::SetSelected(bool selected) {
     if (m_selected == selected) {
         return;
     }
@@ -67,28 +67,28 @@ void GdipButton::SetSelected(bool selected) {
     update();
 }
 
-void GdipButton::enterEvent(QEnterEvent* event) {
+void TileButton::enterEvent(QEnterEvent* event) {
     m_hover = true;
     update();
     emit HoverChanged(m_id, 1);
     QAbstractButton::enterEvent(event);
 }
 
-void GdipButton::leaveEvent(QEvent* event) {
+void TileButton::leaveEvent(QEvent* event) {
     m_hover = false;
     update();
     emit HoverChanged(m_id, 0);
     QAbstractButton::leaveEvent(event);
 }
 
-QSize GdipButton::sizeHint() const {
+QSize TileButton::sizeHint() const {
     if (!m_normal.isNull()) {
         return m_normal.size() / m_normal.devicePixelRatio();
     }
     return {64, 40};
 }
 
-void GdipButton::PaintImage(QPainter& painter) {
+void TileButton::PaintImage(QPainter& painter) {
     // The device painted on: the screen's backing store, or an image when rendered.
     const QPaintDevice* device =
         painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
@@ -105,7 +105,7 @@ void GdipButton::PaintImage(QPainter& painter) {
     painter.drawImage(QRectF(rect()), image);
 }
 
-void GdipButton::PaintTile(QPainter& painter) {
+void TileButton::PaintTile(QPainter& painter) {
     const QRectF box = rect();
     const bool lit = m_selected && isEnabled();
     if (lit) {
@@ -142,7 +142,7 @@ void GdipButton::PaintTile(QPainter& painter) {
     }
 }
 
-void GdipButton::paintEvent(QPaintEvent*) {
+void TileButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -5,13 +5,13 @@
 namespace korvo::controls {
 
 // The short name field of renamable buttons: letters and digits only, at most seven.
-class EditEx : public QLineEdit {
+class NameField : public QLineEdit {
     Q_OBJECT
 
 public:
     static constexpr int kMaxLength = 7;
 
-    explicit EditEx(QWidget* parent = nullptr, int controlId = 0);
+    explicit NameField(QWidget* parent = nullptr, int controlId = 0);
 
     void SetControlId(int id) { m_id = id; }
     int ControlId() const { return m_id; }

@@ -9,11 +9,11 @@ namespace korvo::controls {
 
 // The image button: a normal and an alternate image (or, without images, a painted tile with an
 // icon and caption), a selected state that shows the alternate look, toggle and hover tracking.
-class GdipButton : public QAbstractButton {
+class TileButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    explicit GdipButton(QWidget* parent = nullptr, int controlId = 0);
+    explicit TileButton(QWidget* parent = nullptr, int controlId = 0);
 
     void SetControlId(int id) { m_id = id; }
     int ControlId() const { return m_id; }

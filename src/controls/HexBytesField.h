@@ -9,11 +9,11 @@ namespace korvo::controls {
 
 // The hex byte field of a GPIO command: up to sixteen bytes typed as hex digit pairs, laid into
 // the two-line template as they are typed.
-class QuickEdit : public QWidget {
+class HexBytesField : public QWidget {
     Q_OBJECT
 
 public:
-    explicit QuickEdit(QWidget* parent = nullptr, int controlId = 0);
+    explicit HexBytesField(QWidget* parent = nullptr, int controlId = 0);
 
     void SetControlId(int id) { m_id = id; }
     int ControlId() const { return m_id; }

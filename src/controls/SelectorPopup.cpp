@@ -1,4 +1,4 @@
-#include "controls/DropBtn.h"
+#include "controls/SelectorPopup.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,19 +10,19 @@
 
 namespace korvo::controls {
 
-DropBtn::DropBtn(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
+SelectorPopup::SelectorPopup(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setMouseTracking(true);
     setFont(skin::NamedFont("Arial", 14));
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void DropBtn::SetItems(const QStringList& items) {
+void SelectorPopup::SetItems(const QStringList& items) {
     m_items = items;
     m_current = std::min(m_current, static_cast<int>(m_items.size()) - 1);
     update();
 }
 
-int DropBtn::ContentWidth() const {
+int SelectorPopup::ContentWidth() const {
     const QFontMetrics metrics(font());
     int widest = 0;
     for (const QString& item : m_items) {
@@ -31,7 +31,7 @@ int DropBtn::ContentWidth() const {
     return widest;
 }
 
-void DropBtn::Open(const QRect& globalRect, int current) {
+void SelectorPopup::Open(const QRect& globalRect, int current) {
     m_current = current;
     m_previous = current;
     setGeometry(globalRect);
@@ -40,7 +40,7 @@ void DropBtn::Open(const QRect& globalRect, int current) {
     setFocus(Qt::PopupFocusReason);
 }
 
-int DropBtn::RowAt(const QPoint& point) const {
+int SelectorPopup::RowAt(const QPoint& point) const {
     if (!rect().contains(point)) {
         return -1;
     }
@@ -48,9 +48,9 @@ int DropBtn::RowAt(const QPoint& point) const {
     return row < static_cast<int>(m_items.size()) ? row : -1;
 }
 
-int DropBtn::MaxScroll() const { return std::max(0, ContentHeight() - height()); }
+int SelectorPopup::MaxScroll() const { return std::max(0, ContentHeight() - height()); }
 
-void DropBtn::ScrollToRow(int row) {
+void SelectorPopup::ScrollToRow(int row) {
     if (row < 0) {
         return;
     }
@@ -64,19 +64,19 @@ void DropBtn::ScrollToRow(int row) {
     update();
 }
 
-void DropBtn::Choose(int row) {
+void SelectorPopup::Choose(int row) {
     m_current = row;
     m_previous = row;
     hide();
     emit Chosen(row);
 }
 
-void DropBtn::Cancel() {
+void SelectorPopup::Cancel() {
     m_current = m_previous;
     hide();
 }
 
-void DropBtn::mouseMoveEvent(QMouseEvent* event) {
+void SelectorPopup::mouseMoveEvent(QMouseEvent* event) {
     const int row = RowAt(event->position().toPoint());
     if (row >= 0 && row != m_current) {
         m_current = row;
@@ -84,7 +84,7 @@ void DropBtn::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void DropBtn::mouseReleaseEvent(QMouseEvent* event) {
+void SelectorPopup::mouseReleaseEvent(QMouseEvent* event) {
     const int row = RowAt(event->position().toPoint());
     if (row >= 0) {
         Choose(row);
@@ -93,7 +93,7 @@ void DropBtn::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void DropBtn::keyPressEvent(QKeyEvent* event) {
+void SelectorPopup::keyPressEvent(QKeyEvent* event) {
     const int count = static_cast<int>(m_items.size());
     switch (event->key()) {
         case Qt::Key_Down: m_current = std::min(count - 1, m_current + 1); break;
@@ -112,18 +112,18 @@ void DropBtn::keyPressEvent(QKeyEvent* event) {
     ScrollToRow(m_current);
 }
 
-void DropBtn::wheelEvent(QWheelEvent* event) {
+void SelectorPopup::wheelEvent(QWheelEvent* event) {
     m_scroll = std::clamp(m_scroll - event->angleDelta().y() / 120 * kRowHeight, 0, MaxScroll());
     update();
 }
 
-void DropBtn::hideEvent(QHideEvent* event) {
+void SelectorPopup::hideEvent(QHideEvent* event) {
     m_current = m_previous;
     QWidget::hideEvent(event);
     emit Closed();
 }
 
-void DropBtn::paintEvent(QPaintEvent*) {
+void SelectorPopup::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), skin::Panel());
     painter.setFont(font());

@@ -1,4 +1,4 @@
-#include "controls/ComBoxBtn.h"
+#include "controls/Selector.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,32 +7,32 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "controls/DropBtn.h"
-#include "controls/DropGeometry.h"
+#include "controls/SelectorPopup.h"
+#include "controls/SelectorPopupGeometry.h"
 #include "controls/Skin.h"
 
 namespace korvo::controls {
 
-ComBoxBtn::ComBoxBtn(QWidget* parent, int notificationId)
+Selector::Selector(QWidget* parent, int notificationId)
     : QWidget(parent), m_notificationId(notificationId) {
     SetupControls();
     SetupConnections();
 }
 
-void ComBoxBtn::SetupControls() {
+void Selector::SetupControls() {
     setFont(skin::NamedFont("Arial", 14));
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
-    m_list = new DropBtn(this);
+    m_list = new SelectorPopup(this);
     m_list->hide();
 }
 
-void ComBoxBtn::SetupConnections() {
-    connect(m_list, &DropBtn::Chosen, this, &ComBoxBtn::OnChosen);
-    connect(m_list, &DropBtn::Closed, this, [this] { update(); });
+void Selector::SetupConnections() {
+    connect(m_list, &SelectorPopup::Chosen, this, &Selector::OnChosen);
+    connect(m_list, &SelectorPopup::Closed, this, [this] { update(); });
 }
 
-void ComBoxBtn::AddItem(const QString& text) {
+void Selector::AddItem(const QString& text) {
     m_items.append(text);
     m_list->SetItems(m_items);
     if (m_current < 0) {
@@ -40,25 +40,25 @@ void ComBoxBtn::AddItem(const QString& text) {
     }
 }
 
-void ComBoxBtn::ClearItems() {
+void Selector::ClearItems() {
     m_items.clear();
     m_current = -1;
     m_list->SetItems(m_items);
     update();
 }
 
-void ComBoxBtn::SetCurrentIndex(int index) {
+void Selector::SetCurrentIndex(int index) {
     m_current = m_items.isEmpty() ? -1 : std::clamp(index, 0, Count() - 1);
     update();
 }
 
-QString ComBoxBtn::ItemText(int index) const {
+QString Selector::ItemText(int index) const {
     return index >= 0 && index < Count() ? m_items[index] : QString();
 }
 
-bool ComBoxBtn::IsListOpen() const { return m_list->isVisible(); }
+bool Selector::IsListOpen() const { return m_list->isVisible(); }
 
-void ComBoxBtn::OpenList() {
+void Selector::OpenList() {
     const QRect buttonGlobal(mapToGlobal(QPoint(0, 0)), size());
     const QScreen* screen = this->screen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
@@ -68,13 +68,13 @@ void ComBoxBtn::OpenList() {
     update();
 }
 
-void ComBoxBtn::OnChosen(int index) {
+void Selector::OnChosen(int index) {
     m_current = index;
     update();
     emit SelectionChosen(m_notificationId, index);
 }
 
-void ComBoxBtn::StepTo(int index) {
+void Selector::StepTo(int index) {
     if (m_items.isEmpty()) {
         return;
     }
@@ -83,14 +83,14 @@ void ComBoxBtn::StepTo(int index) {
     emit SelectionChosen(m_notificationId, m_current);
 }
 
-void ComBoxBtn::mousePressEvent(QMouseEvent* event) {
+void Selector::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && isEnabled()) {
         m_pressed = true;
         update();
     }
 }
 
-void ComBoxBtn::mouseReleaseEvent(QMouseEvent* event) {
+void Selector::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_pressed) {
         return;
     }
@@ -101,7 +101,7 @@ void ComBoxBtn::mouseReleaseEvent(QMouseEvent* event) {
     update();
 }
 
-void ComBoxBtn::wheelEvent(QWheelEvent* event) {
+void Selector::wheelEvent(QWheelEvent* event) {
     if (!isEnabled() || IsListOpen()) {
         event->ignore();
         return;
@@ -116,7 +116,7 @@ void ComBoxBtn::wheelEvent(QWheelEvent* event) {
     }
 }
 
-void ComBoxBtn::keyPressEvent(QKeyEvent* event) {
+void Selector::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_F4) {
         OpenList();
         return;
@@ -124,23 +124,23 @@ void ComBoxBtn::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void ComBoxBtn::enterEvent(QEnterEvent* event) {
+void Selector::enterEvent(QEnterEvent* event) {
     m_hover = true;
     update();
     QWidget::enterEvent(event);
 }
 
-void ComBoxBtn::leaveEvent(QEvent* event) {
+void Selector::leaveEvent(QEvent* event) {
     m_hover = false;
     update();
     QWidget::leaveEvent(event);
 }
 
-QSize ComBoxBtn::sizeHint() const {
+QSize Selector::sizeHint() const {
     return {std::max(80, m_list->ContentWidth() + 26), 26};
 }
 
-void ComBoxBtn::paintEvent(QPaintEvent*) {
+void Selector::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool open = IsListOpen();

@@ -8,14 +8,14 @@ namespace korvo::controls {
 // The drop-down list window of a selector: a borderless pop-up list of items. The item under
 // the pointer is highlighted; a click on an item chooses it, a release or click elsewhere
 // closes the list and restores the previous selection.
-class DropBtn : public QWidget {
+class SelectorPopup : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kRowHeight = 22;
     static constexpr int kTextPadding = 10;
 
-    explicit DropBtn(QWidget* parent = nullptr);
+    explicit SelectorPopup(QWidget* parent = nullptr);
 
     void SetItems(const QStringList& items);
     // Opens at a global rectangle with the given item selected.

@@ -7,18 +7,18 @@
 
 namespace korvo::controls {
 
-class EditEx;
+class NameField;
 
 // The painted push or toggle button: off/on faces, each with hover and pressed looks, a
 // disabled look, optional auto-repeat while held and optional in-place rename on double click.
-class XPButton : public QAbstractButton {
+class SkinButton : public QAbstractButton {
     Q_OBJECT
 
 public:
     static constexpr int kRepeatMs = 80;
     static constexpr int kRenameInset = 5;
 
-    explicit XPButton(QWidget* parent = nullptr, int controlId = 0);
+    explicit SkinButton(QWidget* parent = nullptr, int controlId = 0);
 
     void SetControlId(int id) { m_id = id; }
     int ControlId() const { return m_id; }
@@ -41,7 +41,7 @@ public:
     bool IsHovered() const { return m_hover; }
     // Opens the name field over the button (what a double click does when rename is enabled).
     void StartRename();
-    EditEx* RenameField() const { return m_edit; }
+    NameField* RenameField() const { return m_edit; }
 
     QSize sizeHint() const override;
 
@@ -75,7 +75,7 @@ private:
     QColor m_lit;
     skin::Icon m_icon = skin::Icon::None;
     QTimer m_repeat;
-    EditEx* m_edit = nullptr;
+    NameField* m_edit = nullptr;
 };
 
 }  // namespace korvo::controls

@@ -1,4 +1,4 @@
-#include "controls/LampBtn.h"
+#include "controls/LevelMeter.h"
 
 #include <QPainter>
 
@@ -12,36 +12,36 @@ constexpr int kFirstYellow = 12;  // segments 12..15 yellow, 16..17 red
 constexpr int kFirstRed = 16;
 }  // namespace
 
-LampBtn::LampBtn(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+LevelMeter::LevelMeter(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-void LampBtn::Update(int level, bool linkOpen) {
+void LevelMeter::Update(int level, bool linkOpen) {
     const int before = m_ballistics.Frame();
     if (m_ballistics.Update(level, linkOpen) != before) {
         update();
     }
 }
 
-void LampBtn::Reset() {
+void LevelMeter::Reset() {
     m_ballistics.Reset();
     update();
 }
 
-void LampBtn::SetVertical(bool vertical) {
+void LevelMeter::SetVertical(bool vertical) {
     m_vertical = vertical;
     updateGeometry();
     update();
 }
 
-QSize LampBtn::sizeHint() const { return m_vertical ? QSize(10, 120) : QSize(120, 10); }
+QSize LevelMeter::sizeHint() const { return m_vertical ? QSize(10, 120) : QSize(120, 10); }
 
-QColor LampBtn::SegmentColour(int segment) const {
+QColor LevelMeter::SegmentColour(int segment) const {
     if (segment >= kFirstRed) {
         return skin::MeterRed();
     }
     return segment >= kFirstYellow ? skin::MeterYellow() : skin::MeterGreen();
 }
 
-void LampBtn::paintEvent(QPaintEvent*) {
+void LevelMeter::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), skin::Groove());

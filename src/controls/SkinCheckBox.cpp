@@ -1,4 +1,4 @@
-#include "controls/CustomCheckBox.h"
+#include "controls/SkinCheckBox.h"
 
 #include <QPainter>
 
@@ -11,7 +11,7 @@ constexpr int kBoxSize = 16;
 constexpr int kSpacing = 6;
 }  // namespace
 
-CustomCheckBox::CustomCheckBox(QWidget* parent, const QString& text)
+SkinCheckBox::SkinCheckBox(QWidget* parent, const QString& text)
     : QAbstractButton(parent),
       m_background(skin::CheckBoxDefaultBackground()),
       m_textColour(skin::Text()) {
@@ -21,35 +21,35 @@ CustomCheckBox::CustomCheckBox(QWidget* parent, const QString& text)
     connect(this, &QAbstractButton::clicked, this, [this] { SetOn(!m_on); });
 }
 
-void CustomCheckBox::SetOn(bool on) {
+void SkinCheckBox::SetOn(bool on) {
     if (m_on != on) {
         m_on = on;
         update();
     }
 }
 
-void CustomCheckBox::SetTextOnLeft(bool left) {
+void SkinCheckBox::SetTextOnLeft(bool left) {
     m_textOnLeft = left;
     update();
 }
 
-void CustomCheckBox::SetBackgroundColour(const QColor& colour) {
+void SkinCheckBox::SetBackgroundColour(const QColor& colour) {
     m_background = colour;
     update();
 }
 
-void CustomCheckBox::SetTextColour(const QColor& colour) {
+void SkinCheckBox::SetTextColour(const QColor& colour) {
     m_textColour = colour;
     update();
 }
 
-QSize CustomCheckBox::sizeHint() const {
+QSize SkinCheckBox::sizeHint() const {
     const QFontMetrics metrics(font());
     return {kBoxSize + kSpacing + metrics.horizontalAdvance(text()) + 4,
             std::max(kBoxSize + 4, metrics.height() + 4)};
 }
 
-void CustomCheckBox::paintEvent(QPaintEvent*) {
+void SkinCheckBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_background.isValid()) {
@@ -75,25 +75,25 @@ void CustomCheckBox::paintEvent(QPaintEvent*) {
     painter.drawText(textBox, Qt::AlignVCenter | (m_textOnLeft ? Qt::AlignRight : Qt::AlignLeft), text());
 }
 
-CXPGroupBox::CXPGroupBox(QWidget* parent, const QString& caption)
+GroupFrame::GroupFrame(QWidget* parent, const QString& caption)
     : QWidget(parent), m_caption(caption), m_frame(skin::BorderLight()), m_captionColour(skin::TextDim()) {
     setFont(skin::UiFont(12, true));
 }
 
-void CXPGroupBox::SetCaption(const QString& caption) {
+void GroupFrame::SetCaption(const QString& caption) {
     m_caption = caption;
     update();
 }
 
-void CXPGroupBox::SetColours(const QColor& frame, const QColor& caption) {
+void GroupFrame::SetColours(const QColor& frame, const QColor& caption) {
     m_frame = frame;
     m_captionColour = caption;
     update();
 }
 
-int CXPGroupBox::CaptionHeight() const { return QFontMetrics(font()).height() + 4; }
+int GroupFrame::CaptionHeight() const { return QFontMetrics(font()).height() + 4; }
 
-void CXPGroupBox::paintEvent(QPaintEvent*) {
+void GroupFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetricsF metrics(font());

@@ -1,4 +1,4 @@
-#include "controls/FontStatic.h"
+#include "controls/SkinLabel.h"
 
 #include <QPainter>
 
@@ -6,18 +6,18 @@
 
 namespace korvo::controls {
 
-FontStatic::FontStatic(QWidget* parent, const QString& text)
+SkinLabel::SkinLabel(QWidget* parent, const QString& text)
     : QWidget(parent), m_text(text), m_textColour(skin::Text()) {
     setFont(skin::NamedFont("Arial", 14));
 }
 
-void FontStatic::SetText(const QString& text) {
+void SkinLabel::SetText(const QString& text) {
     m_text = text;
     updateGeometry();
     update();
 }
 
-void FontStatic::SetFontFace(const QString& face, int pixelSize, int style) {
+void SkinLabel::SetFontFace(const QString& face, int pixelSize, int style) {
     QFont font = skin::NamedFont(face, pixelSize, (style & Bold) != 0, (style & Italic) != 0);
     font.setUnderline((style & Underline) != 0);
     setFont(font);
@@ -25,23 +25,23 @@ void FontStatic::SetFontFace(const QString& face, int pixelSize, int style) {
     update();
 }
 
-void FontStatic::SetColours(const QColor& text, const QColor& background) {
+void SkinLabel::SetColours(const QColor& text, const QColor& background) {
     m_textColour = text;
     m_background = background;
     update();
 }
 
-void FontStatic::SetAlignment(Qt::Alignment alignment) {
+void SkinLabel::SetAlignment(Qt::Alignment alignment) {
     m_alignment = alignment;
     update();
 }
 
-QSize FontStatic::sizeHint() const {
+QSize SkinLabel::sizeHint() const {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(m_text) + 4, metrics.height() + 4};
 }
 
-void FontStatic::paintEvent(QPaintEvent*) {
+void SkinLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_background.isValid()) {
         painter.fillRect(rect(), m_background);
@@ -52,39 +52,39 @@ void FontStatic::paintEvent(QPaintEvent*) {
     painter.drawText(rect().adjusted(2, 0, -2, 0), static_cast<int>(m_alignment), m_text);
 }
 
-CTransparentStatic::CTransparentStatic(QWidget* parent, const QString& text)
+OverlayLabel::OverlayLabel(QWidget* parent, const QString& text)
     : QWidget(parent), m_text(text), m_colour(skin::Text()) {
     setFont(skin::UiFont(13));
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void CTransparentStatic::SetText(const QString& text) {
+void OverlayLabel::SetText(const QString& text) {
     m_text = text;
     updateGeometry();
     update();
 }
 
-void CTransparentStatic::SetTextColour(const QColor& colour) {
+void OverlayLabel::SetTextColour(const QColor& colour) {
     m_colour = colour;
     update();
 }
 
-void CTransparentStatic::SetAlignment(Qt::Alignment alignment) {
+void OverlayLabel::SetAlignment(Qt::Alignment alignment) {
     m_alignment = alignment;
     update();
 }
 
-void CTransparentStatic::SetEllipsis(bool ellipsis) {
+void OverlayLabel::SetEllipsis(bool ellipsis) {
     m_ellipsis = ellipsis;
     update();
 }
 
-QSize CTransparentStatic::sizeHint() const {
+QSize OverlayLabel::sizeHint() const {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(m_text) + 2, metrics.height() + 2};
 }
 
-void CTransparentStatic::paintEvent(QPaintEvent*) {
+void OverlayLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(isEnabled() ? m_colour : skin::TextDisabled());

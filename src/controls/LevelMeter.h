@@ -8,11 +8,11 @@ namespace korvo::controls {
 
 // The level meter: 17 painted segments (frame n lights the lowest n), fed with device level
 // bytes; it moves one frame per level report and drops to 0 when no link is open.
-class LampBtn : public QWidget {
+class LevelMeter : public QWidget {
     Q_OBJECT
 
 public:
-    explicit LampBtn(QWidget* parent = nullptr);
+    explicit LevelMeter(QWidget* parent = nullptr);
 
     // One level report from the device.
     void Update(int level, bool linkOpen);

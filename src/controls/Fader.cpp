@@ -1,4 +1,4 @@
-#include "controls/BitmapSlider.h"
+#include "controls/Fader.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,12 +9,12 @@
 
 namespace korvo::controls {
 
-BitmapSlider::BitmapSlider(QWidget* parent, int controlId) : QWidget(parent), m_id(controlId) {
+Fader::Fader(QWidget* parent, int controlId) : QWidget(parent), m_id(controlId) {
     SetupControls();
     SetupConnections();
 }
 
-void BitmapSlider::SetupControls() {
+void Fader::SetupControls() {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -22,11 +22,11 @@ void BitmapSlider::SetupControls() {
     m_notifyTimer.setTimerType(Qt::PreciseTimer);
 }
 
-void BitmapSlider::SetupConnections() {
-    connect(&m_notifyTimer, &QTimer::timeout, this, &BitmapSlider::OnNotifyTimer);
+void Fader::SetupConnections() {
+    connect(&m_notifyTimer, &QTimer::timeout, this, &Fader::OnNotifyTimer);
 }
 
-void BitmapSlider::SetRangeMax(int value, bool redraw) {
+void Fader::SetRangeMax(int value, bool redraw) {
     m_max = value;
     m_min = 0;
     if (redraw) {
@@ -34,19 +34,19 @@ void BitmapSlider::SetRangeMax(int value, bool redraw) {
     }
 }
 
-void BitmapSlider::SetPos(int position) {
+void Fader::SetPos(int position) {
     m_position = Clamp(position);
     update();
 }
 
-void BitmapSlider::SetInvertPos(int value) {
+void Fader::SetInvertPos(int value) {
     m_position = m_max - value;
     repaint();
 }
 
-int BitmapSlider::SetPageSize(int size) { return std::exchange(m_pageSize, size); }
+int Fader::SetPageSize(int size) { return std::exchange(m_pageSize, size); }
 
-void BitmapSlider::SetMargin(int left, int top, int right, int bottom) {
+void Fader::SetMargin(int left, int top, int right, int bottom) {
     m_margins[0] = left;
     m_margins[1] = top;
     m_margins[2] = right;
@@ -54,45 +54,45 @@ void BitmapSlider::SetMargin(int left, int top, int right, int bottom) {
     update();
 }
 
-void BitmapSlider::SetVertical(bool vertical) {
+void Fader::SetVertical(bool vertical) {
     m_vertical = vertical;
     updateGeometry();
     update();
 }
 
-void BitmapSlider::SetLook(Look look) {
+void Fader::SetLook(Look look) {
     m_look = look;
     update();
 }
 
-void BitmapSlider::SetThumbSize(int along, int across) {
+void Fader::SetThumbSize(int along, int across) {
     m_thumbAlong = std::max(1, along);
     m_thumbAcross = std::max(1, across);
     update();
 }
 
-void BitmapSlider::SetActiveTrack(bool on) {
+void Fader::SetActiveTrack(bool on) {
     m_activeTrack = on;
     update();
 }
 
-void BitmapSlider::SetTickCount(int count) {
+void Fader::SetTickCount(int count) {
     m_tickCount = std::max(0, count);
     update();
 }
 
-void BitmapSlider::Enable(bool enabled) { setEnabled(enabled); }
+void Fader::Enable(bool enabled) { setEnabled(enabled); }
 
-void BitmapSlider::DrawFocusRect(bool draw) {
+void Fader::DrawFocusRect(bool draw) {
     m_drawFocusRect = draw;
     update();
 }
 
-void BitmapSlider::SetHandCursor(bool hand) {
+void Fader::SetHandCursor(bool hand) {
     setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-SliderGeometry BitmapSlider::Geometry() const {
+SliderGeometry Fader::Geometry() const {
     SliderGeometry g;
     g.length = m_vertical ? height() : width();
     g.thumb = m_look == Look::Switch ? g.length / 2 : m_thumbAlong;
@@ -103,22 +103,22 @@ SliderGeometry BitmapSlider::Geometry() const {
     return g;
 }
 
-QSize BitmapSlider::sizeHint() const {
+QSize Fader::sizeHint() const {
     if (m_look == Look::Switch) {
         return m_vertical ? QSize(24, 48) : QSize(48, 24);
     }
     return m_vertical ? QSize(m_thumbAcross + 8, 200) : QSize(200, m_thumbAcross + 8);
 }
 
-int BitmapSlider::Along(const QPointF& point) const {
+int Fader::Along(const QPointF& point) const {
     return static_cast<int>(m_vertical ? point.y() : point.x());
 }
 
-int BitmapSlider::Clamp(int position) const {
+int Fader::Clamp(int position) const {
     return std::clamp(position, m_min, std::max(m_min, m_max));
 }
 
-void BitmapSlider::mousePressEvent(QMouseEvent* event) {
+void Fader::mousePressEvent(QMouseEvent* event) {
     if (!isEnabled() || event->button() != Qt::LeftButton) {
         return;
     }
@@ -141,7 +141,7 @@ void BitmapSlider::mousePressEvent(QMouseEvent* event) {
     m_notifyTimer.start();
 }
 
-void BitmapSlider::mouseMoveEvent(QMouseEvent* event) {
+void Fader::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragging || !isEnabled()) {
         return;
     }
@@ -158,7 +158,7 @@ void BitmapSlider::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void BitmapSlider::mouseReleaseEvent(QMouseEvent* event) {
+void Fader::mouseReleaseEvent(QMouseEvent* event) {
     if (!isEnabled() || event->button() != Qt::LeftButton) {
         return;
     }
@@ -169,14 +169,14 @@ void BitmapSlider::mouseReleaseEvent(QMouseEvent* event) {
     emit PositionChanged(m_id, m_position);
 }
 
-void BitmapSlider::OnNotifyTimer() {
+void Fader::OnNotifyTimer() {
     if (m_changed) {
         m_changed = false;
         emit PositionChanging(m_id, m_position);
     }
 }
 
-void BitmapSlider::keyPressEvent(QKeyEvent* event) {
+void Fader::keyPressEvent(QKeyEvent* event) {
     if (!isEnabled()) {
         QWidget::keyPressEvent(event);
         return;
@@ -198,7 +198,7 @@ void BitmapSlider::keyPressEvent(QKeyEvent* event) {
     emit PositionChanged(m_id, m_position);
 }
 
-void BitmapSlider::wheelEvent(QWheelEvent* event) {
+void Fader::wheelEvent(QWheelEvent* event) {
     if (!isEnabled()) {
         event->ignore();
         return;
@@ -213,25 +213,25 @@ void BitmapSlider::wheelEvent(QWheelEvent* event) {
     emit PositionChanged(m_id, m_position);
 }
 
-void BitmapSlider::focusInEvent(QFocusEvent* event) {
+void Fader::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update();
     emit PositionChanging(m_id, m_position);
 }
 
-void BitmapSlider::focusOutEvent(QFocusEvent* event) {
+void Fader::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     update();
 }
 
-void BitmapSlider::changeEvent(QEvent* event) {
+void Fader::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         EndDrag();
     }
     QWidget::changeEvent(event);
 }
 
-void BitmapSlider::EndDrag() {
+void Fader::EndDrag() {
     m_dragging = false;
     m_changed = false;
     m_notifyTimer.stop();

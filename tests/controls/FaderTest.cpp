@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "WidgetTestUtil.h"
-#include "controls/BitmapSlider.h"
-#include "controls/LampBtn.h"
+#include "controls/Fader.h"
+#include "controls/LevelMeter.h"
 
 namespace korvo::controls {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using testing::SendMouse;
 using testing::SendWheel;
 
-class BitmapSliderTest : public ::testing::Test {
+class FaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_slider.SetControlId(7);
@@ -27,12 +27,12 @@ protected:
 
     int Centre() const { return m_slider.Geometry().ThumbCentre(m_slider.GetPos()); }
 
-    BitmapSlider m_slider;
-    QSignalSpy m_changing{&m_slider, &BitmapSlider::PositionChanging};
-    QSignalSpy m_changed{&m_slider, &BitmapSlider::PositionChanged};
+    Fader m_slider;
+    QSignalSpy m_changing{&m_slider, &Fader::PositionChanging};
+    QSignalSpy m_changed{&m_slider, &Fader::PositionChanged};
 };
 
-TEST_F(BitmapSliderTest, TrackClickStepsOnceAndHoldingDoesNotContinue) {
+TEST_F(FaderTest, TrackClickStepsOnceAndHoldingDoesNotContinue) {
     SendMouse(&m_slider, QEvent::MouseButtonPress, QPoint(20, 210));
     EXPECT_EQ(m_slider.GetPos(), 51);
     QTest::qWait(180);  // several notification ticks with the button still held
@@ -47,7 +47,7 @@ TEST_F(BitmapSliderTest, TrackClickStepsOnceAndHoldingDoesNotContinue) {
     EXPECT_EQ(m_slider.GetPos(), 50);
 }
 
-TEST_F(BitmapSliderTest, DragBeyondTheMarginsStopsAtTheEnds) {
+TEST_F(FaderTest, DragBeyondTheMarginsStopsAtTheEnds) {
     m_slider.SetMargin(0, 20, 0, 20);
     const int grab = Centre() + 3;  // off-centre grab keeps its offset
     SendMouse(&m_slider, QEvent::MouseButtonPress, QPoint(20, grab));
@@ -64,7 +64,7 @@ TEST_F(BitmapSliderTest, DragBeyondTheMarginsStopsAtTheEnds) {
     EXPECT_EQ(m_changed.last().at(1).toInt(), 100);
 }
 
-TEST_F(BitmapSliderTest, KeysMoveAndReport) {
+TEST_F(FaderTest, KeysMoveAndReport) {
     m_slider.SetPos(95);
     EXPECT_EQ(m_slider.SetPageSize(13), 13);
     QTest::keyClick(&m_slider, Qt::Key_PageDown);
@@ -82,7 +82,7 @@ TEST_F(BitmapSliderTest, KeysMoveAndReport) {
     EXPECT_EQ(m_changed.count(), 6);
 }
 
-TEST_F(BitmapSliderTest, WheelStepsOnlyOnWholeNotchesAndAlwaysReports) {
+TEST_F(FaderTest, WheelStepsOnlyOnWholeNotchesAndAlwaysReports) {
     SendWheel(&m_slider, -120);
     EXPECT_EQ(m_slider.GetPos(), 51);
     SendWheel(&m_slider, 120);
@@ -93,14 +93,14 @@ TEST_F(BitmapSliderTest, WheelStepsOnlyOnWholeNotchesAndAlwaysReports) {
     EXPECT_EQ(m_changed.count(), 4);
 }
 
-TEST_F(BitmapSliderTest, InvertedPositionCountsFromTheMaximum) {
+TEST_F(FaderTest, InvertedPositionCountsFromTheMaximum) {
     m_slider.SetRangeMax(48);
     m_slider.SetInvertPos(12);
     EXPECT_EQ(m_slider.GetPos(), 36);
     EXPECT_EQ(m_slider.GetInvertPos(), 12);
 }
 
-TEST_F(BitmapSliderTest, DisablingEndsTheDragAndIgnoresInput) {
+TEST_F(FaderTest, DisablingEndsTheDragAndIgnoresInput) {
     SendMouse(&m_slider, QEvent::MouseButtonPress, QPoint(20, Centre()));
     ASSERT_TRUE(m_slider.IsDragging());
     m_slider.Enable(false);
@@ -111,14 +111,14 @@ TEST_F(BitmapSliderTest, DisablingEndsTheDragAndIgnoresInput) {
     EXPECT_EQ(m_changed.count(), 0);
 }
 
-TEST(BitmapSliderSwitch, FarSideClickTogglesAndReportsOnRelease) {
-    BitmapSlider toggle(nullptr, 3);
-    toggle.SetLook(BitmapSlider::Look::Switch);
+TEST(FaderSwitch, FarSideClickTogglesAndReportsOnRelease) {
+    Fader toggle(nullptr, 3);
+    toggle.SetLook(Fader::Look::Switch);
     toggle.resize(48, 24);
     toggle.SetRangeMax(1);
     toggle.SetPos(0);
     toggle.show();
-    QSignalSpy changed(&toggle, &BitmapSlider::PositionChanged);
+    QSignalSpy changed(&toggle, &Fader::PositionChanged);
     SendMouse(&toggle, QEvent::MouseButtonPress, QPoint(42, 12));
     EXPECT_EQ(toggle.GetPos(), 1);
     EXPECT_EQ(changed.count(), 0);
@@ -130,8 +130,8 @@ TEST(BitmapSliderSwitch, FarSideClickTogglesAndReportsOnRelease) {
     EXPECT_EQ(toggle.GetPos(), 0);
 }
 
-TEST(LampBtn, FollowsTheLevelsAndDropsWithoutLink) {
-    LampBtn meter;
+TEST(LevelMeter, FollowsTheLevelsAndDropsWithoutLink) {
+    LevelMeter meter;
     for (int i = 0; i < 17; ++i) {
         meter.Update(112, true);
     }

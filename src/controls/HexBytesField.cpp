@@ -1,4 +1,4 @@
-#include "controls/QuickEdit.h"
+#include "controls/HexBytesField.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -15,32 +15,32 @@ constexpr qreal kPadding = 6.0;
 constexpr int kLineTextLength = 25;  // 23 characters and "\r\n"
 }  // namespace
 
-QuickEdit::QuickEdit(QWidget* parent, int controlId) : QWidget(parent), m_id(controlId) {
+HexBytesField::HexBytesField(QWidget* parent, int controlId) : QWidget(parent), m_id(controlId) {
     SetupControls();
 }
 
-void QuickEdit::SetupControls() {
+void HexBytesField::SetupControls() {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setFont(skin::MonoFont(14));
 }
 
-QString QuickEdit::Text() const { return QString::fromStdString(m_mask.Text()); }
+QString HexBytesField::Text() const { return QString::fromStdString(m_mask.Text()); }
 
-void QuickEdit::SetText(const QString& text) {
+void HexBytesField::SetText(const QString& text) {
     m_mask.SetText(text.toStdString());
     m_committed = m_mask.Text();
     update();
 }
 
-QSize QuickEdit::sizeHint() const {
+QSize HexBytesField::sizeHint() const {
     const QFontMetricsF metrics(font());
     return QSize(static_cast<int>(metrics.horizontalAdvance(QString(23, '0')) + 2 * kPadding + 2),
                  static_cast<int>(2 * metrics.lineSpacing() + 2 * kPadding));
 }
 
-void QuickEdit::keyPressEvent(QKeyEvent* event) {
+void HexBytesField::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -63,7 +63,7 @@ void QuickEdit::keyPressEvent(QKeyEvent* event) {
     update();
 }
 
-void QuickEdit::mousePressEvent(QMouseEvent* event) {
+void HexBytesField::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const QFontMetricsF metrics(font());
     const QPointF at = event->position() - TextOrigin();
@@ -74,19 +74,19 @@ void QuickEdit::mousePressEvent(QMouseEvent* event) {
     update();
 }
 
-void QuickEdit::focusInEvent(QFocusEvent* event) {
+void HexBytesField::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update();
 }
 
-void QuickEdit::focusOutEvent(QFocusEvent* event) {
+void HexBytesField::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     Commit();
 }
 
 // Lays the text once more; the owner hears of it only when the text differs from the one it set
 // or last heard of, so clicking in and out of a command changes nothing.
-void QuickEdit::Commit() {
+void HexBytesField::Commit() {
     m_mask.SetText(m_mask.Text());
     update();
     if (m_mask.Text() == m_committed) {
@@ -96,9 +96,9 @@ void QuickEdit::Commit() {
     emit Committed(m_id);
 }
 
-QPointF QuickEdit::TextOrigin() const { return {kPadding, kPadding}; }
+QPointF HexBytesField::TextOrigin() const { return {kPadding, kPadding}; }
 
-void QuickEdit::paintEvent(QPaintEvent*) {
+void HexBytesField::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -1,33 +1,33 @@
-#include "controls/NumSpin.h"
+#include "controls/StepArrows.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "controls/NumEdit.h"
+#include "controls/ValueField.h"
 #include "controls/Skin.h"
 #include "text/DisplayType.h"
 
 namespace korvo::controls {
 
-NumSpin::NumSpin(QWidget* parent, int controlId) : QWidget(parent), m_id(controlId) {
+StepArrows::StepArrows(QWidget* parent, int controlId) : QWidget(parent), m_id(controlId) {
     SetupControls();
     SetupConnections();
 }
 
-void NumSpin::SetupControls() {
+void StepArrows::SetupControls() {
     setFocusPolicy(Qt::TabFocus);
     m_messageHook = DefaultMessageHook();
     m_repeat.setInterval(kRepeatMs);
     m_repeat.setTimerType(Qt::PreciseTimer);
 }
 
-void NumSpin::SetupConnections() { connect(&m_repeat, &QTimer::timeout, this, &NumSpin::OnRepeat); }
+void StepArrows::SetupConnections() { connect(&m_repeat, &QTimer::timeout, this, &StepArrows::OnRepeat); }
 
-void NumSpin::SetBuddy(NumEdit* field) { m_field = field; }
+void StepArrows::SetBuddy(ValueField* field) { m_field = field; }
 
-void NumSpin::SetRange(int min, int max) {
+void StepArrows::SetRange(int min, int max) {
     m_min = min;
     m_max = max;
     m_value = min;
@@ -37,7 +37,7 @@ void NumSpin::SetRange(int min, int max) {
     }
 }
 
-void NumSpin::SetPos(int value) {
+void StepArrows::SetPos(int value) {
     if (value < m_min || value > m_max) {
         const int type = m_field ? m_field->Type() : m_mode;
         if (m_messageHook) {
@@ -51,9 +51,9 @@ void NumSpin::SetPos(int value) {
     }
 }
 
-int NumSpin::GetPos() { return m_field ? m_field->GetValue() : m_value; }
+int StepArrows::GetPos() { return m_field ? m_field->GetValue() : m_value; }
 
-void NumSpin::Disable(bool disabled) {
+void StepArrows::Disable(bool disabled) {
     setEnabled(!disabled);
     if (m_field) {
         m_field->Disable(disabled);
@@ -65,7 +65,7 @@ void NumSpin::Disable(bool disabled) {
     update();
 }
 
-void NumSpin::Step(int delta) {
+void StepArrows::Step(int delta) {
     // The field's value is the one the operator sees (it may have been typed, wheeled or set by
     // the page), so a step is a change when it leaves that value.
     const int base = m_field ? m_field->GetValue() : m_value;
@@ -79,17 +79,17 @@ void NumSpin::Step(int delta) {
     }
 }
 
-void NumSpin::Notify() {
+void StepArrows::Notify() {
     m_changed = false;
     emit ValueChanged(m_id, m_value);
 }
 
-void NumSpin::StepOnce(int delta) {
+void StepArrows::StepOnce(int delta) {
     Step(delta);
     Notify();
 }
 
-void NumSpin::OnRepeat() {
+void StepArrows::OnRepeat() {
     // Report what changed since the last tick, then repeat the held arrow; the change of this
     // step is reported on the next tick or on release.
     if (m_changed) {
@@ -98,7 +98,7 @@ void NumSpin::OnRepeat() {
     Step(m_heldDelta);
 }
 
-void NumSpin::mousePressEvent(QMouseEvent* event) {
+void StepArrows::mousePressEvent(QMouseEvent* event) {
     if (!isEnabled() || event->button() != Qt::LeftButton) {
         return;
     }
@@ -109,7 +109,7 @@ void NumSpin::mousePressEvent(QMouseEvent* event) {
     update();
 }
 
-void NumSpin::mouseReleaseEvent(QMouseEvent* event) {
+void StepArrows::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_held || event->button() != Qt::LeftButton) {
         return;
     }
@@ -121,7 +121,7 @@ void NumSpin::mouseReleaseEvent(QMouseEvent* event) {
     update();
 }
 
-void NumSpin::keyPressEvent(QKeyEvent* event) {
+void StepArrows::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Up) {
         StepOnce(1);
     } else if (event->key() == Qt::Key_Down) {
@@ -131,7 +131,7 @@ void NumSpin::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void NumSpin::wheelEvent(QWheelEvent* event) {
+void StepArrows::wheelEvent(QWheelEvent* event) {
     const int amount = event->angleDelta().y();
     if (!isEnabled() || amount == 0) {
         event->ignore();
@@ -140,7 +140,7 @@ void NumSpin::wheelEvent(QWheelEvent* event) {
     StepOnce(amount > 0 ? 1 : -1);
 }
 
-void NumSpin::PaintArrow(QPainter& painter, const QRectF& box, bool up) const {
+void StepArrows::PaintArrow(QPainter& painter, const QRectF& box, bool up) const {
     const bool pressed = m_held && (m_heldDelta > 0) == up;
     skin::PaintFace(painter, box, pressed ? skin::Pressed() : skin::Raised(), skin::Border(), 2.5);
     const QColor ink = !isEnabled() ? skin::TextDisabled() : (pressed ? skin::Accent() : skin::Text());
@@ -148,7 +148,7 @@ void NumSpin::PaintArrow(QPainter& painter, const QRectF& box, bool up) const {
                     ink);
 }
 
-void NumSpin::paintEvent(QPaintEvent*) {
+void StepArrows::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal half = height() / 2.0;

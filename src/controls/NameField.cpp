@@ -1,4 +1,4 @@
-#include "controls/EditEx.h"
+#include "controls/NameField.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 namespace korvo::controls {
 
-EditEx::EditEx(QWidget* parent, int controlId) : QLineEdit(parent), m_id(controlId) {
+NameField::NameField(QWidget* parent, int controlId) : QLineEdit(parent), m_id(controlId) {
     setMaxLength(kMaxLength);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
@@ -21,12 +21,12 @@ EditEx::EditEx(QWidget* parent, int controlId) : QLineEdit(parent), m_id(control
     setPalette(pal);
 }
 
-bool EditEx::IsNameCharacter(QChar c) {
+bool NameField::IsNameCharacter(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
 }
 
-QString EditEx::Sanitized(const QString& text) {
+QString NameField::Sanitized(const QString& text) {
     QString result = text.left(kMaxLength);
     if (!result.isEmpty() && !IsNameCharacter(result.back())) {
         result.chop(1);
@@ -34,16 +34,16 @@ QString EditEx::Sanitized(const QString& text) {
     return result;
 }
 
-bool EditEx::IsName(const QString& text) {
+bool NameField::IsName(const QString& text) {
     return text.size() <= kMaxLength && std::all_of(text.begin(), text.end(), IsNameCharacter);
 }
 
-void EditEx::SetName(const QString& name) {
+void NameField::SetName(const QString& name) {
     m_kept = name;
     setText(name);
 }
 
-bool EditEx::CommitName() {
+bool NameField::CommitName() {
     if (text() != m_kept && !IsName(text())) {
         setText(m_kept);
         return false;
@@ -52,7 +52,7 @@ bool EditEx::CommitName() {
     return true;
 }
 
-void EditEx::keyPressEvent(QKeyEvent* event) {
+void NameField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
         event->key() == Qt::Key_Escape) {
         emit Committed(m_id);
@@ -72,7 +72,7 @@ void EditEx::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-void EditEx::focusOutEvent(QFocusEvent* event) {
+void NameField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     emit FocusLost(m_id);
 }

@@ -2,7 +2,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "controls/BitmapSlider.h"
+#include "controls/Fader.h"
 #include "controls/Skin.h"
 
 namespace korvo::controls {
@@ -11,7 +11,7 @@ namespace {
 constexpr qreal kGrooveWidth = 6.0;
 }
 
-QRectF BitmapSlider::TrackRect() const {
+QRectF Fader::TrackRect() const {
     const SliderGeometry g = Geometry();
     const qreal first = g.FirstCentre();
     const qreal last = g.LastCentre();
@@ -23,7 +23,7 @@ QRectF BitmapSlider::TrackRect() const {
     return {first - kGrooveWidth / 2.0, y, last - first + kGrooveWidth, kGrooveWidth};
 }
 
-QRectF BitmapSlider::ThumbRect(int centre) const {
+QRectF Fader::ThumbRect(int centre) const {
     const qreal along = m_thumbAlong;
     const qreal across = std::min<qreal>(m_thumbAcross, m_vertical ? width() - 2 : height() - 2);
     if (m_vertical) {
@@ -32,7 +32,7 @@ QRectF BitmapSlider::ThumbRect(int centre) const {
     return {centre - along / 2.0, height() / 2.0 - across / 2.0, along, across};
 }
 
-void BitmapSlider::PaintTicks(QPainter& painter) const {
+void Fader::PaintTicks(QPainter& painter) const {
     if (m_tickCount <= 0) {
         return;
     }
@@ -53,7 +53,7 @@ void BitmapSlider::PaintTicks(QPainter& painter) const {
     }
 }
 
-void BitmapSlider::PaintTrack(QPainter& painter, int centre) const {
+void Fader::PaintTrack(QPainter& painter, int centre) const {
     const QRectF groove = TrackRect();
     painter.setPen(QPen(skin::Border(), 1.0));
     painter.setBrush(skin::Groove());
@@ -74,7 +74,7 @@ void BitmapSlider::PaintTrack(QPainter& painter, int centre) const {
     painter.drawRoundedRect(lit, 2.0, 2.0);
 }
 
-void BitmapSlider::PaintFaderThumb(QPainter& painter, int centre) const {
+void Fader::PaintFaderThumb(QPainter& painter, int centre) const {
     const QRectF cap = ThumbRect(centre);
     const bool active = isEnabled() && (m_dragging || hasFocus());
     QColor face = isEnabled() ? QColor(0x8a, 0x92, 0xa0) : skin::Raised();
@@ -104,7 +104,7 @@ void BitmapSlider::PaintFaderThumb(QPainter& painter, int centre) const {
     }
 }
 
-void BitmapSlider::PaintSwitch(QPainter& painter) const {
+void Fader::PaintSwitch(QPainter& painter) const {
     const QRectF body = QRectF(rect()).adjusted(1, 1, -1, -1);
     const qreal radius = std::min(body.width(), body.height()) / 2.0;
     const bool on = m_position > m_min;
@@ -122,7 +122,7 @@ void BitmapSlider::PaintSwitch(QPainter& painter) const {
     skin::PaintFace(painter, knob, face, skin::Border(), std::min(knob.width(), knob.height()) / 2.0);
 }
 
-void BitmapSlider::paintEvent(QPaintEvent*) {
+void Fader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_look == Look::Switch) {

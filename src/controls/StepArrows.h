@@ -9,23 +9,23 @@
 
 namespace korvo::controls {
 
-class NumEdit;
+class ValueField;
 
-// The pair of arrows bound to one NumEdit: steps the raw value by the field's stepping mode.
+// The pair of arrows bound to one ValueField: steps the raw value by the field's stepping mode.
 // While an arrow is held it repeats every 400 ms and reports on those ticks and on release.
-class NumSpin : public QWidget {
+class StepArrows : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kRepeatMs = 400;
 
-    explicit NumSpin(QWidget* parent = nullptr, int controlId = 0);
+    explicit StepArrows(QWidget* parent = nullptr, int controlId = 0);
 
     void SetControlId(int id) { m_id = id; }
     int ControlId() const { return m_id; }
 
-    void SetBuddy(NumEdit* field);
-    NumEdit* Buddy() const { return m_field; }
+    void SetBuddy(ValueField* field);
+    ValueField* Buddy() const { return m_field; }
     // Also sets the field's range and takes the field's type as the stepping mode.
     void SetRange(int min, int max);
     // Outside min..max the value stays and the operator is told "Set Pos Error!".
@@ -59,7 +59,7 @@ private:
     void PaintArrow(QPainter& painter, const QRectF& box, bool up) const;
 
     int m_id = 0;
-    QPointer<NumEdit> m_field;
+    QPointer<ValueField> m_field;
     int m_min = 0;
     int m_max = 0;
     int m_value = 0;

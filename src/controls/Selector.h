@@ -5,17 +5,17 @@
 
 namespace korvo::controls {
 
-class DropBtn;
+class SelectorPopup;
 
 // The drop-down selector: a button showing the current item that opens its list below (or
 // above) itself; choosing an item or stepping with the wheel reports (notification id, index).
-class ComBoxBtn : public QWidget {
+class Selector : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kWheelStep = 120;
 
-    explicit ComBoxBtn(QWidget* parent = nullptr, int notificationId = 0);
+    explicit Selector(QWidget* parent = nullptr, int notificationId = 0);
 
     // The id the selection notification carries.
     void Attach(int notificationId) { m_notificationId = notificationId; }
@@ -32,7 +32,7 @@ public:
 
     void OpenList();
     bool IsListOpen() const;
-    DropBtn* List() const { return m_list; }
+    SelectorPopup* List() const { return m_list; }
 
     QSize sizeHint() const override;
 
@@ -60,7 +60,7 @@ private:
     int m_wheel = 0;
     bool m_hover = false;
     bool m_pressed = false;
-    DropBtn* m_list = nullptr;
+    SelectorPopup* m_list = nullptr;
 };
 
 }  // namespace korvo::controls

@@ -1,19 +1,19 @@
-#include "controls/XPButton.h"
+#include "controls/SkinButton.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "controls/EditEx.h"
+#include "controls/NameField.h"
 
 namespace korvo::controls {
 
-XPButton::XPButton(QWidget* parent, int controlId) : QAbstractButton(parent), m_id(controlId) {
+SkinButton::SkinButton(QWidget* parent, int controlId) : QAbstractButton(parent), m_id(controlId) {
     SetupControls();
     SetupConnections();
 }
 
-void XPButton::SetupControls() {
+void SkinButton::SetupControls() {
     m_textNormal = skin::Text();
     m_textHover = QColor(0xff, 0xff, 0xff);
     m_lit = skin::Accent();
@@ -22,12 +22,12 @@ void XPButton::SetupControls() {
     setFocusPolicy(Qt::TabFocus);
     m_repeat.setInterval(kRepeatMs);
     m_repeat.setTimerType(Qt::PreciseTimer);
-    m_edit = new EditEx(this, m_id);
+    m_edit = new NameField(this, m_id);
     m_edit->hide();
 }
 
-void XPButton::SetupConnections() {
-    connect(&m_repeat, &QTimer::timeout, this, &XPButton::OnRepeat);
+void SkinButton::SetupConnections() {
+    connect(&m_repeat, &QTimer::timeout, this, &SkinButton::OnRepeat);
     connect(this, &QAbstractButton::pressed, this, [this] {
         if (m_autoRepeat) {
             m_tickCount = 0;
@@ -36,54 +36,54 @@ void XPButton::SetupConnections() {
     });
     connect(this, &QAbstractButton::released, this, [this] { m_repeat.stop(); });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        const QString clean = EditEx::Sanitized(typed);
+        const QString clean = NameField::Sanitized(typed);
         if (clean != typed) {
             m_edit->setText(clean);
         }
     });
-    connect(m_edit, &EditEx::Committed, this, [this] { setFocus(Qt::OtherFocusReason); });
-    connect(m_edit, &EditEx::FocusLost, this, &XPButton::FinishRename);
+    connect(m_edit, &NameField::Committed, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(m_edit, &NameField::FocusLost, this, &SkinButton::FinishRename);
 }
 
-void XPButton::SetOn(bool on) {
+void SkinButton::SetOn(bool on) {
     if (m_on != on) {
         m_on = on;
         update();
     }
 }
 
-void XPButton::SetCaption(const QString& caption) {
+void SkinButton::SetCaption(const QString& caption) {
     setText(caption);
     update();
 }
 
-void XPButton::SetTextColours(const QColor& normal, const QColor& hover) {
+void SkinButton::SetTextColours(const QColor& normal, const QColor& hover) {
     m_textNormal = normal;
     m_textHover = hover;
     update();
 }
 
-void XPButton::SetLitColour(const QColor& colour) {
+void SkinButton::SetLitColour(const QColor& colour) {
     m_lit = colour;
     update();
 }
 
-void XPButton::SetIcon(skin::Icon icon) {
+void SkinButton::SetIcon(skin::Icon icon) {
     m_icon = icon;
     update();
 }
 
-void XPButton::SetTextPadding(int pixels) {
+void SkinButton::SetTextPadding(int pixels) {
     m_textPadding = std::max(0, pixels);
     update();
 }
 
-void XPButton::SetDisabledLook(bool disabled) {
+void SkinButton::SetDisabledLook(bool disabled) {
     setEnabled(!disabled);
     update();
 }
 
-void XPButton::OnRepeat() {
+void SkinButton::OnRepeat() {
     if (!isDown()) {
         m_repeat.stop();
         return;
@@ -92,15 +92,15 @@ void XPButton::OnRepeat() {
     emit AutoRepeatTick(m_id, m_tickCount);
 }
 
-void XPButton::StartRename() {
+void SkinButton::StartRename() {
     m_edit->setGeometry(rect().adjusted(kRenameInset, kRenameInset, -kRenameInset, 0));
-    m_edit->SetName(EditEx::Sanitized(text()));
+    m_edit->SetName(NameField::Sanitized(text()));
     m_edit->show();
     m_edit->setFocus(Qt::MouseFocusReason);
     m_edit->selectAll();
 }
 
-void XPButton::FinishRename() {
+void SkinButton::FinishRename() {
     if (!m_edit->isVisible()) {
         return;
     }
@@ -108,7 +108,7 @@ void XPButton::FinishRename() {
     if (!m_edit->CommitName()) {
         return;  // not a name: the caption stays
     }
-    const QString name = EditEx::Sanitized(m_edit->text());
+    const QString name = NameField::Sanitized(m_edit->text());
     if (!name.isEmpty()) {
         setText(name);
         update();
@@ -116,7 +116,7 @@ void XPButton::FinishRename() {
     }
 }
 
-void XPButton::mouseDoubleClickEvent(QMouseEvent* event) {
+void SkinButton::mouseDoubleClickEvent(QMouseEvent* event) {
     if (m_renameEnabled && isEnabled() && event->button() == Qt::LeftButton) {
         StartRename();
         return;
@@ -124,7 +124,7 @@ void XPButton::mouseDoubleClickEvent(QMouseEvent* event) {
     QAbstractButton::mouseDoubleClickEvent(event);
 }
 
-void XPButton::enterEvent(QEnterEvent* event) {
+void SkinButton::enterEvent(QEnterEvent* event) {
     m_hover = true;
     if (m_hoverSound) {
         QApplication::beep();
@@ -133,13 +133,13 @@ void XPButton::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
 }
 
-void XPButton::leaveEvent(QEvent* event) {
+void SkinButton::leaveEvent(QEvent* event) {
     m_hover = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-QSize XPButton::sizeHint() const {
+QSize SkinButton::sizeHint() const {
     const QFontMetrics metrics(font());
     const int iconRoom = m_icon == skin::Icon::None ? 0 : 22;
     return {std::max(48, metrics.horizontalAdvance(text()) + 20 + iconRoom), 28};

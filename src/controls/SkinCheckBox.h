@@ -7,11 +7,11 @@ namespace korvo::controls {
 
 // The painted check box: a box with a check mark when on, the text left or right of it. Each
 // click toggles the on flag.
-class CustomCheckBox : public QAbstractButton {
+class SkinCheckBox : public QAbstractButton {
     Q_OBJECT
 
 public:
-    explicit CustomCheckBox(QWidget* parent = nullptr, const QString& text = {});
+    explicit SkinCheckBox(QWidget* parent = nullptr, const QString& text = {});
 
     void SetOn(bool on);
     bool IsOn() const { return m_on; }
@@ -33,11 +33,11 @@ private:
 };
 
 // A group frame whose caption is padded by one space on each side.
-class CXPGroupBox : public QWidget {
+class GroupFrame : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CXPGroupBox(QWidget* parent = nullptr, const QString& caption = {});
+    explicit GroupFrame(QWidget* parent = nullptr, const QString& caption = {});
 
     void SetCaption(const QString& caption);
     QString Caption() const { return m_caption; }
