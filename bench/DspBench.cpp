@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/CKTVEQ.h"
+#include "dsp/ChannelFilterSet.h"
 
 namespace {
 
-using korvo::dsp::CKTVEQ;
+using korvo::dsp::ChannelFilterSet;
 using korvo::dsp::CrossoverSlot;
 
 constexpr int kPlotWidth = 900;
@@ -36,7 +36,7 @@ struct Record {
         Put16(&bytes[hp + 4], 16000 - 100 * channel);
         bytes[hp + 6] = static_cast<std::uint8_t>((channel + 1) % 3);
         bytes[hp + 7] = static_cast<std::uint8_t>((channel + 2) % 4);
-        for (int b = 0; b < CKTVEQ::kBandSlots; ++b) {
+        for (int b = 0; b < ChannelFilterSet::kBandSlots; ++b) {
             std::uint8_t* s = &bytes[bands + 8 * b];
             const int kind = b == 0 ? 1 : (b == 8 ? 2 : 0);
             Put16(s, kind == 1 ? 120 : (kind == 2 ? 6000 : 60 * (b + 1) * (b + 1)));
@@ -47,7 +47,7 @@ struct Record {
         }
     }
 
-    void Bind(CKTVEQ& set, int channel) {
+    void Bind(ChannelFilterSet& set, int channel) {
         set.Create(channel, std::span<std::uint8_t, 80>(&bytes[bandOffset], 80),
                    CrossoverSlot(&bytes[hpOffset], 4), CrossoverSlot(&bytes[hpOffset + 4], 4));
         set.SetPlotRect(kPlotWidth, kPlotHeight);
@@ -64,7 +64,7 @@ Record OutputRecord(int channel) {
 // One mouse movement while dragging a band: the band recomputes, then the channel sum.
 void BM_BandRecomputeAndSum(benchmark::State& state) {
     Record record = InputRecord(2);
-    CKTVEQ set;
+    ChannelFilterSet set;
     record.Bind(set, 2);
     int raw = 100;
     for (auto _ : state) {
@@ -80,7 +80,7 @@ BENCHMARK(BM_BandRecomputeAndSum);
 // A channel refresh: all eleven sections re-bound from the record, then the sum.
 void BM_ChannelRebind(benchmark::State& state) {
     Record record = InputRecord(5);
-    CKTVEQ set;
+    ChannelFilterSet set;
     record.Bind(set, 5);
     for (auto _ : state) {
         set.Rebind();
@@ -99,12 +99,12 @@ void BM_AllChannelsRebind(benchmark::State& state) {
     for (int ch = 0; ch < 16; ++ch) {
         records.push_back(OutputRecord(ch));
     }
-    std::vector<CKTVEQ> sets(records.size());
+    std::vector<ChannelFilterSet> sets(records.size());
     for (std::size_t i = 0; i < sets.size(); ++i) {
         records[i].Bind(sets[i], static_cast<int>(i % 16));
     }
     for (auto _ : state) {
-        for (CKTVEQ& set : sets) {
+        for (ChannelFilterSet& set : sets) {
             set.Rebind();
             set.SumCurve();
         }

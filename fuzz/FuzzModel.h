@@ -6,7 +6,7 @@
 #include <span>
 #include <unordered_set>
 
-#include "dsp/CKTVEQ.h"
+#include "dsp/ChannelFilterSet.h"
 #include "model/Layout.h"
 #include "model/ParamModel.h"
 
@@ -25,8 +25,8 @@ class FilterProbe {
 public:
     explicit FilterProbe(model::ParamModel& model) : m_model(model) {
         for (int ch = 0; ch < model::kChannels; ++ch) {
-            m_model.FilterSet(model::Side::Input, ch) = dsp::CKTVEQ();
-            m_model.FilterSet(model::Side::Output, ch) = dsp::CKTVEQ();
+            m_model.FilterSet(model::Side::Input, ch) = dsp::ChannelFilterSet();
+            m_model.FilterSet(model::Side::Output, ch) = dsp::ChannelFilterSet();
         }
     }
 
@@ -52,7 +52,7 @@ private:
     static_assert(dsp::band_slot::kSize == 8 && dsp::crossover_slot::kSize == 4);
     static constexpr std::size_t kForget = std::size_t{1} << 20;  // slots kept per filter
 
-    static constexpr std::size_t kFilterBytes = 4 + 4 + 8 * dsp::CKTVEQ::kBandSlots;
+    static constexpr std::size_t kFilterBytes = 4 + 4 + 8 * dsp::ChannelFilterSet::kBandSlots;
     using FilterBytes = std::array<std::uint8_t, kFilterBytes>;
 
     // A record whose filter bytes are those of the last look at it has nothing new.
@@ -67,12 +67,12 @@ private:
             std::uint32_t key = 0;
             std::memcpy(&key, slot, sizeof key);
             if (Fresh(m_crossoverSeen[static_cast<std::size_t>(which)], key)) {
-                m_scratch.Filter(dsp::CKTVEQ::kHighPassIndex + which)
+                m_scratch.Filter(dsp::ChannelFilterSet::kHighPassIndex + which)
                     .BindCrossover(dsp::CrossoverSlot(slot, 4));
                 ++bound;
             }
         }
-        for (int b = 0; b < dsp::CKTVEQ::kBandFilters; ++b) {
+        for (int b = 0; b < dsp::ChannelFilterSet::kBandFilters; ++b) {
             std::uint8_t* slot = crossover + 8 + 8 * b;
             std::uint64_t key = 0;
             std::memcpy(&key, slot, sizeof key);
@@ -93,12 +93,12 @@ private:
     }
 
     model::ParamModel& m_model;
-    dsp::CKTVEQ m_scratch;  // elements 9 and 10 are the crossover filters
+    dsp::ChannelFilterSet m_scratch;  // elements 9 and 10 are the crossover filters
     std::array<FilterBytes, model::kChannels> m_lastInput{};
     std::array<FilterBytes, model::kChannels> m_lastOutput{};
     bool m_looked = false;  // every record was looked at once
     std::array<std::unordered_set<std::uint32_t>, 2> m_crossoverSeen;
-    std::array<std::unordered_set<std::uint64_t>, dsp::CKTVEQ::kBandFilters> m_bandSeen;
+    std::array<std::unordered_set<std::uint64_t>, dsp::ChannelFilterSet::kBandFilters> m_bandSeen;
 };
 
 }  // namespace korvo::fuzz

@@ -24,8 +24,8 @@ constexpr std::size_t kVersionBytes = 5;  // length byte and "1.00"
 std::unique_ptr<korvo::model::ParamModel> Unbound() {
     auto model = std::make_unique<korvo::model::ParamModel>();
     for (int ch = 0; ch < korvo::model::kChannels; ++ch) {
-        model->FilterSet(korvo::model::Side::Input, ch) = korvo::dsp::CKTVEQ();
-        model->FilterSet(korvo::model::Side::Output, ch) = korvo::dsp::CKTVEQ();
+        model->FilterSet(korvo::model::Side::Input, ch) = korvo::dsp::ChannelFilterSet();
+        model->FilterSet(korvo::model::Side::Output, ch) = korvo::dsp::ChannelFilterSet();
     }
     return model;
 }

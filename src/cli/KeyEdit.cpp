@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "model/ByteOrder.h"
 #include "model/ChannelEdits.h"
 #include "model/Layout.h"
@@ -16,7 +16,7 @@ using model::Side;
 namespace in = model::in;
 namespace slot = dsp::band_slot;
 
-constexpr int kLastBandFilter = dsp::CKTVEQ::kBandFilters - 1;
+constexpr int kLastBandFilter = dsp::ChannelFilterSet::kBandFilters - 1;
 constexpr std::uint8_t kOutputsOn = 255;
 
 void Mark(const EditHooks& hooks, int id, int channel) {
@@ -95,7 +95,7 @@ void ApplyBand(model::ParamModel& model, const Key& key, int raw) {
         ApplyBandBytes(model.Live(SideOf(key), key.first), key, raw);
         return;
     }
-    dsp::CFilter& filter = model.FilterSet(SideOf(key), key.first).Filter(key.second);
+    dsp::FilterSection& filter = model.FilterSet(SideOf(key), key.first).Filter(key.second);
     switch (key.def->rule) {
         case Rule::BandFreq:
             filter.SetFrequency(raw);

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "model/Layout.h"
 #include "model/SettingEdits.h"
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "model/ByteOrder.h"
 
 namespace korvo::cli {

@@ -128,7 +128,7 @@ Outcome Curve(const CommandContext& context, CommandArgs& args) {
     if (Outcome read = Read(context, words[0], model); !read.Ok()) {
         return read;
     }
-    dsp::CKTVEQ& filters = model->FilterSet(side, channel);
+    dsp::ChannelFilterSet& filters = model->FilterSet(side, channel);
     filters.SumCurve();
     QStringList hz;
     QStringList db;

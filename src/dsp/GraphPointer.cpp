@@ -6,8 +6,8 @@
 
 namespace korvo::dsp {
 
-void GraphPointer::Attach(CKTVEQ* set) {
-    if (CFilter* old = HoveredFilter()) {
+void GraphPointer::Attach(ChannelFilterSet* set) {
+    if (FilterSection* old = HoveredFilter()) {
         old->mouse = {};
     }
     m_set = set;
@@ -17,18 +17,18 @@ void GraphPointer::Attach(CKTVEQ* set) {
     m_changedIndex = kNone;
 }
 
-CFilter* GraphPointer::HoveredFilter() const {
+FilterSection* GraphPointer::HoveredFilter() const {
     return m_set != nullptr && m_hovered != kNone ? &m_set->Filter(m_hovered) : nullptr;
 }
 
 bool GraphPointer::Dragging() const {
-    const CFilter* f = HoveredFilter();
+    const FilterSection* f = HoveredFilter();
     return f != nullptr &&
            (f->mouse.dragging || f->mouse.lowHandleDragging || f->mouse.highHandleDragging);
 }
 
 int GraphPointer::FindMarker(Point p) const {
-    for (int i = 0; i < CKTVEQ::kFilterCount; ++i) {
+    for (int i = 0; i < ChannelFilterSet::kFilterCount; ++i) {
         if (m_set->Filter(i).MarkerRect().Contains(p)) {
             return i;
         }
@@ -37,7 +37,7 @@ int GraphPointer::FindMarker(Point p) const {
 }
 
 void GraphPointer::Hover(int index) {
-    if (CFilter* old = HoveredFilter()) {
+    if (FilterSection* old = HoveredFilter()) {
         old->mouse = {};
     }
     m_hovered = index;
@@ -69,7 +69,7 @@ bool GraphPointer::Move(Point p) {
     if (m_set == nullptr) {
         return false;
     }
-    CFilter* filter = HoveredFilter();
+    FilterSection* filter = HoveredFilter();
     if (filter == nullptr) {
         return SearchAgain(p);
     }
@@ -77,7 +77,7 @@ bool GraphPointer::Move(Point p) {
 }
 
 // Step 2: a hovered band.
-bool GraphPointer::MoveBand(CFilter& filter, Point p) {
+bool GraphPointer::MoveBand(FilterSection& filter, Point p) {
     auto& mouse = filter.mouse;
     const bool peaking = filter.Kind() == kPeaking;
     const bool handleDrag = mouse.lowHandleDragging || mouse.highHandleDragging;
@@ -114,7 +114,7 @@ bool GraphPointer::MoveBand(CFilter& filter, Point p) {
 }
 
 // Step 3: a hovered high-pass or low-pass filter.
-bool GraphPointer::MoveCrossover(CFilter& filter, Point p) {
+bool GraphPointer::MoveCrossover(FilterSection& filter, Point p) {
     if (filter.mouse.dragging) {
         const int before = filter.SlotFrequency();
         const bool highPass = filter.Kind() == kHighPass;
@@ -140,7 +140,7 @@ bool GraphPointer::MoveCrossover(CFilter& filter, Point p) {
 }
 
 bool GraphPointer::Press(Point p) {
-    CFilter* filter = HoveredFilter();
+    FilterSection* filter = HoveredFilter();
     if (filter == nullptr || !m_active) {
         return false;
     }
@@ -162,7 +162,7 @@ bool GraphPointer::Press(Point p) {
 }
 
 void GraphPointer::Release() {
-    if (CFilter* filter = HoveredFilter()) {
+    if (FilterSection* filter = HoveredFilter()) {
         auto& mouse = filter->mouse;
         mouse.dragging = mouse.lowHandleDragging = mouse.highHandleDragging = false;
         mouse.lowHandleHot = mouse.highHandleHot = false;
@@ -177,7 +177,7 @@ bool GraphPointer::Wheel(Point p, int notches) {
     if (index == kNone || m_set->Filter(index).Kind() != kPeaking) {
         return false;
     }
-    CFilter& filter = m_set->Filter(index);
+    FilterSection& filter = m_set->Filter(index);
     Hover(index);
     const int before = filter.SlotQIndex();
     // The table runs from the highest Q down: a step up is one index lower.
@@ -198,7 +198,7 @@ bool GraphPointer::ResetGain(Point p) {
     if (index == kNone || !m_set->Filter(index).IsBand()) {
         return false;
     }
-    CFilter& filter = m_set->Filter(index);
+    FilterSection& filter = m_set->Filter(index);
     Hover(index);
     if (filter.SlotGainRaw() == kGainRawNeutral && filter.IsNeutral()) {
         return false;
@@ -219,7 +219,7 @@ int GraphPointer::TakeChange() {
 }
 
 GraphCursor GraphPointer::Cursor(Point p) const {
-    const CFilter* filter = HoveredFilter();
+    const FilterSection* filter = HoveredFilter();
     if (filter == nullptr) {
         return GraphCursor::Arrow;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/CKTVEQ.h"
+#include "dsp/ChannelFilterSet.h"
 
 namespace korvo::dsp {
 
@@ -17,8 +17,8 @@ public:
     static constexpr int kNone = -1;
 
     // Works on set (may be null: no channel); forgets the hovered filter and all drags.
-    void Attach(CKTVEQ* set);
-    CKTVEQ* Set() const { return m_set; }
+    void Attach(ChannelFilterSet* set);
+    ChannelFilterSet* Set() const { return m_set; }
 
     // Pointer moved (button held or not). True when the plot must be repainted.
     bool Move(Point p);
@@ -44,12 +44,12 @@ private:
     int FindMarker(Point p) const;
     void Hover(int index);
     bool SearchAgain(Point p);
-    bool MoveBand(CFilter& filter, Point p);
-    bool MoveCrossover(CFilter& filter, Point p);
+    bool MoveBand(FilterSection& filter, Point p);
+    bool MoveCrossover(FilterSection& filter, Point p);
     void MarkChanged(int index);
-    CFilter* HoveredFilter() const;
+    FilterSection* HoveredFilter() const;
 
-    CKTVEQ* m_set = nullptr;
+    ChannelFilterSet* m_set = nullptr;
     int m_hovered = kNone;
     int m_changedIndex = kNone;
     // Where a marker drag began, so a drag that keeps the x keeps the frequency exactly (the

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "dsp/GridTables.h"
 
 namespace korvo::dsp {

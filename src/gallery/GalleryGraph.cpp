@@ -27,10 +27,10 @@ struct DemoBand {
 // Bands 1..9 of a channel; unlisted bands keep their start-up values (flat).
 void ShapeChannel(model::ParamModel& model, int channel, std::initializer_list<DemoBand> bands,
                   int highPassHz, int lowPassHz) {
-    dsp::CKTVEQ& set = model.FilterSet(Side::Input, channel);
+    dsp::ChannelFilterSet& set = model.FilterSet(Side::Input, channel);
     int b = 0;
     for (const DemoBand& band : bands) {
-        dsp::CFilter& f = set.Filter(b++);
+        dsp::FilterSection& f = set.Filter(b++);
         f.SetKind(band.kind);
         f.SetFrequency(band.hz);
         f.SetGainRaw(band.gainRaw);
@@ -81,7 +81,7 @@ QWidget* GalleryWindow::BuildGraph() {
     content->addWidget(m_graph);
     auto* panels = new QHBoxLayout;
     panels->setSpacing(kPanelGap);
-    for (int b = 0; b < dsp::CKTVEQ::kBandFilters; ++b) {
+    for (int b = 0; b < dsp::ChannelFilterSet::kBandFilters; ++b) {
         auto* panel = new pages::EQ_Dlg(*m_context, this);
         panel->Setup(b, Side::Input, m_graph);
         panel->Bind(kDemoChannel);
@@ -96,7 +96,7 @@ QWidget* GalleryWindow::BuildGraph() {
 // Hovers a peaking band (its handles, area and info show); with a selection the selected
 // filter's area and info show instead, as after an edit.
 void GalleryWindow::ApplyGraphState() {
-    const dsp::CFilter& hovered = m_graph->CurrentSet()->Filter(m_options.hoverBand);
+    const dsp::FilterSection& hovered = m_graph->CurrentSet()->Filter(m_options.hoverBand);
     const dsp::Point c = hovered.MarkerRect().Center();
     QMouseEvent move(QEvent::MouseMove, QPointF(c.x, c.y), m_graph->mapToGlobal(QPointF(c.x, c.y)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);

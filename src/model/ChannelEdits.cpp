@@ -12,7 +12,7 @@ constexpr int kLinkwitzRileySlopes = 4;  // 12, 24, 36, 48 dB/oct
 constexpr int kOtherSlopes = 3;          // 12, 18, 24 dB/oct
 constexpr std::uint8_t kGlobalOutputOn = 1;
 
-dsp::CFilter& FilterOf(ParamModel& model, Side side, int channel, Crossover which) {
+dsp::FilterSection& FilterOf(ParamModel& model, Side side, int channel, Crossover which) {
     auto& set = model.FilterSet(side, channel);
     return which == Crossover::HighPass ? set.HighPass() : set.LowPass();
 }
@@ -51,14 +51,14 @@ int SetCrossoverFrequency(ParamModel& model, Side side, int channel, Crossover w
         CrossoverOffset(side, highPass ? Crossover::LowPass : Crossover::HighPass));
     const int otherHz = ReadU16(record, other + dsp::crossover_slot::kFrequency);
     const int limited = highPass ? std::min(hz, otherHz) : std::max(hz, otherHz);
-    dsp::CFilter& filter = FilterOf(model, side, channel, which);
+    dsp::FilterSection& filter = FilterOf(model, side, channel, which);
     filter.SetFrequency(limited);
     filter.Recompute(true);
     return filter.SlotFrequency();
 }
 
 void SetCrossoverType(ParamModel& model, Side side, int channel, Crossover which, int type) {
-    dsp::CFilter& filter = FilterOf(model, side, channel, which);
+    dsp::FilterSection& filter = FilterOf(model, side, channel, which);
     filter.SetType(type);
     const int slopes = CrossoverSlopeCount(type);
     if (slopes == kOtherSlopes && filter.SlotSlope() >= slopes) {
@@ -68,7 +68,7 @@ void SetCrossoverType(ParamModel& model, Side side, int channel, Crossover which
 }
 
 void SetCrossoverSlope(ParamModel& model, Side side, int channel, Crossover which, int slope) {
-    dsp::CFilter& filter = FilterOf(model, side, channel, which);
+    dsp::FilterSection& filter = FilterOf(model, side, channel, which);
     filter.SetSlope(slope);
     filter.Recompute(true);
 }

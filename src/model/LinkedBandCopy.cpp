@@ -10,8 +10,8 @@ int BandSlotOffset(Side side, int band) {
 
 void CopyBandEditToLinked(ParamModel& model, Side side, int channel, int band,
                           std::initializer_list<SlotBytes> bytes,
-                          const std::function<void(dsp::CFilter&)>& apply) {
-    if (channel < 0 || channel >= kChannels || band < 0 || band >= dsp::CKTVEQ::kBandFilters) {
+                          const std::function<void(dsp::FilterSection&)>& apply) {
+    if (channel < 0 || channel >= kChannels || band < 0 || band >= dsp::ChannelFilterSet::kBandFilters) {
         return;
     }
     const auto& links = model.Links(side);
@@ -22,7 +22,7 @@ void CopyBandEditToLinked(ParamModel& model, Side side, int channel, int band,
             links[static_cast<std::size_t>(other)] != links[static_cast<std::size_t>(channel)]) {
             continue;
         }
-        dsp::CFilter& filter = model.FilterSet(side, other).Filter(band);
+        dsp::FilterSection& filter = model.FilterSet(side, other).Filter(band);
         apply(filter);
         filter.Recompute(false);
         const auto shadow = model.Shadow(side, other);

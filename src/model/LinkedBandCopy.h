@@ -3,7 +3,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "model/ParamModel.h"
 
 namespace korvo::model {
@@ -23,6 +23,6 @@ int BandSlotOffset(Side side, int band);
 // slot. So the linked channels follow on screen but only the edited channel's piece is sent.
 void CopyBandEditToLinked(ParamModel& model, Side side, int channel, int band,
                           std::initializer_list<SlotBytes> bytes,
-                          const std::function<void(dsp::CFilter&)>& apply);
+                          const std::function<void(dsp::FilterSection&)>& apply);
 
 }  // namespace korvo::model

@@ -134,11 +134,11 @@ void ParamModel::BindFilterSets() {
     for (int ch = 0; ch < kChannels; ++ch) {
         auto& in = m_input[Index(ch)];
         m_inputFilters[Index(ch)].Create(
-            ch, std::span<std::uint8_t, dsp::CKTVEQ::kBandSlots * dsp::band_slot::kSize>(in.data() + in::kBands, 80),
+            ch, std::span<std::uint8_t, dsp::ChannelFilterSet::kBandSlots * dsp::band_slot::kSize>(in.data() + in::kBands, 80),
             dsp::CrossoverSlot(in.data() + in::kHighPass, 4), dsp::CrossoverSlot(in.data() + in::kLowPass, 4));
         auto& out = m_output[Index(ch)];
         m_outputFilters[Index(ch)].Create(
-            ch, std::span<std::uint8_t, dsp::CKTVEQ::kBandSlots * dsp::band_slot::kSize>(out.data() + out::kBands, 80),
+            ch, std::span<std::uint8_t, dsp::ChannelFilterSet::kBandSlots * dsp::band_slot::kSize>(out.data() + out::kBands, 80),
             dsp::CrossoverSlot(out.data() + out::kHighPass, 4), dsp::CrossoverSlot(out.data() + out::kLowPass, 4));
     }
 }
@@ -212,11 +212,11 @@ bool ParamModel::SetProgramName(int entry, const std::string& name) {
     return true;
 }
 
-dsp::CKTVEQ& ParamModel::FilterSet(Side side, int channel) {
+dsp::ChannelFilterSet& ParamModel::FilterSet(Side side, int channel) {
     return side == Side::Input ? m_inputFilters[Index(channel)] : m_outputFilters[Index(channel)];
 }
 
-const dsp::CKTVEQ& ParamModel::FilterSet(Side side, int channel) const {
+const dsp::ChannelFilterSet& ParamModel::FilterSet(Side side, int channel) const {
     return side == Side::Input ? m_inputFilters[Index(channel)] : m_outputFilters[Index(channel)];
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/CKTVEQ.h"
+#include "dsp/ChannelFilterSet.h"
 #include "model/Layout.h"
 #include "model/RegisterTable.h"
 
@@ -96,8 +96,8 @@ public:
     // Writes at most 16 bytes, NUL-padded; false (nothing written) outside entries 0..12.
     bool SetProgramName(int entry, const std::string& name);
 
-    dsp::CKTVEQ& FilterSet(Side side, int channel);
-    const dsp::CKTVEQ& FilterSet(Side side, int channel) const;
+    dsp::ChannelFilterSet& FilterSet(Side side, int channel);
+    const dsp::ChannelFilterSet& FilterSet(Side side, int channel) const;
 
     // --- operations ----------------------------------------------------------------------
     void CopyLiveToShadow();
@@ -166,8 +166,8 @@ private:
     int m_programNumber = 0;
     std::set<PieceRef> m_shadowEdits;
     std::map<int, std::vector<std::uint8_t>> m_registerShadows;
-    std::array<dsp::CKTVEQ, kChannels> m_inputFilters{};
-    std::array<dsp::CKTVEQ, kChannels> m_outputFilters{};
+    std::array<dsp::ChannelFilterSet, kChannels> m_inputFilters{};
+    std::array<dsp::ChannelFilterSet, kChannels> m_outputFilters{};
 };
 
 }  // namespace korvo::model

@@ -142,7 +142,7 @@ bool ParamModel::CopyFiltersOfPiece(Side side, int source, int target, int piece
         return true;
     }
     const int band = piece - FirstBandPiece(side);
-    if (band >= 0 && band < dsp::CKTVEQ::kBandFilters) {
+    if (band >= 0 && band < dsp::ChannelFilterSet::kBandFilters) {
         to.Filter(band).CopySettingsFrom(from.Filter(band), false);
         return true;
     }

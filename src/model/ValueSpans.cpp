@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "model/LinkedBandCopy.h"
 #include "model/TrackingLayout.h"
 

@@ -93,7 +93,7 @@ void CFStatic::ShowButtonStates() {
 }
 
 void CFStatic::Redraw(int index) {
-    m_selected = index >= 0 && index < dsp::CKTVEQ::kFilterCount ? index : -1;
+    m_selected = index >= 0 && index < dsp::ChannelFilterSet::kFilterCount ? index : -1;
     if (CurrentSet() != nullptr) {
         CurrentSet()->SumCurve();
     }

@@ -47,7 +47,7 @@ public:
     model::Side Mode() const { return m_mode; }
     int Channel() const { return m_channel; }
     int SelectedIndex() const { return m_selected; }
-    dsp::CKTVEQ* CurrentSet() const { return m_pointer.Set(); }
+    dsp::ChannelFilterSet* CurrentSet() const { return m_pointer.Set(); }
     const dsp::GraphLayout& Layout() const { return m_layout; }
     const dsp::GraphPointer& Pointer() const { return m_pointer; }
     CompareButton* ComparisonButton(int k) const;
@@ -92,13 +92,13 @@ private:
     void PaintGrid(QPainter& painter) const;
     std::array<QPointF, dsp::kGridPoints> CurvePoints(
         const std::array<double, dsp::kGridPoints>& db) const;
-    void PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColor& colour) const;
-    void CoverComparisonCurve(const dsp::CKTVEQ& set, const QColor& colour);
-    void PaintSelectedArea(QPainter& painter, const dsp::CFilter& filter) const;
+    void PaintCurve(QPainter& painter, const dsp::ChannelFilterSet& set, const QColor& colour) const;
+    void CoverComparisonCurve(const dsp::ChannelFilterSet& set, const QColor& colour);
+    void PaintSelectedArea(QPainter& painter, const dsp::FilterSection& filter) const;
     void PaintMarkers(QPainter& painter) const;
-    void PaintHandles(QPainter& painter, const dsp::CFilter& filter) const;
-    void PaintInfo(QPainter& painter, const dsp::CFilter& filter) const;
-    const dsp::CFilter* ShownFilter() const;
+    void PaintHandles(QPainter& painter, const dsp::FilterSection& filter) const;
+    void PaintInfo(QPainter& painter, const dsp::FilterSection& filter) const;
+    const dsp::FilterSection* ShownFilter() const;
 
     AppContext& m_context;
     model::Side m_mode;

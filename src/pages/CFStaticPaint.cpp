@@ -92,7 +92,7 @@ QColor OverBlack(const QColor& colour) {
 }
 
 // A filter that leaves the sound untouched: a band at 0 dB, a crossover that is off.
-bool IsIdle(const dsp::CFilter& f) {
+bool IsIdle(const dsp::FilterSection& f) {
     if (f.IsBand()) {
         return f.IsNeutral();
     }
@@ -113,12 +113,12 @@ void CFStatic::PaintGraph(QPainter& painter, const QRect& area, qreal dpr) {
     painter.setClipRect(area);
     painter.drawImage(0, 0, m_base);
     const QRect plot = ToQRect(m_layout.plot);
-    const dsp::CFilter* shown = ShownFilter();
+    const dsp::FilterSection* shown = ShownFilter();
     if (shown != nullptr) {
         PaintSelectedArea(painter, *shown);
     }
     painter.drawImage(plot.topLeft(), m_overlay);
-    if (const dsp::CKTVEQ* set = CurrentSet()) {
+    if (const dsp::ChannelFilterSet* set = CurrentSet()) {
         PaintCurve(painter, *set, Colour(m_channel));
         PaintMarkers(painter);
         const int hovered = m_pointer.Hovered();
@@ -132,8 +132,8 @@ void CFStatic::PaintGraph(QPainter& painter, const QRect& area, qreal dpr) {
     painter.restore();
 }
 
-const dsp::CFilter* CFStatic::ShownFilter() const {
-    const dsp::CKTVEQ* set = CurrentSet();
+const dsp::FilterSection* CFStatic::ShownFilter() const {
+    const dsp::ChannelFilterSet* set = CurrentSet();
     if (set == nullptr) {
         return nullptr;
     }
@@ -166,7 +166,7 @@ void CFStatic::BuildOverlay(qreal dpr) {
         if (k == m_channel || !flags[static_cast<std::size_t>(FlagIndex(k))]) {
             continue;
         }
-        dsp::CKTVEQ& set = model.FilterSet(m_mode, k);
+        dsp::ChannelFilterSet& set = model.FilterSet(m_mode, k);
         set.SumCurve();
         CoverComparisonCurve(set, Colour(k));
     }
@@ -236,7 +236,7 @@ std::array<QPointF, dsp::kGridPoints> CFStatic::CurvePoints(
     return points;
 }
 
-void CFStatic::PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColor& colour) const {
+void CFStatic::PaintCurve(QPainter& painter, const dsp::ChannelFilterSet& set, const QColor& colour) const {
     const auto points = CurvePoints(set.SumDb());
     painter.save();
     painter.setClipRect(ToQRect(m_layout.plot), Qt::IntersectClip);
@@ -248,7 +248,7 @@ void CFStatic::PaintCurve(QPainter& painter, const dsp::CKTVEQ& set, const QColo
 
 // A comparison curve into the overlay, in the overlay's device pixels (its origin is the plot's
 // top left corner).
-void CFStatic::CoverComparisonCurve(const dsp::CKTVEQ& set, const QColor& colour) {
+void CFStatic::CoverComparisonCurve(const dsp::ChannelFilterSet& set, const QColor& colour) {
     const auto points = CurvePoints(set.SumDb());
     const qreal dpr = m_overlay.devicePixelRatio();
     const QPointF origin = ToQRect(m_layout.plot).topLeft();
@@ -263,7 +263,7 @@ void CFStatic::CoverComparisonCurve(const dsp::CKTVEQ& set, const QColor& colour
 
 // The band's own response between its curve and the 0 dB line, at sub-pixel precision so its
 // edge stays smooth at any pixel ratio.
-void CFStatic::PaintSelectedArea(QPainter& painter, const dsp::CFilter& filter) const {
+void CFStatic::PaintSelectedArea(QPainter& painter, const dsp::FilterSection& filter) const {
     const auto curve = CurvePoints(filter.Response());
     const dsp::Rect& plot = m_layout.plot;
     const double zeroY = plot.top + plot.Height() / 2.0;
@@ -282,13 +282,13 @@ void CFStatic::PaintSelectedArea(QPainter& painter, const dsp::CFilter& filter) 
 
 // Markers from element 10 down to 0, so band 1 ends up on top.
 void CFStatic::PaintMarkers(QPainter& painter) const {
-    const dsp::CKTVEQ& set = *CurrentSet();
+    const dsp::ChannelFilterSet& set = *CurrentSet();
     const QColor colour = Colour(m_channel);
-    const dsp::CFilter* shown = ShownFilter();
+    const dsp::FilterSection* shown = ShownFilter();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(controls::skin::UiFont(kMarkerPixels, true));
-    for (int i = dsp::CKTVEQ::kFilterCount - 1; i >= 0; --i) {
-        const dsp::CFilter& f = set.Filter(i);
+    for (int i = dsp::ChannelFilterSet::kFilterCount - 1; i >= 0; --i) {
+        const dsp::FilterSection& f = set.Filter(i);
         const QRectF box = QRectF(ToQRect(f.MarkerRect())).adjusted(0.75, 0.75, -0.75, -0.75);
         const bool lit = &f == shown || i == m_pointer.Hovered();
         const QColor ring = IsIdle(f) ? graph::MarkerIdle() : colour;
@@ -308,8 +308,8 @@ void CFStatic::PaintMarkers(QPainter& painter) const {
         } else {
             painter.drawRoundedRect(box, 4, 4);
         }
-        const QString caption = i == dsp::CKTVEQ::kHighPassIndex  ? QStringLiteral("HP")
-                                : i == dsp::CKTVEQ::kLowPassIndex ? QStringLiteral("LP")
+        const QString caption = i == dsp::ChannelFilterSet::kHighPassIndex  ? QStringLiteral("HP")
+                                : i == dsp::ChannelFilterSet::kLowPassIndex ? QStringLiteral("LP")
                                                                   : QString::number(f.BandNumber());
         const auto align =
             dsp::MarkerTextAlign(f.MarkerRect(), m_layout.plot.right, f.SlotFrequency());
@@ -319,7 +319,7 @@ void CFStatic::PaintMarkers(QPainter& painter) const {
     }
 }
 
-void CFStatic::PaintHandles(QPainter& painter, const dsp::CFilter& filter) const {
+void CFStatic::PaintHandles(QPainter& painter, const dsp::FilterSection& filter) const {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(graph::HandleOutline(m_mode, m_channel), 1));
     for (const dsp::Rect& r : {filter.LowHandleRect(), filter.HighHandleRect()}) {
@@ -329,7 +329,7 @@ void CFStatic::PaintHandles(QPainter& painter, const dsp::CFilter& filter) const
 }
 
 // Info text centred across its rect and hanging from its top, on a dark plate.
-void CFStatic::PaintInfo(QPainter& painter, const dsp::CFilter& filter) const {
+void CFStatic::PaintInfo(QPainter& painter, const dsp::FilterSection& filter) const {
     const auto lines = filter.InfoLines();
     QString text = QString::fromStdString(lines[0]);
     if (!lines[1].empty()) {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "controls/SkinButton.h"
-#include "dsp/CKTVEQ.h"
+#include "dsp/ChannelFilterSet.h"
 #include "model/ByteOrder.h"
 #include "pages/CFStatic.h"
 #include "pages/ChannelButtons.h"
@@ -34,7 +34,7 @@ bool ValidChannel(int channel) {
 }
 
 int FilterIndexOf(Crossover which) {
-    return which == Crossover::HighPass ? dsp::CKTVEQ::kHighPassIndex : dsp::CKTVEQ::kLowPassIndex;
+    return which == Crossover::HighPass ? dsp::ChannelFilterSet::kHighPassIndex : dsp::ChannelFilterSet::kLowPassIndex;
 }
 
 }  // namespace
@@ -256,7 +256,7 @@ void ChannelPage::ToggleEqBypass() {
 // --- graph and band panels ----------------------------------------------------------------------
 
 void ChannelPage::OnGraphEdited(int filterIndex) {
-    if (filterIndex == dsp::CKTVEQ::kHighPassIndex || filterIndex == dsp::CKTVEQ::kLowPassIndex) {
+    if (filterIndex == dsp::ChannelFilterSet::kHighPassIndex || filterIndex == dsp::ChannelFilterSet::kLowPassIndex) {
         RefreshCrossovers();
         CopyPiece(model::CrossoverPiece(m_side));
     } else if (EQ_Dlg* panel = BandPanel(filterIndex)) {
@@ -281,7 +281,7 @@ void ChannelPage::ClearComparisons() {
 }
 
 EQ_Dlg* ChannelPage::BandPanel(int band) const {
-    return band >= 0 && band < dsp::CKTVEQ::kBandFilters ? m_bands[static_cast<std::size_t>(band)]
+    return band >= 0 && band < dsp::ChannelFilterSet::kBandFilters ? m_bands[static_cast<std::size_t>(band)]
                                                          : nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "dsp/CKTVEQ.h"
+#include "dsp/ChannelFilterSet.h"
 #include "model/ChannelEdits.h"
 #include "pages/Page.h"
 
@@ -126,7 +126,7 @@ private:
     CrossoverBlock* m_crossover = nullptr;
     PagePanel* m_eqPanel = nullptr;
     CFStatic* m_graph = nullptr;
-    std::array<EQ_Dlg*, dsp::CKTVEQ::kBandFilters> m_bands{};
+    std::array<EQ_Dlg*, dsp::ChannelFilterSet::kBandFilters> m_bands{};
     controls::SkinButton* m_eqReset = nullptr;
     controls::SkinButton* m_eqBypass = nullptr;
     QVBoxLayout* m_rightColumn = nullptr;

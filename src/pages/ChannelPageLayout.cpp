@@ -32,7 +32,7 @@ constexpr int kBandGap = 2;       // between two band panels
 // gaps between them take the rest, so the panels spread over the group.
 constexpr int kBandStretch = 100;
 constexpr int kBandGapStretch = 1;
-constexpr int kBandCount = dsp::CKTVEQ::kBandFilters;
+constexpr int kBandCount = dsp::ChannelFilterSet::kBandFilters;
 constexpr int kEqWidth =
     kBandCount * EQ_Dlg::kWidth + (kBandCount - 1) * kBandGap + 2 * PagePanel::kPadding;
 // Height beyond their own the graph and the bottom row share 5:4, so that a tall window gives

@@ -4,7 +4,7 @@
 
 #include "controls/Selector.h"
 #include "controls/SkinLabel.h"
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "pages/AppContext.h"
 #include "pages/SpinField.h"
 #include "text/DisplayType.h"

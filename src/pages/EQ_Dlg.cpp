@@ -90,7 +90,7 @@ EQ_Dlg::EQ_Dlg(AppContext& context, QWidget* parent) : QWidget(parent), m_contex
 
 EQ_Dlg::~EQ_Dlg() {
     // The filter outlives the panel: it must not call into a destroyed fader.
-    if (dsp::CFilter* filter = Filter()) {
+    if (dsp::FilterSection* filter = Filter()) {
         filter->SetGainFaderHook({});
     }
 }
@@ -165,13 +165,13 @@ void EQ_Dlg::SetupConnections() {
 }
 
 void EQ_Dlg::Setup(int band, model::Side side, CFStatic* graph) {
-    m_band = std::clamp(band, 0, dsp::CKTVEQ::kBandFilters - 1);
+    m_band = std::clamp(band, 0, dsp::ChannelFilterSet::kBandFilters - 1);
     m_side = side;
     m_graph = graph;
     ApplyTexts();
 }
 
-dsp::CFilter* EQ_Dlg::Filter() const {
+dsp::FilterSection* EQ_Dlg::Filter() const {
     if (m_channel < 0) {
         return nullptr;
     }
@@ -182,7 +182,7 @@ void EQ_Dlg::Bind(int channel) {
     if (channel < 0 || channel >= model::kChannels) {
         return;
     }
-    if (dsp::CFilter* old = Filter()) {
+    if (dsp::FilterSection* old = Filter()) {
         old->SetGainFaderHook({});
     }
     m_channel = channel;
@@ -209,12 +209,12 @@ void EQ_Dlg::ShowGain(int raw) {
 }
 
 void EQ_Dlg::ShowBandBox() {
-    const dsp::CFilter* filter = Filter();
+    const dsp::FilterSection* filter = Filter();
     m_box->SetOn(filter == nullptr || filter->IsNeutral());
 }
 
 void EQ_Dlg::Refresh() {
-    const dsp::CFilter* filter = Filter();
+    const dsp::FilterSection* filter = Filter();
     if (filter == nullptr) {
         return;
     }
@@ -226,7 +226,7 @@ void EQ_Dlg::Refresh() {
 }
 
 void EQ_Dlg::RefreshAfterDrag() {
-    const dsp::CFilter* filter = Filter();
+    const dsp::FilterSection* filter = Filter();
     if (filter == nullptr) {
         return;
     }
@@ -262,7 +262,7 @@ void EQ_Dlg::ApplyTexts() {
 
 void EQ_Dlg::OnLanguageChanged() {
     ApplyTexts();
-    if (const dsp::CFilter* filter = Filter()) {
+    if (const dsp::FilterSection* filter = Filter()) {
         m_type->SetCurrentIndex(filter->Kind());
         m_slope->SetCurrentIndex(filter->SlotSlope());
     }
@@ -277,12 +277,12 @@ void EQ_Dlg::Edited() {
 }
 
 void EQ_Dlg::CopyToLinked(std::initializer_list<model::SlotBytes> bytes,
-                          const std::function<void(dsp::CFilter&)>& apply) {
+                          const std::function<void(dsp::FilterSection&)>& apply) {
     model::CopyBandEditToLinked(m_context.Model(), m_side, m_channel, m_band, bytes, apply);
 }
 
 void EQ_Dlg::OnGainEdited(int raw) {
-    dsp::CFilter* filter = Filter();
+    dsp::FilterSection* filter = Filter();
     if (filter == nullptr) {
         return;
     }
@@ -291,24 +291,24 @@ void EQ_Dlg::OnGainEdited(int raw) {
     ShowGain(raw);
     ShowBandBox();
     filter->Recompute(false);
-    CopyToLinked({kGainBytes}, [raw](dsp::CFilter& f) { f.SetGainRaw(raw); });
+    CopyToLinked({kGainBytes}, [raw](dsp::FilterSection& f) { f.SetGainRaw(raw); });
     Edited();
 }
 
 void EQ_Dlg::OnQEdited(int index) {
-    dsp::CFilter* filter = Filter();
+    dsp::FilterSection* filter = Filter();
     if (filter == nullptr) {
         return;
     }
     index = dsp::ClampQIndex(index);
     filter->SetQIndex(index);
     filter->Recompute(true);
-    CopyToLinked({kQBytes}, [index](dsp::CFilter& f) { f.SetQIndex(index); });
+    CopyToLinked({kQBytes}, [index](dsp::FilterSection& f) { f.SetQIndex(index); });
     Edited();
 }
 
 void EQ_Dlg::OnFrequencyEdited(int hz) {
-    dsp::CFilter* filter = Filter();
+    dsp::FilterSection* filter = Filter();
     if (filter == nullptr) {
         return;
     }
@@ -316,12 +316,12 @@ void EQ_Dlg::OnFrequencyEdited(int hz) {
     hz = std::clamp(hz, range.min, range.max);
     filter->SetFrequency(hz);
     filter->Recompute(true);
-    CopyToLinked({kFrequencyBytes}, [hz](dsp::CFilter& f) { f.SetFrequency(hz); });
+    CopyToLinked({kFrequencyBytes}, [hz](dsp::FilterSection& f) { f.SetFrequency(hz); });
     Edited();
 }
 
 void EQ_Dlg::OnTypeChosen(int kind) {
-    dsp::CFilter* filter = Filter();
+    dsp::FilterSection* filter = Filter();
     if (filter == nullptr || kind == filter->Kind() || kind < dsp::kPeaking ||
         kind > dsp::kHighShelf) {
         return;
@@ -330,7 +330,7 @@ void EQ_Dlg::OnTypeChosen(int kind) {
     // A shelf keeps to its side of 2000 Hz: SetKind moves the frequency there.
     filter->SetKind(kind);
     // The kind may have moved the frequency too, so both go into the linked last-sent images.
-    CopyToLinked({kKindBytes, kFrequencyBytes}, [kind](dsp::CFilter& f) { f.SetKind(kind); });
+    CopyToLinked({kKindBytes, kFrequencyBytes}, [kind](dsp::FilterSection& f) { f.SetKind(kind); });
     filter->Recompute(true);
     m_freqSpin->SetPos(
         std::clamp(filter->SlotFrequency(), FrequencyRange(kind).min, FrequencyRange(kind).max));
@@ -339,18 +339,18 @@ void EQ_Dlg::OnTypeChosen(int kind) {
 }
 
 void EQ_Dlg::OnSlopeChosen(int slope) {
-    dsp::CFilter* filter = Filter();
+    dsp::FilterSection* filter = Filter();
     if (filter == nullptr) {
         return;
     }
     filter->SetSlope(slope);
-    CopyToLinked({kSlopeBytes}, [slope](dsp::CFilter& f) { f.SetSlope(slope); });
+    CopyToLinked({kSlopeBytes}, [slope](dsp::FilterSection& f) { f.SetSlope(slope); });
     filter->Recompute(true);
     Edited();
 }
 
 void EQ_Dlg::OnBandBoxClicked() {
-    const dsp::CFilter* filter = Filter();
+    const dsp::FilterSection* filter = Filter();
     if (filter != nullptr) {
         SetBypass(!filter->IsNeutral());
         Edited();
@@ -358,14 +358,14 @@ void EQ_Dlg::OnBandBoxClicked() {
 }
 
 void EQ_Dlg::SetBypass(bool on) {
-    dsp::CFilter* filter = Filter();
+    dsp::FilterSection* filter = Filter();
     if (filter == nullptr) {
         return;
     }
     filter->SetBypass(on);
     ShowGain(filter->SlotGainRaw());
     ShowBandBox();
-    CopyToLinked({kGainBytes}, [on](dsp::CFilter& f) { f.SetBypass(on); });
+    CopyToLinked({kGainBytes}, [on](dsp::FilterSection& f) { f.SetBypass(on); });
 }
 
 QRect EQ_Dlg::FaderRect() const {

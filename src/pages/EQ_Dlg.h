@@ -54,7 +54,7 @@ public:
     int Band() const { return m_band; }
     int Channel() const { return m_channel; }
     // The bound filter (null before Bind).
-    dsp::CFilter* Filter() const;
+    dsp::FilterSection* Filter() const;
 
     // The controls, for the page's layout checks and the tests.
     controls::SkinButton* BandBox() const { return m_box; }
@@ -94,7 +94,7 @@ private:
     void OnSlopeChosen(int slope);
     void OnBandBoxClicked();
     void CopyToLinked(std::initializer_list<model::SlotBytes> bytes,
-                      const std::function<void(dsp::CFilter&)>& apply);
+                      const std::function<void(dsp::FilterSection&)>& apply);
 
     AppContext& m_context;
     model::Side m_side = model::Side::Input;

@@ -21,7 +21,7 @@
 #include "controls/ValueField.h"
 #include "controls/StepArrows.h"
 #include "controls/SkinButton.h"
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
 #include "model/LinkedBandCopy.h"

@@ -101,7 +101,7 @@ TEST_F(KorvoDlgTest, LargeWindowsGiveTheirSpaceToGraphFadersAndPanels) {
                 return QRect(w->mapTo(&shown, QPoint(0, 0)), w->size());
             };
             const pages::EQ_Dlg* first = shown.BandPanel(0);
-            const pages::EQ_Dlg* last = shown.BandPanel(dsp::CKTVEQ::kBandFilters - 1);
+            const pages::EQ_Dlg* last = shown.BandPanel(dsp::ChannelFilterSet::kBandFilters - 1);
             return Measure{shown.Graph()->height(),
                            first->GainFader()->height(),
                            shown.Levels()->Fader()->height(),

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "dsp/SlotBytes.h"
 
 namespace korvo::dsp {
@@ -22,7 +22,7 @@ constexpr int kH = 320;
 
 struct DragBand {
     std::array<std::uint8_t, 8> bytes;
-    CFilter filter;
+    FilterSection filter;
     int faderRaw = -1;
     DragBand(int hz, int raw, int q, int kind) : bytes(BandBytes(hz, raw, q, 0, kind)) {
         filter.BindBand(BandSlot(bytes), 1);
@@ -41,9 +41,9 @@ Point Graph(int plotX, int plotY) {
 // After a drag the graph must draw what the bytes say (they are what the device gets): a filter
 // freshly bound to a copy of them draws the same curve and puts its marker in the same place.
 template <std::size_t N>
-::testing::AssertionResult DrawsItsBytes(const CFilter& dragged,
+::testing::AssertionResult DrawsItsBytes(const FilterSection& dragged,
                                          std::array<std::uint8_t, N> bytes) {
-    CFilter fresh(dragged.Kind());
+    FilterSection fresh(dragged.Kind());
     if constexpr (N == band_slot::kSize) {
         fresh.BindBand(BandSlot(bytes), 1);
     } else {
@@ -142,8 +142,8 @@ TEST(MoveHandleTo, NothingWithoutAHandleDrag) {
 struct Crossovers {
     std::array<std::uint8_t, 4> hpBytes = CrossoverBytes(100, 0, 1);
     std::array<std::uint8_t, 4> lpBytes = CrossoverBytes(2000, 0, 1);
-    CFilter hp{kHighPass};
-    CFilter lp{kLowPass};
+    FilterSection hp{kHighPass};
+    FilterSection lp{kLowPass};
     Crossovers() {
         hp.BindCrossover(CrossoverSlot(hpBytes));
         lp.BindCrossover(CrossoverSlot(lpBytes));

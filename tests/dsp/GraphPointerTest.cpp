@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "dsp/CKTVEQ.h"
+#include "dsp/ChannelFilterSet.h"
 #include "dsp/GraphPointer.h"
 #include "dsp/SlotBytes.h"
 
@@ -25,9 +25,9 @@ constexpr int kPlotHeight = 245;
 class GraphPointerTest : public ::testing::Test {
 protected:
     GraphPointerTest() {
-        const std::array<int, CKTVEQ::kBandSlots> hz = {1000, 200,  300,  400,   2000,
+        const std::array<int, ChannelFilterSet::kBandSlots> hz = {1000, 200,  300,  400,   2000,
                                                         3000, 6000, 9000, 15000, 18000};
-        for (int b = 0; b < CKTVEQ::kBandSlots; ++b) {
+        for (int b = 0; b < ChannelFilterSet::kBandSlots; ++b) {
             const auto bytes = BandBytes(hz[static_cast<std::size_t>(b)], b == 0 ? 230 : 200, 25, 0,
                                          b == 1 ? kLowShelf : kPeaking);
             std::copy(bytes.begin(), bytes.end(), record.begin() + kBandOffset + 8 * b);
@@ -57,7 +57,7 @@ protected:
     }
 
     std::array<std::uint8_t, 144> record{};
-    CKTVEQ set;
+    ChannelFilterSet set;
     GraphPointer pointer;
 };
 
@@ -83,13 +83,13 @@ TEST_F(GraphPointerTest, DragMovesTheSummedCurveAtOnce) {
 }
 
 TEST_F(GraphPointerTest, CrossoverDragStopsAtTheOtherCrossover) {
-    Drag(CKTVEQ::kHighPassIndex, {5000, MarkerOf(CKTVEQ::kHighPassIndex).y});
+    Drag(ChannelFilterSet::kHighPassIndex, {5000, MarkerOf(ChannelFilterSet::kHighPassIndex).y});
     EXPECT_EQ(set.HighPass().SlotFrequency(), 5000);
-    EXPECT_EQ(pointer.TakeChange(), CKTVEQ::kHighPassIndex);
+    EXPECT_EQ(pointer.TakeChange(), ChannelFilterSet::kHighPassIndex);
 
     set.HighPass().SetFrequency(100);
     set.HighPass().Recompute(true);
-    Drag(CKTVEQ::kLowPassIndex, {-200, MarkerOf(CKTVEQ::kLowPassIndex).y});
+    Drag(ChannelFilterSet::kLowPassIndex, {-200, MarkerOf(ChannelFilterSet::kLowPassIndex).y});
     EXPECT_EQ(set.LowPass().SlotFrequency(), 100);
 }
 
@@ -107,8 +107,8 @@ TEST_F(GraphPointerTest, LeftBandStaysHoveredButALeftCrossoverDoesNot) {
     EXPECT_EQ(pointer.Hovered(), 0) << "its area, handles and info stay drawn";
     EXPECT_FALSE(pointer.Active());
 
-    pointer.Move(MarkerOf(CKTVEQ::kLowPassIndex));
-    EXPECT_EQ(pointer.Hovered(), CKTVEQ::kLowPassIndex);
+    pointer.Move(MarkerOf(ChannelFilterSet::kLowPassIndex));
+    EXPECT_EQ(pointer.Hovered(), ChannelFilterSet::kLowPassIndex);
     pointer.Move({2, 2});
     EXPECT_EQ(pointer.Hovered(), GraphPointer::kNone);
 }
@@ -159,7 +159,7 @@ TEST_F(GraphPointerTest, DoubleClickSetsABandToZeroDb) {
     EXPECT_EQ(fader, 200);
     EXPECT_EQ(pointer.TakeChange(), 0);
     EXPECT_FALSE(pointer.ResetGain(MarkerOf(0))) << "already flat";
-    EXPECT_FALSE(pointer.ResetGain(MarkerOf(CKTVEQ::kHighPassIndex)));
+    EXPECT_FALSE(pointer.ResetGain(MarkerOf(ChannelFilterSet::kHighPassIndex)));
 }
 
 TEST_F(GraphPointerTest, CursorByWhatIsUnderThePointer) {
@@ -168,7 +168,7 @@ TEST_F(GraphPointerTest, CursorByWhatIsUnderThePointer) {
     const Point handle = set.Filter(0).LowHandleRect().Center();
     pointer.Move(handle);
     EXPECT_EQ(pointer.Cursor(handle), GraphCursor::SizeHorizontal);
-    for (int index : {1, CKTVEQ::kHighPassIndex, CKTVEQ::kLowPassIndex}) {
+    for (int index : {1, ChannelFilterSet::kHighPassIndex, ChannelFilterSet::kLowPassIndex}) {
         pointer.Move(MarkerOf(index));
         EXPECT_EQ(pointer.Cursor(MarkerOf(index)), GraphCursor::SizeHorizontal) << index;
     }
@@ -179,7 +179,7 @@ TEST_F(GraphPointerTest, CursorByWhatIsUnderThePointer) {
 TEST_F(GraphPointerTest, AttachForgetsHoverAndDrag) {
     pointer.Move(MarkerOf(0));
     pointer.Press(MarkerOf(0));
-    CKTVEQ other;
+    ChannelFilterSet other;
     pointer.Attach(&other);
     EXPECT_EQ(pointer.Hovered(), GraphPointer::kNone);
     EXPECT_FALSE(set.Filter(0).mouse.dragging);

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "dsp/MarkerGeometry.h"
 #include "dsp/PlotGeometry.h"
 #include "dsp/SlotBytes.h"
@@ -114,7 +114,7 @@ TEST(MarkerGeometry, InfoRectsStayInsideThePlotWidth) {
 
 TEST(FilterGeometry, BoundFilterPlacesMarkerAndAreaFromSlot) {
     auto bytes = test::BandBytes(200, 140, 25, 0, kPeaking);
-    CFilter f;
+    FilterSection f;
     f.BindBand(BandSlot(bytes), 2);
     f.SetPlotSize(600, 320);
     EXPECT_EQ(f.MarkerRect(), BandMarkerRect(f.Plot(), 200, -6.0));

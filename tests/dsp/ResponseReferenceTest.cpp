@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "dsp/SlotBytes.h"
 
 namespace korvo::dsp {
@@ -62,7 +62,7 @@ TEST(ResponseReference, EverySectionKindMatchesIndependentComputation) {
     for (const auto& [c, expected] : cases) {
         auto band = test::BandBytes(c.hz, c.gainRaw, c.qIndex, c.slope, c.kind);
         auto crossover = test::CrossoverBytes(c.hz, c.type, c.slope);
-        CFilter filter(c.kind);
+        FilterSection filter(c.kind);
         if (c.kind <= kHighShelf) {
             filter.BindBand(BandSlot(band), 1);
         } else {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 
 namespace korvo::dsp::test {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "model/ByteOrder.h"
 #include "model/ChannelEdits.h"
 

@@ -46,7 +46,7 @@ protected:
     Piece PieceOf(int channel, int piece) const {
         return {PageSide() == Side::Input ? 1 : 4, channel, piece};
     }
-    dsp::CFilter& Band(int channel, int b) {
+    dsp::FilterSection& Band(int channel, int b) {
         return Model().FilterSet(PageSide(), channel).Filter(b);
     }
     CFStatic& Graph() { return *page.Graph(); }
@@ -58,7 +58,7 @@ protected:
     void Link(int a, int b) { Model().Links(PageSide())[b] = Model().Links(PageSide())[a]; }
     // Band b of a channel and its linked channels as the device would have sent it.
     void Load(int channel, int b, int hz, int gainRaw) {
-        dsp::CFilter& f = Band(channel, b);
+        dsp::FilterSection& f = Band(channel, b);
         f.SetFrequency(hz);
         f.SetGainRaw(gainRaw);
         f.Recompute(true);
@@ -220,11 +220,11 @@ TYPED_TEST(GraphOnPageTest, BandPanelShowsTheFrequencyTheDeviceHolds) {
 TYPED_TEST(GraphOnPageTest, HighPassDragFillsTheCrossoverFieldAndSendsTheCrossoverPiece) {
     const auto hz = [this] { return this->Graph().CurrentSet()->HighPass().SlotFrequency(); };
     const int before = hz();
-    DragMarker(this->Graph(), this->MarkerCentre(dsp::CKTVEQ::kHighPassIndex), {120, 0});
+    DragMarker(this->Graph(), this->MarkerCentre(dsp::ChannelFilterSet::kHighPassIndex), {120, 0});
     ASSERT_GT(hz(), before);
     this->Graph().NotifyPendingChange();
     EXPECT_EQ(this->page.Crossovers()->Frequency(model::Crossover::HighPass)->Value(), hz());
-    EXPECT_EQ(this->Graph().SelectedIndex(), dsp::CKTVEQ::kHighPassIndex);
+    EXPECT_EQ(this->Graph().SelectedIndex(), dsp::ChannelFilterSet::kHighPassIndex);
     EXPECT_EQ(this->Outgoing(),
               std::vector<Piece>{this->PieceOf(0, model::CrossoverPiece(this->PageSide()))});
 }
@@ -254,7 +254,7 @@ TYPED_TEST(GraphOnPageTest, EqBypassGoesThroughEveryPanelAndRestores) {
     this->Graph().Redraw(6);
 
     this->page.EqBypassButton()->click();
-    for (int b = 0; b < dsp::CKTVEQ::kBandFilters; ++b) {
+    for (int b = 0; b < dsp::ChannelFilterSet::kBandFilters; ++b) {
         EXPECT_TRUE(this->Panel(b).BandBox()->IsOn()) << "band " << b;
         EXPECT_EQ(this->Panel(b).GainFader()->GetInvertPos(), kNeutralGain) << "band " << b;
     }

@@ -15,7 +15,7 @@ protected:
     // Sets band b of the current input (and its linked inputs) as if it came from the device,
     // and shows it.
     void Load(int b, int hz, int gainRaw, int kind = dsp::kPeaking) {
-        dsp::CFilter& f = Band(kChannel, b);
+        dsp::FilterSection& f = Band(kChannel, b);
         f.SetKind(kind);
         f.SetFrequency(hz);
         f.SetGainRaw(gainRaw);
@@ -89,7 +89,7 @@ TEST_F(EqPanelTest, FieldEditsReachTheBandAndTheLinkedInputOnly) {
     panel.GainSpin()->StepOnce(+1);
     panel.QSpin()->StepOnce(+1);  // up = higher Q = lower index
     panel.FrequencySpin()->StepOnce(+1);
-    const dsp::CFilter& band = Band(kChannel, 5);
+    const dsp::FilterSection& band = Band(kChannel, 5);
     EXPECT_EQ(band.SlotGainRaw(), 201);
     EXPECT_EQ(panel.GainFader()->GetInvertPos(), 201);
     EXPECT_FALSE(panel.BandBox()->IsOn());

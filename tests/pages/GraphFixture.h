@@ -39,7 +39,7 @@ protected:
         graph = std::make_unique<CFStatic>(context, model::Side::Input);
         graph->resize(945, 300);  // plot 900 x 245, W3 = 300
         graph->SetChannel(kChannel);
-        for (int b = 0; b < dsp::CKTVEQ::kBandFilters; ++b) {
+        for (int b = 0; b < dsp::ChannelFilterSet::kBandFilters; ++b) {
             panels.push_back(std::make_unique<EQ_Dlg>(context));
             panels.back()->Setup(b, model::Side::Input, graph.get());
             panels.back()->Bind(kChannel);
@@ -49,7 +49,7 @@ protected:
     }
 
     model::ParamModel& Model() { return session.Model(); }
-    dsp::CFilter& Band(int channel, int b) {
+    dsp::FilterSection& Band(int channel, int b) {
         return Model().FilterSet(model::Side::Input, channel).Filter(b);
     }
 

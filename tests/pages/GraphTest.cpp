@@ -55,7 +55,7 @@ TEST_F(GraphTest, ComparisonButtonsFlipSharedFlagsExceptTheCurrentChannel) {
 }
 
 TEST_F(GraphTest, FlaggedChannelCurveIsDrawnInItsColour) {
-    dsp::CFilter& band = Band(6, 0);
+    dsp::FilterSection& band = Band(6, 0);
     band.SetGainRaw(380);  // +18 dB, far from the current channel's flat line
     band.Recompute(true);
     const QColor colour = graph::ChannelColour(model::Side::Input, 6);

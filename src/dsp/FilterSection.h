@@ -71,9 +71,9 @@ struct FilterMouseState {
 // do not recompute (SetBypass excepted): call Recompute after editing. An unbound filter keeps
 // its settings in the cached values. Values read from a slot are limited to their ranges
 // (frequency 20..20000, gain raw 0..400, Q index 0..299) before they are drawn.
-class CFilter {
+class FilterSection {
 public:
-    explicit CFilter(int kind = kPeaking);
+    explicit FilterSection(int kind = kPeaking);
 
     void BindBand(BandSlot slot, int bandNumber);
     void BindCrossover(CrossoverSlot slot);
@@ -91,7 +91,7 @@ public:
 
     void Recompute(bool reload);
     void SetPlotSize(int width, int height);
-    void CopySettingsFrom(const CFilter& other, bool reload);
+    void CopySettingsFrom(const FilterSection& other, bool reload);
 
     // Graph dragging; points are graph coordinates.
     void MoveMarkerTo(Point p);
@@ -136,7 +136,7 @@ private:
     void ComputeBandResponse();
     void PlaceMarker();
     void UpdateAreaY();
-    void CopySlotFrom(const CFilter& other);
+    void CopySlotFrom(const FilterSection& other);
 
     std::array<double, kGridPoints> m_response{};
     std::array<Point, kAreaPoints> m_area{};

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 #include "dsp/FrequencyGrid.h"
 #include "dsp/SlotBytes.h"
 
@@ -26,7 +26,7 @@ bool AllZero(const std::array<double, kGridPoints>& r) {
 // A band slot inside a larger buffer, so writes outside the slot would show.
 struct BoundBand {
     std::array<std::uint8_t, 24> record{};
-    CFilter filter;
+    FilterSection filter;
     BoundBand(int hz, int raw, int q, int slope, int kind) {
         record.fill(0xEE);
         const auto bytes = BandBytes(hz, raw, q, slope, kind);
@@ -41,7 +41,7 @@ struct BoundBand {
     }
 };
 
-TEST(CFilterSlots, BandSettersWriteLittleEndianFieldsOnly) {
+TEST(FilterSectionSlots, BandSettersWriteLittleEndianFieldsOnly) {
     BoundBand b(1000, 200, 25, 0, kPeaking);
     b.filter.SetFrequency(0x1234);
     b.filter.SetGainRaw(0x0159);
@@ -59,9 +59,9 @@ TEST(CFilterSlots, BandSettersWriteLittleEndianFieldsOnly) {
     EXPECT_EQ(b.filter.CachedFrequency(), 0x1234);
 }
 
-TEST(CFilterSlots, CrossoverSettersWriteTheirSlot) {
+TEST(FilterSectionSlots, CrossoverSettersWriteTheirSlot) {
     auto bytes = CrossoverBytes(20, 2, 0);
-    CFilter hp(kHighPass);
+    FilterSection hp(kHighPass);
     hp.BindCrossover(CrossoverSlot(bytes));
     hp.SetFrequency(300);
     hp.SetType(kBessel);
@@ -73,7 +73,7 @@ TEST(CFilterSlots, CrossoverSettersWriteTheirSlot) {
     EXPECT_EQ(hp.SlopeIndex(), 3);
 }
 
-TEST(CFilterSlots, SettersLimitValuesToTheirRanges) {
+TEST(FilterSectionSlots, SettersLimitValuesToTheirRanges) {
     BoundBand b(1000, 200, 25, 0, kPeaking);
     b.filter.SetFrequency(30000);
     b.filter.SetGainRaw(900);
@@ -83,7 +83,7 @@ TEST(CFilterSlots, SettersLimitValuesToTheirRanges) {
     EXPECT_EQ(U16At(b.Bytes() + band_slot::kQIndex), 0);
 }
 
-TEST(CFilterKind, ShelvesKeepToTheirSideOf2kHz) {
+TEST(FilterSectionKind, ShelvesKeepToTheirSideOf2kHz) {
     struct Row {
         int kind;
         int hz;
@@ -104,7 +104,7 @@ TEST(CFilterKind, ShelvesKeepToTheirSideOf2kHz) {
     EXPECT_EQ(band.Bytes()[band_slot::kKind], kLowShelf);
 }
 
-TEST(CFilterResponse, NeutralBandIsExactlyFlat) {
+TEST(FilterSectionResponse, NeutralBandIsExactlyFlat) {
     for (int kind : {kPeaking, kLowShelf, kHighShelf}) {
         for (int slope : {0, 1}) {
             BoundBand b(1000, 200, 25, slope, kind);
@@ -114,14 +114,14 @@ TEST(CFilterResponse, NeutralBandIsExactlyFlat) {
     }
 }
 
-TEST(CFilterResponse, HalfDecibelPeakSitsAtTheBandFrequency) {
+TEST(FilterSectionResponse, HalfDecibelPeakSitsAtTheBandFrequency) {
     BoundBand b(1000, 205, 25, 0, kPeaking);
     const auto& r = b.filter.Response();
     EXPECT_NEAR(r[kGrid1000], 0.5, 1e-9);
     EXPECT_EQ(std::max_element(r.begin(), r.end()) - r.begin(), static_cast<long>(kGrid1000));
 }
 
-TEST(CFilterResponse, PeakingBandUsesNearestGridFrequency) {
+TEST(FilterSectionResponse, PeakingBandUsesNearestGridFrequency) {
     const auto responseAt = [](int hz) {
         return BoundBand(hz, 300, 25, 0, kPeaking).filter.Response();
     };
@@ -131,13 +131,13 @@ TEST(CFilterResponse, PeakingBandUsesNearestGridFrequency) {
     EXPECT_NEAR(responseAt(1015)[kGrid1030], 10.0, 1e-9);
 }
 
-TEST(CFilterResponse, CrossoversAtTheirEndsAreOff) {
+TEST(FilterSectionResponse, CrossoversAtTheirEndsAreOff) {
     for (int type = 0; type <= 2; ++type) {
         for (int slope = 0; slope <= 3; ++slope) {
             auto hpBytes = CrossoverBytes(20, type, slope);
             auto lpBytes = CrossoverBytes(20000, type, slope);
-            CFilter hp(kHighPass);
-            CFilter lp(kLowPass);
+            FilterSection hp(kHighPass);
+            FilterSection lp(kLowPass);
             hp.BindCrossover(CrossoverSlot(hpBytes));
             lp.BindCrossover(CrossoverSlot(lpBytes));
             EXPECT_TRUE(AllZero(hp.Response())) << "type " << type << " slope " << slope;
@@ -146,7 +146,7 @@ TEST(CFilterResponse, CrossoversAtTheirEndsAreOff) {
     }
 }
 
-TEST(CFilterResponse, OutOfRangeSlotValuesAreDrawnWithinRange) {
+TEST(FilterSectionResponse, OutOfRangeSlotValuesAreDrawnWithinRange) {
     // Values a device image or preset file may carry; never produced by our own edits.
     BoundBand wideQ(1000, 300, 450, 0, kPeaking);
     BoundBand maxQ(1000, 300, 299, 0, kPeaking);
@@ -162,12 +162,12 @@ TEST(CFilterResponse, OutOfRangeSlotValuesAreDrawnWithinRange) {
     EXPECT_EQ(U16At(zeroHz.Bytes() + band_slot::kGain), 1000);  // binding never writes
 
     auto odd = CrossoverBytes(0, 9, 200);
-    CFilter hp(kHighPass);
+    FilterSection hp(kHighPass);
     hp.BindCrossover(CrossoverSlot(odd));
     EXPECT_TRUE(AllZero(hp.Response()));  // 0 Hz is taken as 20 Hz: off
 }
 
-TEST(CFilterBypass, RemembersGainUntilReloaded) {
+TEST(FilterSectionBypass, RemembersGainUntilReloaded) {
     BoundBand b(1000, 140, 25, 0, kPeaking);  // -6.0 dB
     const auto cut = b.filter.Response();
     b.filter.SetBypass(true);
@@ -182,14 +182,14 @@ TEST(CFilterBypass, RemembersGainUntilReloaded) {
     EXPECT_EQ(b.filter.Response(), cut);
 }
 
-TEST(CFilterBypass, FlatBandIgnoresBypass) {
+TEST(FilterSectionBypass, FlatBandIgnoresBypass) {
     BoundBand b(1000, 200, 25, 0, kPeaking);
     b.filter.SetBypass(false);
     EXPECT_TRUE(b.filter.IsNeutral());
     EXPECT_EQ(U16At(b.Bytes() + band_slot::kGain), 200);
 }
 
-TEST(CFilterBypass, ReloadForgetsTheRememberedGain) {
+TEST(FilterSectionBypass, ReloadForgetsTheRememberedGain) {
     BoundBand reloaded(1000, 140, 25, 0, kPeaking);
     reloaded.filter.SetBypass(true);
     reloaded.filter.SetFrequency(2000);
@@ -206,7 +206,7 @@ TEST(CFilterBypass, ReloadForgetsTheRememberedGain) {
     EXPECT_TRUE(rebound.filter.IsNeutral());
 }
 
-TEST(CFilterCopy, CopiesSlotAndKeepsBypassOnlyWithoutReload) {
+TEST(FilterSectionCopy, CopiesSlotAndKeepsBypassOnlyWithoutReload) {
     BoundBand source(315, 150, 40, 1, kLowShelf);
     source.filter.SetBypass(true);
     BoundBand linked(1000, 200, 25, 0, kPeaking);
@@ -226,11 +226,11 @@ TEST(CFilterCopy, CopiesSlotAndKeepsBypassOnlyWithoutReload) {
     EXPECT_EQ(U16At(copied.Bytes() + band_slot::kGain), 200);
 }
 
-TEST(CFilterCopy, OnlyBetweenFiltersOfTheSamePosition) {
+TEST(FilterSectionCopy, OnlyBetweenFiltersOfTheSamePosition) {
     auto hpBytes = CrossoverBytes(120, 0, 1);
     auto lpBytes = CrossoverBytes(8000, 1, 2);
-    CFilter hp(kHighPass);
-    CFilter lp(kLowPass);
+    FilterSection hp(kHighPass);
+    FilterSection lp(kLowPass);
     hp.BindCrossover(CrossoverSlot(hpBytes));
     lp.BindCrossover(CrossoverSlot(lpBytes));
     lp.CopySettingsFrom(hp, true);
@@ -240,15 +240,15 @@ TEST(CFilterCopy, OnlyBetweenFiltersOfTheSamePosition) {
     EXPECT_EQ(U16At(band.Bytes()), 1000);
 
     auto otherHp = CrossoverBytes(20, 2, 0);
-    CFilter hp2(kHighPass);
+    FilterSection hp2(kHighPass);
     hp2.BindCrossover(CrossoverSlot(otherHp));
     hp2.CopySettingsFrom(hp, false);
     EXPECT_EQ(otherHp, hpBytes);
     EXPECT_EQ(hp2.Response(), hp.Response());
 }
 
-TEST(CFilterUnbound, WorksOnCachedValuesWithoutPlot) {
-    CFilter band;
+TEST(FilterSectionUnbound, WorksOnCachedValuesWithoutPlot) {
+    FilterSection band;
     band.SetGainRaw(260);
     band.SetFrequency(500);
     band.SetQIndex(99);
@@ -266,14 +266,14 @@ TEST(CFilterUnbound, WorksOnCachedValuesWithoutPlot) {
     band.SetBypass(true);
     EXPECT_TRUE(band.IsNeutral());
 
-    CFilter lp(kLowPass);
+    FilterSection lp(kLowPass);
     lp.SetFrequency(1000);
     lp.Recompute(true);
     EXPECT_LT(lp.Response().back(), -10.0);
     lp.MoveCrossoverTo({0, 0}, 20);
 }
 
-TEST(CFilterInfo, TextLinesPerKind) {
+TEST(FilterSectionInfo, TextLinesPerKind) {
     struct Row {
         std::array<std::uint8_t, 8> bytes;
         const char* line2;
@@ -286,20 +286,20 @@ TEST(CFilterInfo, TextLinesPerKind) {
         {BandBytes(8000, 199, 25, 1, kHighShelf), "Hi  8000Hz 12dB/oct -0.1dB"},
     };
     for (Row row : rows) {
-        CFilter f;
+        FilterSection f;
         f.BindBand(BandSlot(row.bytes), 7);
         const auto lines = f.InfoLines();
         EXPECT_EQ(lines[0], "EQ7");
         EXPECT_EQ(lines[1], row.line2);
     }
     auto hpBytes = CrossoverBytes(120, 0, 0);
-    CFilter hp(kHighPass);
+    FilterSection hp(kHighPass);
     hp.BindCrossover(CrossoverSlot(hpBytes));
     EXPECT_EQ(hp.InfoLines()[0], "120Hz ");
     EXPECT_EQ(hp.InfoLines()[1], "");
 }
 
-TEST(CFilterInfo, BypassedBandShowsZeroGain) {
+TEST(FilterSectionInfo, BypassedBandShowsZeroGain) {
     BoundBand b(1000, 140, 25, 0, kPeaking);
     b.filter.SetBypass(true);
     EXPECT_EQ(b.filter.InfoLines()[1], "PEQ  1000Hz 5.541Q 0.0dB");

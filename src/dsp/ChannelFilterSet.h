@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <span>
 
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 
 namespace korvo::dsp {
 
 // The filter set of one channel: nine band filters bound to band slots 0..8, the high-pass
 // (element 9) and the low-pass (element 10). The tenth band slot of a record has no filter.
-class CKTVEQ {
+class ChannelFilterSet {
 public:
     static constexpr int kBandFilters = 9;
     static constexpr int kHighPassIndex = 9;
@@ -19,7 +19,7 @@ public:
     static constexpr int kBandSlots = 10;
 
     // Elements 9 and 10 are the high-pass and low-pass filters from the start; all unbound.
-    CKTVEQ();
+    ChannelFilterSet();
 
     // bands: the ten 8-byte band slots in a row; highPass / lowPass: the 4-byte crossover slots.
     void Create(int channel, std::span<std::uint8_t, kBandSlots * band_slot::kSize> bands,
@@ -27,12 +27,12 @@ public:
     // Re-binds every filter from its slot (after the record was replaced as a whole).
     void Rebind();
 
-    CFilter& Filter(int index) { return m_filters[static_cast<std::size_t>(index)]; }
-    const CFilter& Filter(int index) const { return m_filters[static_cast<std::size_t>(index)]; }
-    CFilter& HighPass();
-    CFilter& LowPass();
-    const CFilter& HighPass() const;
-    const CFilter& LowPass() const;
+    FilterSection& Filter(int index) { return m_filters[static_cast<std::size_t>(index)]; }
+    const FilterSection& Filter(int index) const { return m_filters[static_cast<std::size_t>(index)]; }
+    FilterSection& HighPass();
+    FilterSection& LowPass();
+    const FilterSection& HighPass() const;
+    const FilterSection& LowPass() const;
 
     int Channel() const { return m_channel; }
     // Plot size of the graph: x of the summed points, SetPlotSize on every filter, SumCurve.
@@ -40,7 +40,7 @@ public:
     void SumCurve();
     bool AllBandsNeutral() const;
     // Element by element CopySettingsFrom with reload (channel copy).
-    void CopyFrom(const CKTVEQ& other);
+    void CopyFrom(const ChannelFilterSet& other);
 
     // Summed response in dB at each grid point (valid after SumCurve).
     const std::array<double, kGridPoints>& SumDb() const { return m_sumDb; }
@@ -48,7 +48,7 @@ public:
     const std::array<Point, kGridPoints>& SumPoints() const { return m_sumPoints; }
 
 private:
-    std::array<CFilter, kFilterCount> m_filters;
+    std::array<FilterSection, kFilterCount> m_filters;
     std::array<double, kGridPoints> m_sumDb{};
     std::array<Point, kGridPoints> m_sumPoints{};
     std::uint8_t* m_bands = nullptr;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/CKTVEQ.h"
+#include "dsp/ChannelFilterSet.h"
 #include "dsp/SlotBytes.h"
 
 namespace korvo::dsp {
@@ -22,11 +22,11 @@ constexpr std::size_t kBandOffset = 48;
 
 struct Channel {
     std::array<std::uint8_t, 144> record{};
-    CKTVEQ set;
+    ChannelFilterSet set;
 
     explicit Channel(int index) {
         record.fill(0xEE);
-        for (int b = 0; b < CKTVEQ::kBandSlots; ++b) {
+        for (int b = 0; b < ChannelFilterSet::kBandSlots; ++b) {
             WriteBand(b, BandBytes(100 * (b + 1), 200, 25, 0, kPeaking));
         }
         WriteCrossovers(CrossoverBytes(20, 2, 0), CrossoverBytes(20000, 2, 0));
@@ -45,10 +45,10 @@ struct Channel {
     const std::uint8_t* Band(int b) const { return record.data() + kBandOffset + 8 * b; }
 };
 
-TEST(CKTVEQ, CreateBindsNineBandsAndTheCrossovers) {
+TEST(ChannelFilterSet, CreateBindsNineBandsAndTheCrossovers) {
     Channel ch(3);
     EXPECT_EQ(ch.set.Channel(), 3);
-    for (int b = 0; b < CKTVEQ::kBandFilters; ++b) {
+    for (int b = 0; b < ChannelFilterSet::kBandFilters; ++b) {
         EXPECT_EQ(ch.set.Filter(b).BandNumber(), b + 1);
         EXPECT_EQ(ch.set.Filter(b).SlotFrequency(), 100 * (b + 1));
         ch.set.Filter(b).SetGainRaw(300 + b);
@@ -67,7 +67,7 @@ TEST(CKTVEQ, CreateBindsNineBandsAndTheCrossovers) {
                             [](auto v) { return v == 0xEE; }));
 }
 
-TEST(CKTVEQ, SumCurveAddsAllElevenSections) {
+TEST(ChannelFilterSet, SumCurveAddsAllElevenSections) {
     Channel ch(0);
     ch.WriteBand(0, BandBytes(100, 260, 25, 0, kPeaking));
     ch.WriteBand(4, BandBytes(1000, 150, 10, 1, kLowShelf));
@@ -78,7 +78,7 @@ TEST(CKTVEQ, SumCurveAddsAllElevenSections) {
     const PlotMapping plot{600, 320};
     for (std::size_t i = 0; i < static_cast<std::size_t>(kGridPoints); ++i) {
         double sum = 0.0;
-        for (int k = 0; k < CKTVEQ::kFilterCount; ++k) {
+        for (int k = 0; k < ChannelFilterSet::kFilterCount; ++k) {
             sum += ch.set.Filter(k).Response()[i];
         }
         EXPECT_NEAR(ch.set.SumDb()[i], sum, 1e-12);
@@ -97,7 +97,7 @@ TEST(CKTVEQ, SumCurveAddsAllElevenSections) {
     EXPECT_NEAR(ch.set.SumDb()[80] - before, -10.0, 1e-9);
 }
 
-TEST(CKTVEQ, AllBandsNeutralIgnoresCrossoversAndTenthSlot) {
+TEST(ChannelFilterSet, AllBandsNeutralIgnoresCrossoversAndTenthSlot) {
     Channel ch(0);
     ch.WriteCrossovers(CrossoverBytes(300, 0, 0), CrossoverBytes(3000, 0, 0));
     ch.WriteBand(9, BandBytes(1000, 300, 25, 0, kPeaking));
@@ -109,7 +109,7 @@ TEST(CKTVEQ, AllBandsNeutralIgnoresCrossoversAndTenthSlot) {
     EXPECT_TRUE(ch.set.AllBandsNeutral());
 }
 
-TEST(CKTVEQ, RebindTakesTheReplacedRecordAndForgetsBypass) {
+TEST(ChannelFilterSet, RebindTakesTheReplacedRecordAndForgetsBypass) {
     Channel ch(0);
     ch.set.Filter(2).SetGainRaw(140);
     ch.set.Filter(2).SetBypass(true);
@@ -124,7 +124,7 @@ TEST(CKTVEQ, RebindTakesTheReplacedRecordAndForgetsBypass) {
     EXPECT_EQ(U16At(ch.Band(2) + band_slot::kGain), 200);
 }
 
-TEST(CKTVEQ, CopyFromWritesTheTargetRecord) {
+TEST(ChannelFilterSet, CopyFromWritesTheTargetRecord) {
     Channel source(0);
     Channel target(5);
     source.WriteBand(1, BandBytes(630, 330, 12, 0, kPeaking));
@@ -143,8 +143,8 @@ TEST(CKTVEQ, CopyFromWritesTheTargetRecord) {
     EXPECT_EQ(target.set.LowPass().Response(), source.set.LowPass().Response());
 }
 
-TEST(CKTVEQ, UncreatedSetIsSafe) {
-    CKTVEQ set;
+TEST(ChannelFilterSet, UncreatedSetIsSafe) {
+    ChannelFilterSet set;
     set.Rebind();
     set.SetPlotRect(0, 0);
     set.SumCurve();

@@ -1,4 +1,4 @@
-#include "dsp/CFilter.h"
+#include "dsp/FilterSection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,13 +36,13 @@ double DbOfGainRaw(int raw) {
 
 }  // namespace
 
-CFilter::CFilter(int kind) : m_kind(kind) {
+FilterSection::FilterSection(int kind) : m_kind(kind) {
     m_area.fill({kPlotOrigin, kPlotOrigin});
 }
 
 // --- slot access -------------------------------------------------------------------------
 
-int CFilter::SlotFrequency() const {
+int FilterSection::SlotFrequency() const {
     if (m_bandSlot != nullptr) {
         return ReadU16(m_bandSlot + band_slot::kFrequency);
     }
@@ -52,21 +52,21 @@ int CFilter::SlotFrequency() const {
     return m_frequency;
 }
 
-int CFilter::SlotGainRaw() const {
+int FilterSection::SlotGainRaw() const {
     if (m_bandSlot != nullptr) {
         return ReadU16(m_bandSlot + band_slot::kGain);
     }
     return m_neutral ? kGainRawNeutral : GainRawOfDb(m_gain);
 }
 
-int CFilter::SlotQIndex() const {
+int FilterSection::SlotQIndex() const {
     if (m_bandSlot != nullptr) {
         return ReadU16(m_bandSlot + band_slot::kQIndex);
     }
     return ClampQIndex(static_cast<int>(std::lround((m_bandwidth - 0.01) * 100.0)));
 }
 
-int CFilter::SlotSlope() const {
+int FilterSection::SlotSlope() const {
     if (m_bandSlot != nullptr) {
         return m_bandSlot[band_slot::kSlope];
     }
@@ -76,20 +76,20 @@ int CFilter::SlotSlope() const {
     return m_slopeIndex;
 }
 
-int CFilter::SlotType() const {
+int FilterSection::SlotType() const {
     if (m_crossoverSlot != nullptr) {
         return m_crossoverSlot[crossover_slot::kType];
     }
     return m_crossoverType;
 }
 
-double CFilter::GainDb() const {
+double FilterSection::GainDb() const {
     return m_neutral ? 0.0 : m_gain;
 }
 
 // --- binding -----------------------------------------------------------------------------
 
-void CFilter::BindBand(BandSlot slot, int bandNumber) {
+void FilterSection::BindBand(BandSlot slot, int bandNumber) {
     m_bandSlot = slot.data();
     m_crossoverSlot = nullptr;
     m_bandNumber = bandNumber;
@@ -102,7 +102,7 @@ void CFilter::BindBand(BandSlot slot, int bandNumber) {
     Recompute(true);
 }
 
-void CFilter::BindCrossover(CrossoverSlot slot) {
+void FilterSection::BindCrossover(CrossoverSlot slot) {
     if (IsBand()) {
         return;
     }
@@ -116,7 +116,7 @@ void CFilter::BindCrossover(CrossoverSlot slot) {
 
 // --- setters -----------------------------------------------------------------------------
 
-void CFilter::SetKind(int kind) {
+void FilterSection::SetKind(int kind) {
     if (kind < kPeaking || kind > kLowPass) {
         return;
     }
@@ -143,7 +143,7 @@ void CFilter::SetKind(int kind) {
     }
 }
 
-void CFilter::SetFrequency(int hz) {
+void FilterSection::SetFrequency(int hz) {
     hz = ClampFrequency(hz);
     if (m_bandSlot != nullptr) {
         WriteU16(m_bandSlot + band_slot::kFrequency, hz);
@@ -154,13 +154,13 @@ void CFilter::SetFrequency(int hz) {
     }
 }
 
-void CFilter::LoadGainRaw(int raw) {
+void FilterSection::LoadGainRaw(int raw) {
     raw = ClampGainRaw(raw);
     m_neutral = raw == kGainRawNeutral;
     m_gain = m_neutral ? 0.0 : DbOfGainRaw(raw);
 }
 
-void CFilter::SetGainRaw(int raw) {
+void FilterSection::SetGainRaw(int raw) {
     raw = ClampGainRaw(raw);
     LoadGainRaw(raw);
     if (m_bandSlot != nullptr) {
@@ -168,7 +168,7 @@ void CFilter::SetGainRaw(int raw) {
     }
 }
 
-void CFilter::SetQIndex(int index) {
+void FilterSection::SetQIndex(int index) {
     index = ClampQIndex(index);
     m_bandwidth = index * 0.01 + 0.01;
     if (m_bandSlot != nullptr) {
@@ -176,7 +176,7 @@ void CFilter::SetQIndex(int index) {
     }
 }
 
-void CFilter::SetSlope(int slope) {
+void FilterSection::SetSlope(int slope) {
     m_slopeIndex = ToByte(slope);
     if (m_bandSlot != nullptr) {
         m_bandSlot[band_slot::kSlope] = ToByte(slope);
@@ -185,7 +185,7 @@ void CFilter::SetSlope(int slope) {
     }
 }
 
-void CFilter::SetType(int type) {
+void FilterSection::SetType(int type) {
     if (IsBand()) {
         return;
     }
@@ -196,7 +196,7 @@ void CFilter::SetType(int type) {
 }
 
 // Bypass lives only here: the device sees a 0 dB band, the filter remembers the gain.
-void CFilter::SetBypass(bool on) {
+void FilterSection::SetBypass(bool on) {
     if (!IsBand() || on == m_neutral || m_gain == 0.0) {
         return;
     }
@@ -209,7 +209,7 @@ void CFilter::SetBypass(bool on) {
 
 // --- response ----------------------------------------------------------------------------
 
-void CFilter::Recompute(bool reload) {
+void FilterSection::Recompute(bool reload) {
     if (reload && IsBand()) {
         LoadGainRaw(SlotGainRaw());
     }
@@ -218,7 +218,7 @@ void CFilter::Recompute(bool reload) {
     UpdateAreaY();
 }
 
-void CFilter::ComputeBandResponse() {
+void FilterSection::ComputeBandResponse() {
     const int hz = ClampFrequency(SlotFrequency());
     const int raw = ClampGainRaw(SlotGainRaw());
     Biquad section;
@@ -238,7 +238,7 @@ void CFilter::ComputeBandResponse() {
     EvaluateSections(std::span<const Biquad>(&section, 1), m_response);
 }
 
-void CFilter::ComputeResponse() {
+void FilterSection::ComputeResponse() {
     if (IsBand()) {
         ComputeBandResponse();
         return;
@@ -254,7 +254,7 @@ void CFilter::ComputeResponse() {
     EvaluateSections(list.sections, m_response);
 }
 
-void CFilter::PlaceMarker() {
+void FilterSection::PlaceMarker() {
     const PlotMapping plot = Plot();
     const int hz = ClampFrequency(SlotFrequency());
     if (IsBand()) {
@@ -270,7 +270,7 @@ void CFilter::PlaceMarker() {
     }
 }
 
-void CFilter::UpdateAreaY() {
+void FilterSection::UpdateAreaY() {
     const PlotMapping plot = Plot();
     const int zeroY = plot.YOfDb(0.0);
     m_area.front().y = zeroY;
@@ -280,7 +280,7 @@ void CFilter::UpdateAreaY() {
     }
 }
 
-void CFilter::SetPlotSize(int width, int height) {
+void FilterSection::SetPlotSize(int width, int height) {
     m_plotWidth = std::max(width, 0);
     m_plotHeight = std::max(height, 0);
     const PlotMapping plot = Plot();
@@ -297,7 +297,7 @@ void CFilter::SetPlotSize(int width, int height) {
 
 // --- copying -----------------------------------------------------------------------------
 
-void CFilter::CopySlotFrom(const CFilter& other) {
+void FilterSection::CopySlotFrom(const FilterSection& other) {
     if (m_bandSlot != nullptr) {
         std::array<std::uint8_t, band_slot::kSize> bytes{};
         if (other.m_bandSlot != nullptr) {
@@ -323,7 +323,7 @@ void CFilter::CopySlotFrom(const CFilter& other) {
     }
 }
 
-void CFilter::CopySettingsFrom(const CFilter& other, bool reload) {
+void FilterSection::CopySettingsFrom(const FilterSection& other, bool reload) {
     // Only a filter of the same position: band to band, high-pass to high-pass, ...
     if (IsBand() != other.IsBand() || (!IsBand() && m_kind != other.m_kind)) {
         return;
@@ -341,7 +341,7 @@ void CFilter::CopySettingsFrom(const CFilter& other, bool reload) {
 
 // --- dragging in the graph ---------------------------------------------------------------
 
-void CFilter::MoveMarkerTo(Point p) {
+void FilterSection::MoveMarkerTo(Point p) {
     if (!IsBand()) {
         return;
     }
@@ -368,7 +368,7 @@ void CFilter::MoveMarkerTo(Point p) {
     Recompute(true);
 }
 
-void CFilter::MoveHandleTo(int x) {
+void FilterSection::MoveHandleTo(int x) {
     if (!IsBand() || !(mouse.lowHandleDragging || mouse.highHandleDragging)) {
         return;
     }
@@ -383,7 +383,7 @@ void CFilter::MoveHandleTo(int x) {
     Recompute(true);
 }
 
-void CFilter::MoveCrossoverTo(Point p, int otherFrequency) {
+void FilterSection::MoveCrossoverTo(Point p, int otherFrequency) {
     if (IsBand()) {
         return;
     }
@@ -403,7 +403,7 @@ void CFilter::MoveCrossoverTo(Point p, int otherFrequency) {
     Recompute(true);
 }
 
-void CFilter::NotifyGainFader() const {
+void FilterSection::NotifyGainFader() const {
     if (m_gainFaderHook) {
         m_gainFaderHook(SlotGainRaw());
     }
@@ -411,7 +411,7 @@ void CFilter::NotifyGainFader() const {
 
 // --- info text ---------------------------------------------------------------------------
 
-std::array<std::string, 2> CFilter::InfoLines() const {
+std::array<std::string, 2> FilterSection::InfoLines() const {
     if (!IsBand()) {
         return {CrossoverInfoText(SlotFrequency()), std::string()};
     }

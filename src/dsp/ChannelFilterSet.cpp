@@ -1,16 +1,16 @@
-#include "dsp/CKTVEQ.h"
+#include "dsp/ChannelFilterSet.h"
 
 #include "dsp/GridTables.h"
 
 namespace korvo::dsp {
 
-CKTVEQ::CKTVEQ() {
-    m_filters[kHighPassIndex] = CFilter(kHighPass);
-    m_filters[kLowPassIndex] = CFilter(kLowPass);
+ChannelFilterSet::ChannelFilterSet() {
+    m_filters[kHighPassIndex] = FilterSection(kHighPass);
+    m_filters[kLowPassIndex] = FilterSection(kLowPass);
     m_sumPoints.fill({kPlotOrigin, kPlotOrigin});
 }
 
-void CKTVEQ::Create(int channel, std::span<std::uint8_t, kBandSlots * band_slot::kSize> bands,
+void ChannelFilterSet::Create(int channel, std::span<std::uint8_t, kBandSlots * band_slot::kSize> bands,
                     CrossoverSlot highPass, CrossoverSlot lowPass) {
     m_channel = channel;
     m_bands = bands.data();
@@ -19,7 +19,7 @@ void CKTVEQ::Create(int channel, std::span<std::uint8_t, kBandSlots * band_slot:
     Rebind();
 }
 
-void CKTVEQ::Rebind() {
+void ChannelFilterSet::Rebind() {
     if (m_bands == nullptr) {
         return;
     }
@@ -31,20 +31,20 @@ void CKTVEQ::Rebind() {
     LowPass().BindCrossover(CrossoverSlot(m_lowPass, crossover_slot::kSize));
 }
 
-CFilter& CKTVEQ::HighPass() {
+FilterSection& ChannelFilterSet::HighPass() {
     return Filter(kHighPassIndex);
 }
-CFilter& CKTVEQ::LowPass() {
+FilterSection& ChannelFilterSet::LowPass() {
     return Filter(kLowPassIndex);
 }
-const CFilter& CKTVEQ::HighPass() const {
+const FilterSection& ChannelFilterSet::HighPass() const {
     return Filter(kHighPassIndex);
 }
-const CFilter& CKTVEQ::LowPass() const {
+const FilterSection& ChannelFilterSet::LowPass() const {
     return Filter(kLowPassIndex);
 }
 
-void CKTVEQ::SetPlotRect(int width, int height) {
+void ChannelFilterSet::SetPlotRect(int width, int height) {
     m_plotWidth = width;
     m_plotHeight = height;
     const PlotMapping plot{width, height};
@@ -52,15 +52,15 @@ void CKTVEQ::SetPlotRect(int width, int height) {
     for (std::size_t i = 0; i < terms.size(); ++i) {
         m_sumPoints[i].x = plot.W3() <= 0 ? kPlotOrigin : plot.XOfLogRel(terms[i].log10Rel);
     }
-    for (CFilter& filter : m_filters) {
+    for (FilterSection& filter : m_filters) {
         filter.SetPlotSize(width, height);
     }
     SumCurve();
 }
 
-void CKTVEQ::SumCurve() {
+void ChannelFilterSet::SumCurve() {
     m_sumDb.fill(0.0);
-    for (const CFilter& filter : m_filters) {
+    for (const FilterSection& filter : m_filters) {
         const auto& response = filter.Response();
         for (std::size_t i = 0; i < m_sumDb.size(); ++i) {
             m_sumDb[i] += response[i];
@@ -72,7 +72,7 @@ void CKTVEQ::SumCurve() {
     }
 }
 
-bool CKTVEQ::AllBandsNeutral() const {
+bool ChannelFilterSet::AllBandsNeutral() const {
     for (int b = 0; b < kBandFilters; ++b) {
         if (!Filter(b).IsNeutral()) {
             return false;
@@ -81,7 +81,7 @@ bool CKTVEQ::AllBandsNeutral() const {
     return true;
 }
 
-void CKTVEQ::CopyFrom(const CKTVEQ& other) {
+void ChannelFilterSet::CopyFrom(const ChannelFilterSet& other) {
     for (int i = 0; i < kFilterCount; ++i) {
         Filter(i).CopySettingsFrom(other.Filter(i), true);
     }
