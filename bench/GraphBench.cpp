@@ -11,8 +11,8 @@
 #include <QPainter>
 #include <memory>
 
-#include "pages/AppContext.h"
-#include "pages/CFStatic.h"
+#include "panels/AppContext.h"
+#include "panels/ResponseGraph.h"
 #include "session/Session.h"
 
 namespace {
@@ -42,7 +42,7 @@ struct GraphRig {
             set.HighPass().Recompute(true);
             context.Comparisons()[static_cast<std::size_t>(k)] = k != 0;
         }
-        graph = std::make_unique<korvo::pages::CFStatic>(context, Side::Input);
+        graph = std::make_unique<korvo::panels::ResponseGraph>(context, Side::Input);
         graph->resize(static_cast<int>(kDeviceWidth / dpr), static_cast<int>(kDeviceHeight / dpr));
         // A hidden widget gets its resize event only when shown: without it the plot would keep
         // the layout of the graph's default size.
@@ -70,8 +70,8 @@ struct GraphRig {
     qreal dpr;
     QImage image;
     korvo::session::Session session;
-    korvo::pages::AppContext context{session};
-    std::unique_ptr<korvo::pages::CFStatic> graph;
+    korvo::panels::AppContext context{session};
+    std::unique_ptr<korvo::panels::ResponseGraph> graph;
     QPointF marker;
 };
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "SoakScript.h"
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "links/LinkUrl.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: cannot listen: %s\n", qPrintable(server.ErrorText()));
         return 2;
     }
-    korvo::app::KorvoDlg window;
+    korvo::app::MainWindow window;
     window.Context().SetMessageSink([](QWidget*, const QString&, const QString&) {});
     window.Session().SetAutoReconnect(true);
     window.show();

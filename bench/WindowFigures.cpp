@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "links/DeviceDiscovery.h"
 #include "links/UsbPort.h"
 #include "model/ByteOrder.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using korvo::app::KorvoDlg;
+using korvo::app::MainWindow;
 
 // Runs the event loop until done() or timeoutMs; returns done().
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -73,8 +73,8 @@ korvo::links::LinkUrl TcpUrl(quint16 port) {
     return url;
 }
 
-std::unique_ptr<KorvoDlg> MakeWindow() {
-    auto window = std::make_unique<KorvoDlg>();
+std::unique_ptr<MainWindow> MakeWindow() {
+    auto window = std::make_unique<MainWindow>();
     window->Context().SetMessageSink([](QWidget*, const QString&, const QString&) {});
     window->Session().SetAutoReconnect(false);
     window->show();
@@ -82,7 +82,7 @@ std::unique_ptr<KorvoDlg> MakeWindow() {
 }
 
 // Connected to a device that answers the connect sequence and then goes silent.
-qint64 SilentStall(const std::function<void(KorvoDlg&)>& connect,
+qint64 SilentStall(const std::function<void(MainWindow&)>& connect,
                    const std::function<void(bool)>& silence) {
     auto window = MakeWindow();
     connect(*window);
@@ -111,19 +111,19 @@ void MeasureSilentDevices() {
     const auto silence = [&](bool on) { device.SetSilent(on); };
     Record("stall, silent device, TCP",
            static_cast<double>(
-               SilentStall([&](KorvoDlg& w) { w.ConnectTo(TcpUrl(server.TcpPort())); }, silence)),
+               SilentStall([&](MainWindow& w) { w.ConnectTo(TcpUrl(server.TcpPort())); }, silence)),
            "ms", "< 16 ms", 16);
     korvo::links::LinkUrl serial;
     serial.scheme = korvo::links::LinkScheme::Serial;
     serial.serialPort = server.SerialPath();
     Record("stall, silent device, serial",
-           static_cast<double>(SilentStall([&](KorvoDlg& w) { w.ConnectTo(serial); }, silence)),
+           static_cast<double>(SilentStall([&](MainWindow& w) { w.ConnectTo(serial); }, silence)),
            "ms", "< 16 ms", 16);
     auto hid = std::make_shared<korvo::testing::SimHidBackend>();
     Record(
         "stall, silent device, USB",
         static_cast<double>(SilentStall(
-            [&](KorvoDlg& w) { w.Session().Connect(std::make_unique<korvo::links::UsbPort>(hid)); },
+            [&](MainWindow& w) { w.Session().Connect(std::make_unique<korvo::links::UsbPort>(hid)); },
             [&](bool on) {
                 hid->WithDevice([on](korvo::sim::VirtualDevice& d) { d.SetSilent(on); });
             })),

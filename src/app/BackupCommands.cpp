@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "links/LinkUrl.h"
 #include "model/Layout.h"
-#include "pages/AppContext.h"
-#include "pages/FileDialogs.h"
-#include "pages/WaitingDlg.h"
+#include "panels/AppContext.h"
+#include "dialogs/FileDialogs.h"
+#include "dialogs/WaitingDialog.h"
 #include "session/BackupRun.h"
 #include "session/Session.h"
 #include "text/TextIds.h"
@@ -26,7 +26,7 @@ constexpr int kPleaseOpenTheLink = 20425;  // "请先联机" / "Please open the 
 
 // A question opened without blocking, the answer that does something not the default (the room
 // hears it: saying yes takes a deliberate click); `then` runs on yes.
-void AskWith(KorvoDlg& window, const QString& question, const QString& yes, const QString& no,
+void AskWith(MainWindow& window, const QString& question, const QString& yes, const QString& no,
              std::function<void()> then) {
     auto& context = window.Context();
     auto* box = new QMessageBox(QMessageBox::Question, context.Text(text::kTextTips), question,
@@ -47,7 +47,7 @@ void AskWith(KorvoDlg& window, const QString& question, const QString& yes, cons
 
 }  // namespace
 
-BackupCommands::BackupCommands(KorvoDlg& window, QObject* parent)
+BackupCommands::BackupCommands(MainWindow& window, QObject* parent)
     : QObject(parent), m_window(window) {
     auto& session = m_window.Session();
     connect(&session, &session::Session::ImageLoaded, this, &BackupCommands::OnImageLoaded);
@@ -75,7 +75,7 @@ void BackupCommands::Backup() {
     if (Refused()) {
         return;
     }
-    auto* dialog = pages::MakeFileDialog(&m_window, QString());
+    auto* dialog = dialogs::MakeFileDialog(&m_window, QString());
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setAcceptMode(QFileDialog::AcceptSave);  // a new folder may be named
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& dir) {
@@ -95,7 +95,7 @@ void BackupCommands::Restore() {
     if (Refused()) {
         return;
     }
-    auto* dialog = pages::MakeFileDialog(&m_window, QString());
+    auto* dialog = dialogs::MakeFileDialog(&m_window, QString());
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& dir) {
@@ -192,7 +192,7 @@ bool BackupCommands::StartRun(Mode mode) {
         connect(
             m_run, &session::BackupRun::Progress, this,
             [this](int step, int total, const QString& what) {
-                if (pages::WaitingDlg* waiting = m_window.WaitingDialog()) {
+                if (dialogs::WaitingDialog* waiting = m_window.WaitingDialog()) {
                     waiting->SetStep(
                         m_window.Context().Text(text::kTextStepOf).arg(step).arg(total).arg(what));
                 }

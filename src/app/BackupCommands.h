@@ -15,7 +15,7 @@ class BackupRun;
 
 namespace korvo::app {
 
-class KorvoDlg;
+class MainWindow;
 
 // The Setting menu's Backup… and Restore…: a whole processor to a folder and back. Both are
 // audible (the device recalls or stores every program), so each asks first and names what the
@@ -26,7 +26,7 @@ class KorvoDlg;
 class BackupCommands : public QObject {
     Q_OBJECT
 public:
-    BackupCommands(KorvoDlg& window, QObject* parent = nullptr);
+    BackupCommands(MainWindow& window, QObject* parent = nullptr);
     ~BackupCommands() override;
 
     void Backup();   // folder dialog, question, then StartBackupInto
@@ -63,7 +63,7 @@ private:
     bool BackupDeviceConnected();
     void OnImageLoaded(int program);
 
-    KorvoDlg& m_window;
+    MainWindow& m_window;
     QPointer<session::BackupRun> m_run;
     Mode m_mode = Mode::Backup;
     QString m_dir;

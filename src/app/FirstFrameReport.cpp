@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <cstdio>
 
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "session/Session.h"
 
 namespace korvo::app {
@@ -12,7 +12,7 @@ bool FirstFrameReport::Wanted() {
     return qEnvironmentVariableIsSet("KORVO_REPORT_FIRST_FRAME");
 }
 
-FirstFrameReport::FirstFrameReport(KorvoDlg& window) : QObject(&window) {
+FirstFrameReport::FirstFrameReport(MainWindow& window) : QObject(&window) {
     connect(&window.Session(), &session::Session::ImageLoaded, this, [this, &window] {
         m_imageArrived = true;
         window.update();

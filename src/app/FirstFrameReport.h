@@ -4,7 +4,7 @@
 
 namespace korvo::app {
 
-class KorvoDlg;
+class MainWindow;
 
 // Prints "korvo: first frame with the image" on standard output when the window paints for
 // the first time after the device's image arrived, so a measuring program can time start-up
@@ -13,7 +13,7 @@ class FirstFrameReport : public QObject {
     Q_OBJECT
 public:
     static bool Wanted();
-    explicit FirstFrameReport(KorvoDlg& window);
+    explicit FirstFrameReport(MainWindow& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,13 +13,13 @@
 #include "app/BackupCommands.h"
 #include "app/FirstFrameReport.h"
 #include "app/InProcessSimulator.h"
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "app/SettingDialogs.h"
 #include "app/WindowFrame.h"
 #include "controls/SkinButton.h"
 #include "links/LinkUrl.h"
-#include "pages/MainDlg.h"
-#include "pages/Mixer_Dlg.h"
+#include "pages/OverviewPage.h"
+#include "panels/RoutingMatrix.h"
 #include "session/StopSignals.h"
 #include "sim/VirtualDevice.h"
 
@@ -109,7 +109,7 @@ KorvoApp::~KorvoApp() {
 }
 
 bool KorvoApp::Start(QString& error) {
-    m_window = std::make_unique<KorvoDlg>();
+    m_window = std::make_unique<MainWindow>();
     // A backup or restore under way ends the safe way before the program quits.
     m_stops = std::make_unique<session::StopSignals>();
     QObject::connect(m_stops.get(), &session::StopSignals::Stop, m_window.get(),
@@ -192,13 +192,13 @@ void KorvoApp::ArmScreenshot() {
 }
 
 bool KorvoApp::ShowLowerHalf() {
-    pages::MainDlg& overview = m_window->Overview();
+    pages::OverviewPage& overview = m_window->Overview();
     if (m_options.lower == QStringLiteral("automix")) {
         overview.ShowAutoMixer();
         return false;
     }
     overview.ShowMixer();
-    auto* mixer = qobject_cast<pages::Mixer_Dlg*>(overview.MixerPage());
+    auto* mixer = qobject_cast<panels::RoutingMatrix*>(overview.MixerPage());
     if (m_options.lower != QStringLiteral("editor") || mixer == nullptr || !overview.isVisible()) {
         return false;
     }

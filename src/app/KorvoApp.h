@@ -12,7 +12,7 @@ class StopSignals;
 
 namespace korvo::app {
 
-class KorvoDlg;
+class MainWindow;
 class InProcessSimulator;
 
 // Start-up of the application: options, the main window, the optional
@@ -38,7 +38,7 @@ public:
 
     // Shows the window (or prepares the screenshot); false when start-up failed.
     bool Start(QString& error);
-    KorvoDlg& Window() { return *m_window; }
+    MainWindow& Window() { return *m_window; }
 
 private:
     void ArmScreenshot();
@@ -50,7 +50,7 @@ private:
     Options m_options;
     bool m_taken = false;  // the screenshot was taken (the time-out and the image both arm it)
     std::unique_ptr<InProcessSimulator> m_simulator;
-    std::unique_ptr<KorvoDlg> m_window;
+    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<session::StopSignals> m_stops;  // SIGINT and SIGTERM end a backup safely
 };
 

@@ -4,18 +4,18 @@
 #include <array>
 #include <memory>
 
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "app/UndoRecorder.h"
 #include "files/PresetFile.h"
-#include "pages/FileDialogs.h"
-#include "pages/MainDlg.h"
-#include "pages/Program_Dlg.h"
+#include "dialogs/FileDialogs.h"
+#include "pages/OverviewPage.h"
+#include "dialogs/ProgramListDialog.h"
 #include "protocol/Frame.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
 
-ProgramCommands::ProgramCommands(KorvoDlg& window, QObject* parent) : QObject(parent), m_window(window) {}
+ProgramCommands::ProgramCommands(MainWindow& window, QObject* parent) : QObject(parent), m_window(window) {}
 
 bool ProgramCommands::Refused() { return m_window.Context().RefuseIfLocked(&m_window); }
 
@@ -23,9 +23,9 @@ void ProgramCommands::Load() {
     if (Refused()) {
         return;
     }
-    auto* dialog = new pages::Program_Dlg(m_window.Context(), 0, &m_window);
+    auto* dialog = new dialogs::ProgramListDialog(m_window.Context(), 0, &m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &pages::Program_Dlg::LoadChosen, this, &ProgramCommands::Recall);
+    connect(dialog, &dialogs::ProgramListDialog::LoadChosen, this, &ProgramCommands::Recall);
     dialog->open();
 }
 
@@ -33,9 +33,9 @@ void ProgramCommands::Save() {
     if (Refused()) {
         return;
     }
-    auto* dialog = new pages::Program_Dlg(m_window.Context(), 1, &m_window);
+    auto* dialog = new dialogs::ProgramListDialog(m_window.Context(), 1, &m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &pages::Program_Dlg::SaveChosen, this, &ProgramCommands::Store);
+    connect(dialog, &dialogs::ProgramListDialog::SaveChosen, this, &ProgramCommands::Store);
     dialog->open();
 }
 
@@ -57,7 +57,7 @@ void ProgramCommands::Import() {
     if (Refused()) {
         return;
     }
-    auto* dialog = pages::MakeFileDialog(&m_window, QString(), QStringLiteral("*.qv"));
+    auto* dialog = dialogs::MakeFileDialog(&m_window, QString(), QStringLiteral("*.qv"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { ImportPresetFrom(path); });
@@ -68,7 +68,7 @@ void ProgramCommands::Export() {
     if (Refused()) {
         return;
     }
-    auto* dialog = pages::MakeFileDialog(&m_window, QString(), QStringLiteral("*.qv"));
+    auto* dialog = dialogs::MakeFileDialog(&m_window, QString(), QStringLiteral("*.qv"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { ExportPresetTo(path); });
     dialog->open();

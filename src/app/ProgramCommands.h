@@ -5,13 +5,13 @@
 
 namespace korvo::app {
 
-class KorvoDlg;
+class MainWindow;
 
 // The Load, Save, Import and Export commands of the main window.
 class ProgramCommands : public QObject {
     Q_OBJECT
 public:
-    ProgramCommands(KorvoDlg& window, QObject* parent = nullptr);
+    ProgramCommands(MainWindow& window, QObject* parent = nullptr);
 
     void Load();    // program list, then recall
     void Save();    // program list and name, then store
@@ -29,7 +29,7 @@ public:
 private:
     bool Refused();
 
-    KorvoDlg& m_window;
+    MainWindow& m_window;
 };
 
 }  // namespace korvo::app

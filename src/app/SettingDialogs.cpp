@@ -3,15 +3,15 @@
 #include <array>
 #include <cstring>
 
-#include "app/KorvoDlg.h"
-#include "pages/CameraTrackingDlg.h"
-#include "pages/ChannelOperatorDlg.h"
-#include "pages/GPIODlg.h"
-#include "pages/InputSrcDlg.h"
-#include "pages/MeetingSetDlg.h"
-#include "pages/SYSDlg.h"
-#include "pages/ScenePaneDlg.h"
-#include "pages/ShowCommandDlg.h"
+#include "app/MainWindow.h"
+#include "dialogs/CameraTrackingDialog.h"
+#include "dialogs/ChannelCopyDialog.h"
+#include "dialogs/GpioDialog.h"
+#include "dialogs/SignalGeneratorDialog.h"
+#include "dialogs/MeetingModeDialog.h"
+#include "dialogs/InputSettingsDialog.h"
+#include "dialogs/WallPanelDialog.h"
+#include "dialogs/CentralCommandsDialog.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -20,57 +20,57 @@ namespace {
 
 // Creates a dialog over the window, to be deleted when it closes, and opens it without blocking.
 template <typename Dialog>
-Dialog* OpenOver(KorvoDlg& window) {
+Dialog* OpenOver(MainWindow& window) {
     auto* dialog = new Dialog(window.Context(), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
 }
 
-QWidget* OpenSystem(KorvoDlg& window) {
-    return OpenOver<pages::SYSDlg>(window);
+QWidget* OpenSystem(MainWindow& window) {
+    return OpenOver<dialogs::InputSettingsDialog>(window);
 }
 
-QWidget* OpenGpio(KorvoDlg& window) {
-    return OpenOver<pages::GPIODlg>(window);
+QWidget* OpenGpio(MainWindow& window) {
+    return OpenOver<dialogs::GpioDialog>(window);
 }
 
-QWidget* OpenGenerator(KorvoDlg& window) {
-    return OpenOver<pages::InputSrcDlg>(window);
+QWidget* OpenGenerator(MainWindow& window) {
+    return OpenOver<dialogs::SignalGeneratorDialog>(window);
 }
 
-QWidget* OpenChannelCopy(KorvoDlg& window) {
-    auto* dialog = OpenOver<pages::ChannelOperatorDlg>(window);
-    QObject::connect(dialog, &pages::ChannelOperatorDlg::ChannelsCopied, &window,
+QWidget* OpenChannelCopy(MainWindow& window) {
+    auto* dialog = OpenOver<dialogs::ChannelCopyDialog>(window);
+    QObject::connect(dialog, &dialogs::ChannelCopyDialog::ChannelsCopied, &window,
                      [&window] { window.ShowPage(window.CurrentPage(), false); });
     return dialog;
 }
 
-QWidget* OpenMeeting(KorvoDlg& window) {
-    return OpenOver<pages::MeetingSetDlg>(window);
+QWidget* OpenMeeting(MainWindow& window) {
+    return OpenOver<dialogs::MeetingModeDialog>(window);
 }
 
-pages::ScenePaneDlg* OpenWallPanelDialog(KorvoDlg& window) {
-    auto* dialog = OpenOver<pages::ScenePaneDlg>(window);
-    QObject::connect(dialog, &pages::ScenePaneDlg::Written, &window,
+dialogs::WallPanelDialog* OpenWallPanelDialog(MainWindow& window) {
+    auto* dialog = OpenOver<dialogs::WallPanelDialog>(window);
+    QObject::connect(dialog, &dialogs::WallPanelDialog::Written, &window,
                      [&window] { window.OpenWaitingDialog(1); });
     return dialog;
 }
 
-QWidget* OpenWallPanel(KorvoDlg& window) {
+QWidget* OpenWallPanel(MainWindow& window) {
     return OpenWallPanelDialog(window);
 }
 
-QWidget* OpenCamera(KorvoDlg& window) {
-    return OpenOver<pages::CameraTrackingDlg>(window);
+QWidget* OpenCamera(MainWindow& window) {
+    return OpenOver<dialogs::CameraTrackingDialog>(window);
 }
 
-QWidget* OpenCentral(KorvoDlg& window) {
-    return OpenOver<pages::ShowCommandDlg>(window);
+QWidget* OpenCentral(MainWindow& window) {
+    return OpenOver<dialogs::CentralCommandsDialog>(window);
 }
 
 // The icon picker of the first key, over the wall panel.
-QWidget* OpenIconPicker(KorvoDlg& window) {
+QWidget* OpenIconPicker(MainWindow& window) {
     auto* panel = OpenWallPanelDialog(window);
     panel->PressKey(0);
     return panel->Picker();

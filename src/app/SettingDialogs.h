@@ -6,7 +6,7 @@ class QWidget;
 
 namespace korvo::app {
 
-class KorvoDlg;
+class MainWindow;
 
 // One dialog the Setting menu opens (and `korvo --screenshot FILE --dialog NAME` renders).
 // The menu lists the entries with a menu text in this order; an entry without an opener is shown
@@ -15,7 +15,7 @@ class KorvoDlg;
 struct SettingDialogEntry {
     const char* name;         // the --dialog name
     int menuTextId;           // string-table id of the menu item; 0: not in the menu
-    QWidget* (*open)(KorvoDlg& window);
+    QWidget* (*open)(MainWindow& window);
 };
 
 std::span<const SettingDialogEntry> SettingDialogs();

@@ -46,7 +46,7 @@ QLabel* MakeLabel(QWidget* parent, int pixelSize, bool bold) {
 
 }  // namespace
 
-TopBar::TopBar(pages::AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+TopBar::TopBar(panels::AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
     SetupControls();
     SetupConnections();
     Relabel();

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <array>
 
-#include "pages/AppContext.h"
+#include "panels/AppContext.h"
 
 class QLabel;
 
@@ -20,7 +20,7 @@ class TopBar : public QWidget {
 public:
     enum Button { Overview, InputPage, OutputPage, Mute, Load, Save, Import, Export, Setting, Connect, kButtons };
 
-    TopBar(pages::AppContext& context, QWidget* parent = nullptr);
+    TopBar(panels::AppContext& context, QWidget* parent = nullptr);
 
     controls::SkinButton* ButtonAt(Button button) const { return m_buttons[static_cast<std::size_t>(button)]; }
     controls::SkinButton* MaximiseButton() const { return m_maximise; }
@@ -51,7 +51,7 @@ private:
     void SetupConnections();
     void ShowLinkState();
 
-    pages::AppContext& m_context;
+    panels::AppContext& m_context;
     std::array<controls::SkinButton*, kButtons> m_buttons{};
     controls::SkinButton* m_minimise = nullptr;
     controls::SkinButton* m_maximise = nullptr;

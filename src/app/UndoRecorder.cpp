@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include "app/UndoStep.h"
-#include "pages/AppContext.h"
-#include "pages/UnsentEditsDlg.h"
+#include "panels/AppContext.h"
+#include "dialogs/UnsentEditsDialog.h"
 #include "protocol/Dispatch.h"
 #include "session/Session.h"
 #include "text/TextIds.h"
@@ -87,7 +87,7 @@ void UndoRecorder::Step::Apply(bool after) {
 
 // --- recording ----------------------------------------------------------------------------
 
-UndoRecorder::UndoRecorder(session::Session& session, pages::AppContext& context,
+UndoRecorder::UndoRecorder(session::Session& session, panels::AppContext& context,
                            std::function<void()> refresh, QWidget* window)
     : QObject(window),
       m_session(session),
@@ -281,7 +281,7 @@ QString UndoRecorder::Describe(const model::EditStep& step) const {
     if (places.empty()) {
         return {};
     }
-    const QString first = pages::DescribeEdit(m_context, AsEdit(places.front()));
+    const QString first = dialogs::DescribeEdit(m_context, AsEdit(places.front()));
     if (places.size() == 1) {
         return first;
     }

@@ -14,9 +14,9 @@ class QAbstractButton;
 class QMessageBox;
 class QWidget;
 
-namespace korvo::pages {
+namespace korvo::panels {
 class AppContext;
-}
+}  // namespace korvo::panels
 namespace korvo::session {
 class Session;
 }
@@ -48,7 +48,7 @@ public:
 
     // refresh: redraws what shows the model after an undo or redo. window: the parent of the
     // question and of this object.
-    UndoRecorder(session::Session& session, pages::AppContext& context,
+    UndoRecorder(session::Session& session, panels::AppContext& context,
                  std::function<void()> refresh, QWidget* window);
     ~UndoRecorder() override;
 
@@ -90,7 +90,7 @@ private:
     QString Describe(const model::EditStep& step) const;
 
     session::Session& m_session;
-    pages::AppContext& m_context;
+    panels::AppContext& m_context;
     std::function<void()> m_refresh;
     std::function<bool()> m_paused;
     QWidget* m_window;

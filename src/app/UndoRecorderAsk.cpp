@@ -4,7 +4,7 @@
 
 #include "app/UndoRecorder.h"
 #include "app/UndoStep.h"
-#include "pages/AppContext.h"
+#include "panels/AppContext.h"
 #include "session/Session.h"
 #include "text/TextIds.h"
 

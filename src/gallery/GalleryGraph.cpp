@@ -6,8 +6,8 @@
 
 #include "controls/SkinCheckBox.h"
 #include "gallery/GalleryWindow.h"
-#include "pages/CFStatic.h"
-#include "pages/EQ_Dlg.h"
+#include "panels/ResponseGraph.h"
+#include "panels/EqBandPanel.h"
 #include "text/TextIds.h"
 
 namespace korvo::gallery {
@@ -71,8 +71,8 @@ QWidget* GalleryWindow::BuildGraph() {
     ShapeDemoChannels(model);
     auto* content = new QVBoxLayout;
     content->setSpacing(8);
-    m_graph = new pages::CFStatic(*m_context, Side::Input, this);
-    const int width = 9 * pages::EQ_Dlg::kWidth + 8 * kPanelGap;
+    m_graph = new panels::ResponseGraph(*m_context, Side::Input, this);
+    const int width = 9 * panels::EqBandPanel::kWidth + 8 * kPanelGap;
     m_graph->setFixedSize(width, kGraphHeight);
     for (int k : {1, 2, 4}) {
         m_context->Comparisons()[static_cast<std::size_t>(k)] = true;
@@ -82,7 +82,7 @@ QWidget* GalleryWindow::BuildGraph() {
     auto* panels = new QHBoxLayout;
     panels->setSpacing(kPanelGap);
     for (int b = 0; b < dsp::ChannelFilterSet::kBandFilters; ++b) {
-        auto* panel = new pages::EQ_Dlg(*m_context, this);
+        auto* panel = new panels::EqBandPanel(*m_context, this);
         panel->Setup(b, Side::Input, m_graph);
         panel->Bind(kDemoChannel);
         panel->Refresh();

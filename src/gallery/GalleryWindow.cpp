@@ -8,7 +8,7 @@
 #include "controls/SkinCheckBox.h"
 #include "controls/SkinLabel.h"
 #include "controls/Skin.h"
-#include "pages/AppContext.h"
+#include "panels/AppContext.h"
 #include "session/Session.h"
 #include "text/StringTable.h"
 #include "text/TextIds.h"
@@ -21,7 +21,7 @@ GalleryWindow::GalleryWindow(const Options& options, QWidget* parent)
     : QWidget(parent),
       m_options(options),
       m_session(std::make_unique<session::Session>()),
-      m_context(std::make_unique<pages::AppContext>(*m_session)) {
+      m_context(std::make_unique<panels::AppContext>(*m_session)) {
     m_context->SetLanguage(options.language);
     SetupControls();
 }

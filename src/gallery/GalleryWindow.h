@@ -13,10 +13,10 @@ class GroupFrame;
 namespace korvo::session {
 class Session;
 }
-namespace korvo::pages {
+namespace korvo::panels {
 class AppContext;
-class CFStatic;
-}  // namespace korvo::pages
+class ResponseGraph;
+}  // namespace korvo::panels
 
 namespace korvo::gallery {
 
@@ -53,8 +53,8 @@ private:
 
     Options m_options;
     std::unique_ptr<session::Session> m_session;
-    std::unique_ptr<pages::AppContext> m_context;
-    pages::CFStatic* m_graph = nullptr;
+    std::unique_ptr<panels::AppContext> m_context;
+    panels::ResponseGraph* m_graph = nullptr;
     QList<QWidget*> m_hover;
     QList<QWidget*> m_focus;
 };

@@ -7,11 +7,11 @@
 #include "controls/SkinButton.h"
 #include "dsp/ChannelFilterSet.h"
 #include "model/ByteOrder.h"
-#include "pages/CFStatic.h"
-#include "pages/ChannelButtons.h"
-#include "pages/CrossoverBlock.h"
-#include "pages/EQ_Dlg.h"
-#include "pages/GainBlock.h"
+#include "panels/ResponseGraph.h"
+#include "panels/ChannelButtons.h"
+#include "panels/CrossoverBlock.h"
+#include "panels/EqBandPanel.h"
+#include "panels/GainBlock.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -39,22 +39,22 @@ int FilterIndexOf(Crossover which) {
 
 }  // namespace
 
-ChannelPage::ChannelPage(AppContext& context, model::Side side, QWidget* parent)
+ChannelPage::ChannelPage(panels::AppContext& context, model::Side side, QWidget* parent)
     : Page(context, parent), m_side(side) {
     SetupControls();
     SetupConnections();
 }
 
 void ChannelPage::SetupConnections() {
-    connect(m_buttons, &ChannelButtons::Clicked, this, &ChannelPage::SelectChannel);
-    connect(m_buttons, &ChannelButtons::Renamed, this, &ChannelPage::OnRenamed);
-    connect(m_gain, &GainBlock::MuteClicked, this, &ChannelPage::OnMuteClicked);
-    connect(m_gain, &GainBlock::PolarityClicked, this, &ChannelPage::OnPolarityClicked);
-    connect(m_gain, &GainBlock::GainEdited, this, &ChannelPage::OnGainEdited);
-    connect(m_crossover, &CrossoverBlock::FrequencyEdited, this,
+    connect(m_buttons, &panels::ChannelButtons::Clicked, this, &ChannelPage::SelectChannel);
+    connect(m_buttons, &panels::ChannelButtons::Renamed, this, &ChannelPage::OnRenamed);
+    connect(m_gain, &panels::GainBlock::MuteClicked, this, &ChannelPage::OnMuteClicked);
+    connect(m_gain, &panels::GainBlock::PolarityClicked, this, &ChannelPage::OnPolarityClicked);
+    connect(m_gain, &panels::GainBlock::GainEdited, this, &ChannelPage::OnGainEdited);
+    connect(m_crossover, &panels::CrossoverBlock::FrequencyEdited, this,
             &ChannelPage::OnCrossoverFrequency);
-    connect(m_crossover, &CrossoverBlock::TypeChosen, this, &ChannelPage::OnCrossoverType);
-    connect(m_crossover, &CrossoverBlock::SlopeChosen, this, &ChannelPage::OnCrossoverSlope);
+    connect(m_crossover, &panels::CrossoverBlock::TypeChosen, this, &ChannelPage::OnCrossoverType);
+    connect(m_crossover, &panels::CrossoverBlock::SlopeChosen, this, &ChannelPage::OnCrossoverSlope);
     connect(m_eqReset, &QAbstractButton::clicked, this, &ChannelPage::AskEqReset);
     connect(m_eqBypass, &QAbstractButton::clicked, this, &ChannelPage::ToggleEqBypass);
 }
@@ -135,7 +135,7 @@ void ChannelPage::OnLanguageChanged() {
     m_eqReset->SetCaption(Context().Text(text::kTextEqReset));
     m_eqBypass->SetCaption(Context().Text(text::kTextEqBypass));
     RelabelSideControls();
-    for (EQ_Dlg* panel : m_bands) {
+    for (panels::EqBandPanel* panel : m_bands) {
         panel->OnLanguageChanged();
     }
     if (ValidChannel(m_current)) {
@@ -247,7 +247,7 @@ void ChannelPage::ResetEq() {
 // band and gives the linked channels the same.
 void ChannelPage::ToggleEqBypass() {
     const bool bypass = !Context().Model().FilterSet(m_side, m_current).AllBandsNeutral();
-    for (EQ_Dlg* panel : m_bands) {
+    for (panels::EqBandPanel* panel : m_bands) {
         panel->SetBypass(bypass);
     }
     RedrawGraph(kNoSelection);
@@ -259,7 +259,7 @@ void ChannelPage::OnGraphEdited(int filterIndex) {
     if (filterIndex == dsp::ChannelFilterSet::kHighPassIndex || filterIndex == dsp::ChannelFilterSet::kLowPassIndex) {
         RefreshCrossovers();
         CopyPiece(model::CrossoverPiece(m_side));
-    } else if (EQ_Dlg* panel = BandPanel(filterIndex)) {
+    } else if (panels::EqBandPanel* panel = BandPanel(filterIndex)) {
         panel->RefreshAfterDrag();
         CopyPiece(model::BandPiece(m_side, filterIndex));
     } else {
@@ -280,19 +280,19 @@ void ChannelPage::ClearComparisons() {
     m_graph->ClearComparisons();
 }
 
-EQ_Dlg* ChannelPage::BandPanel(int band) const {
+panels::EqBandPanel* ChannelPage::BandPanel(int band) const {
     return band >= 0 && band < dsp::ChannelFilterSet::kBandFilters ? m_bands[static_cast<std::size_t>(band)]
                                                          : nullptr;
 }
 
 void ChannelPage::BindEqPanels() {
-    for (EQ_Dlg* panel : m_bands) {
+    for (panels::EqBandPanel* panel : m_bands) {
         panel->Bind(m_current);
     }
 }
 
 void ChannelPage::RefreshEqPanels() {
-    for (EQ_Dlg* panel : m_bands) {
+    for (panels::EqBandPanel* panel : m_bands) {
         panel->Refresh();
     }
 }

@@ -8,7 +8,13 @@
 
 #include "dsp/ChannelFilterSet.h"
 #include "model/ChannelEdits.h"
-#include "pages/Page.h"
+#include "panels/Page.h"
+#include "panels/ResponseGraph.h"
+#include "panels/ChannelButtons.h"
+#include "panels/CrossoverBlock.h"
+#include "panels/EqBandPanel.h"
+#include "panels/GainBlock.h"
+#include "panels/PagePanel.h"
 
 class QVBoxLayout;
 
@@ -18,12 +24,6 @@ class SkinButton;
 
 namespace korvo::pages {
 
-class CFStatic;
-class ChannelButtons;
-class CrossoverBlock;
-class EQ_Dlg;
-class GainBlock;
-class PagePanel;
 
 // What the input and output channel pages share: one channel of a side at a time, chosen with
 // sixteen buttons; its name, mute, polarity, gain, crossovers, EQ reset and bypass, the response
@@ -31,7 +31,7 @@ class PagePanel;
 // the channel's link group; the change scanner sends it. The graph and the panels follow each
 // other: a drag refreshes the band's panel, a panel edit redraws the graph. The pages add their
 // own groups beside the graph and beside the band panels.
-class ChannelPage : public Page {
+class ChannelPage : public panels::Page {
     Q_OBJECT
 
 public:
@@ -53,12 +53,12 @@ public:
     // A new image arrived: the graph draws no comparison curves.
     void ClearComparisons();
 
-    ChannelButtons* Buttons() const { return m_buttons; }
-    GainBlock* Levels() const { return m_gain; }
-    CrossoverBlock* Crossovers() const { return m_crossover; }
-    CFStatic* Graph() const { return m_graph; }
+    panels::ChannelButtons* Buttons() const { return m_buttons; }
+    panels::GainBlock* Levels() const { return m_gain; }
+    panels::CrossoverBlock* Crossovers() const { return m_crossover; }
+    panels::ResponseGraph* Graph() const { return m_graph; }
     // Panel of EQ band b (0..8), null outside.
-    EQ_Dlg* BandPanel(int band) const;
+    panels::EqBandPanel* BandPanel(int band) const;
     controls::SkinButton* EqResetButton() const { return m_eqReset; }
     controls::SkinButton* EqBypassButton() const { return m_eqBypass; }
     // The open EQ reset question, if any.
@@ -69,7 +69,7 @@ signals:
     void GlobalOutputSwitchChanged();
 
 protected:
-    ChannelPage(AppContext& context, model::Side side, QWidget* parent);
+    ChannelPage(panels::AppContext& context, model::Side side, QWidget* parent);
 
     // The derived page's own groups from the current record, and their texts.
     virtual void RefreshSideControls() = 0;
@@ -97,7 +97,7 @@ private:
     void SetupConnections();
     QLayout* BuildTopRow();
     QLayout* BuildBottomRow();
-    PagePanel* BuildEqArea();
+    panels::PagePanel* BuildEqArea();
 
     void OnRenamed(int channel, const QString& name);
     void OnMuteClicked();
@@ -121,12 +121,12 @@ private:
 
     model::Side m_side;
     int m_current = -1;
-    ChannelButtons* m_buttons = nullptr;
-    GainBlock* m_gain = nullptr;
-    CrossoverBlock* m_crossover = nullptr;
-    PagePanel* m_eqPanel = nullptr;
-    CFStatic* m_graph = nullptr;
-    std::array<EQ_Dlg*, dsp::ChannelFilterSet::kBandFilters> m_bands{};
+    panels::ChannelButtons* m_buttons = nullptr;
+    panels::GainBlock* m_gain = nullptr;
+    panels::CrossoverBlock* m_crossover = nullptr;
+    panels::PagePanel* m_eqPanel = nullptr;
+    panels::ResponseGraph* m_graph = nullptr;
+    std::array<panels::EqBandPanel*, dsp::ChannelFilterSet::kBandFilters> m_bands{};
     controls::SkinButton* m_eqReset = nullptr;
     controls::SkinButton* m_eqBypass = nullptr;
     QVBoxLayout* m_rightColumn = nullptr;

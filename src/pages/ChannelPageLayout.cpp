@@ -10,13 +10,13 @@
 
 #include "controls/Skin.h"
 #include "controls/SkinButton.h"
-#include "pages/CFStatic.h"
-#include "pages/ChannelButtons.h"
+#include "panels/ResponseGraph.h"
+#include "panels/ChannelButtons.h"
 #include "pages/ChannelPage.h"
-#include "pages/CrossoverBlock.h"
-#include "pages/EQ_Dlg.h"
-#include "pages/GainBlock.h"
-#include "pages/PagePanel.h"
+#include "panels/CrossoverBlock.h"
+#include "panels/EqBandPanel.h"
+#include "panels/GainBlock.h"
+#include "panels/PagePanel.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -34,7 +34,7 @@ constexpr int kBandStretch = 100;
 constexpr int kBandGapStretch = 1;
 constexpr int kBandCount = dsp::ChannelFilterSet::kBandFilters;
 constexpr int kEqWidth =
-    kBandCount * EQ_Dlg::kWidth + (kBandCount - 1) * kBandGap + 2 * PagePanel::kPadding;
+    kBandCount * panels::EqBandPanel::kWidth + (kBandCount - 1) * kBandGap + 2 * panels::PagePanel::kPadding;
 // Height beyond their own the graph and the bottom row share 5:4, so that a tall window gives
 // the band and level faders length as well as the graph.
 constexpr int kGraphStretch = 5;
@@ -57,7 +57,7 @@ void ChannelPage::SetupControls() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(kSpacing);
-    m_buttons = new ChannelButtons(this);
+    m_buttons = new panels::ChannelButtons(this);
     column->addWidget(m_buttons);
     column->addLayout(BuildTopRow(), kGraphStretch);
     column->addLayout(BuildBottomRow(), kBottomStretch);
@@ -67,15 +67,15 @@ void ChannelPage::SetupControls() {
 QLayout* ChannelPage::BuildTopRow() {
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
-    m_graph = new CFStatic(Context(), m_side, this);
+    m_graph = new panels::ResponseGraph(Context(), m_side, this);
     m_graph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_graph->setMinimumSize(1, 1);
-    connect(m_graph, &CFStatic::OnGraphEdited, this, &ChannelPage::OnGraphEdited);
+    connect(m_graph, &panels::ResponseGraph::OnGraphEdited, this, &ChannelPage::OnGraphEdited);
     row->addWidget(m_graph, 1);
     m_rightColumn = new QVBoxLayout;
     m_rightColumn->setContentsMargins(0, 0, 0, 0);
     m_rightColumn->setSpacing(kSpacing);
-    m_crossover = new CrossoverBlock(Context(), this);
+    m_crossover = new panels::CrossoverBlock(Context(), this);
     m_rightColumn->addWidget(m_crossover);
     auto* right = new QWidget(this);
     right->setFixedWidth(kRightWidth);
@@ -89,10 +89,10 @@ QLayout* ChannelPage::BuildTopRow() {
 QLayout* ChannelPage::BuildBottomRow() {
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
-    m_gain = new GainBlock(Context(), this);
-    m_gain->setMinimumWidth(EQ_Dlg::kWidth);  // as wide as a band panel
-    m_gain->setMaximumWidth(EQ_Dlg::kMaxWidth);
-    m_gain->setMaximumHeight(EQ_Dlg::kMaxHeight + PagePanel::kHeaderHeight + kSpacing * 3);
+    m_gain = new panels::GainBlock(Context(), this);
+    m_gain->setMinimumWidth(panels::EqBandPanel::kWidth);  // as wide as a band panel
+    m_gain->setMaximumWidth(panels::EqBandPanel::kMaxWidth);
+    m_gain->setMaximumHeight(panels::EqBandPanel::kMaxHeight + panels::PagePanel::kHeaderHeight + kSpacing * 3);
     row->addWidget(m_gain, 1);
     row->addWidget(BuildEqArea(), kBandCount);
     m_cornerColumn = new QVBoxLayout;
@@ -105,8 +105,8 @@ QLayout* ChannelPage::BuildBottomRow() {
 }
 
 // The nine band panels stand side by side in the EQ group, under its reset and bypass buttons.
-PagePanel* ChannelPage::BuildEqArea() {
-    m_eqPanel = new PagePanel(Context(), text::kTextEqHeading, this);
+panels::PagePanel* ChannelPage::BuildEqArea() {
+    m_eqPanel = new panels::PagePanel(Context(), text::kTextEqHeading, this);
     m_eqPanel->setMinimumWidth(kEqWidth);
     m_eqPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_eqReset = new controls::SkinButton(m_eqPanel);
@@ -121,7 +121,7 @@ PagePanel* ChannelPage::BuildEqArea() {
     auto* bands = new QHBoxLayout;
     bands->setSpacing(kBandGap);
     for (int b = 0; b < kBandCount; ++b) {
-        auto* panel = new EQ_Dlg(Context(), m_eqPanel);
+        auto* panel = new panels::EqBandPanel(Context(), m_eqPanel);
         panel->Setup(b, m_side, m_graph);
         if (b > 0) {
             bands->addStretch(kBandGapStretch);

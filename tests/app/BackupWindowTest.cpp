@@ -12,7 +12,7 @@
 
 #include "WindowFixture.h"
 #include "app/BackupCommands.h"
-#include "pages/WaitingDlg.h"
+#include "dialogs/WaitingDialog.h"
 #include "session/StopSignals.h"
 #include "text/TextIds.h"
 
@@ -24,10 +24,10 @@ using model::Side;
 
 constexpr int kRunLimitMs = 60000;
 
-class BackupWindowTest : public KorvoDlgTest {
+class BackupWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        KorvoDlgTest::SetUp();
+        MainWindowTest::SetUp();
         ConnectToSimulator();
         dir = m_dir.filePath(QStringLiteral("room"));
     }

@@ -10,11 +10,11 @@
 #include "controls/ValueField.h"
 #include "controls/SkinButton.h"
 #include "model/ByteOrder.h"
-#include "pages/CFStatic.h"
-#include "pages/CompareButton.h"
-#include "pages/EQ_Dlg.h"
-#include "pages/InDlg.h"
-#include "pages/OutDlg.h"
+#include "panels/ResponseGraph.h"
+#include "panels/CompareButton.h"
+#include "panels/EqBandPanel.h"
+#include "pages/InputChannelPage.h"
+#include "pages/OutputChannelPage.h"
 #include "support/LayoutCheck.h"
 
 namespace korvo::app {
@@ -24,15 +24,15 @@ using korvo::testing::WaitUntil;
 
 constexpr QSize kWindowSize{1280, 800};
 
-TEST_F(KorvoDlgTest, ChannelPagesFitTheWindowWithoutOverlapsOrClippedTextInBothLanguages) {
+TEST_F(MainWindowTest, ChannelPagesFitTheWindowWithoutOverlapsOrClippedTextInBothLanguages) {
     ConnectToSimulator();  // the demo image: real names and values in every field
     window->resize(kWindowSize);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     for (const char* language : {"Chinese", "English"}) {
-        for (int page : {KorvoDlg::kInputPage, KorvoDlg::kOutputPage}) {
+        for (int page : {MainWindow::kInputPage, MainWindow::kOutputPage}) {
             window->ShowPage(page);
-            QWidget* shown = page == KorvoDlg::kInputPage
+            QWidget* shown = page == MainWindow::kInputPage
                                  ? static_cast<QWidget*>(&window->InputPage())
                                  : static_cast<QWidget*>(&window->OutputPage());
             window->layout()->activate();
@@ -49,14 +49,14 @@ TEST_F(KorvoDlgTest, ChannelPagesFitTheWindowWithoutOverlapsOrClippedTextInBothL
     }
 }
 
-TEST_F(KorvoDlgTest, GraphDragOnTheInputPageReachesTheDeviceAndThePanel) {
+TEST_F(MainWindowTest, GraphDragOnTheInputPageReachesTheDeviceAndThePanel) {
     ConnectToSimulator();
     window->resize(kWindowSize);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->Bar().ButtonAt(TopBar::InputPage)->click();
     window->InputPage().SelectInput(4);
-    pages::CFStatic* graph = window->InputPage().Graph();
+    panels::ResponseGraph* graph = window->InputPage().Graph();
     constexpr int kBand = 2;
     const dsp::Point c = graph->CurrentSet()->Filter(kBand).MarkerRect().Center();
     const QPoint from(c.x, c.y);
@@ -77,7 +77,7 @@ TEST_F(KorvoDlgTest, GraphDragOnTheInputPageReachesTheDeviceAndThePanel) {
     })) << "the panel never heard of the drag";
 }
 
-TEST_F(KorvoDlgTest, ArrivingImageClearsBothGraphsComparisons) {
+TEST_F(MainWindowTest, ArrivingImageClearsBothGraphsComparisons) {
     ConnectToSimulator();
     window->InputPage().Graph()->ToggleComparison(3);
     window->OutputPage().Graph()->ToggleComparison(5);

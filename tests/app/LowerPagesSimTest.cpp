@@ -11,10 +11,10 @@
 #include "controls/ValueField.h"
 #include "controls/SkinButton.h"
 #include "model/MixerRules.h"
-#include "pages/AutoMix_Dlg.h"
-#include "pages/M_Mix_Dlg.h"
-#include "pages/MainDlg.h"
-#include "pages/Mixer_Dlg.h"
+#include "panels/AutoMixerPanel.h"
+#include "panels/CrosspointLevelEditor.h"
+#include "pages/OverviewPage.h"
+#include "panels/RoutingMatrix.h"
 #include "support/EventLoop.h"
 
 namespace korvo::app {
@@ -23,21 +23,21 @@ namespace {
 using korvo::testing::WaitUntil;
 namespace mx = model::mixer;
 
-class LowerPagesSimTest : public KorvoDlgTest {
+class LowerPagesSimTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        KorvoDlgTest::SetUp();
+        MainWindowTest::SetUp();
         window->resize(1280, 800);
         window->show();
     }
 
     void Connect() { ConnectToSimulator(); }
 
-    pages::Mixer_Dlg& Mixer() {
-        return *qobject_cast<pages::Mixer_Dlg*>(window->Overview().MixerPage());
+    panels::RoutingMatrix& Mixer() {
+        return *qobject_cast<panels::RoutingMatrix*>(window->Overview().MixerPage());
     }
-    pages::AutoMix_Dlg& AutoMix() {
-        return *qobject_cast<pages::AutoMix_Dlg*>(window->Overview().AutoMixerPage());
+    panels::AutoMixerPanel& AutoMix() {
+        return *qobject_cast<panels::AutoMixerPanel*>(window->Overview().AutoMixerPage());
     }
     std::uint8_t DeviceCrosspoint(int output, int column) {
         return device.Image().Output(
@@ -67,7 +67,7 @@ TEST_F(LowerPagesSimTest, MatrixEditorAndAutoMixerEditsReachTheDevice) {
 
     QTest::mouseClick(Mixer().OutputButton(1), Qt::LeftButton);
     ASSERT_NE(Mixer().Editor(), nullptr);
-    pages::M_Mix_Dlg& editor = *Mixer().Editor();
+    panels::CrosspointLevelEditor& editor = *Mixer().Editor();
     editor.Field(16)->selectAll();
     QTest::keyClicks(editor.Field(16), "-20");
     editor.Field(16)->Commit();

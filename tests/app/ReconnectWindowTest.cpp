@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "app/SettingDialogs.h"
 #include "app/TopBar.h"
 #include "controls/Selector.h"
@@ -18,8 +18,8 @@
 #include "controls/SkinButton.h"
 #include "links/LinkUrl.h"
 #include "model/ByteOrder.h"
-#include "pages/ChannelOperatorDlg.h"
-#include "pages/UnsentEditsDlg.h"
+#include "dialogs/ChannelCopyDialog.h"
+#include "dialogs/UnsentEditsDialog.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
 #include "support/EventLoop.h"
@@ -37,7 +37,7 @@ protected:
         QDir::setCurrent(m_dir.path());
         StartDevice(0);
         port = server->TcpPort();
-        window = std::make_unique<KorvoDlg>();
+        window = std::make_unique<MainWindow>();
         window->Context().SetMessageSink(
             [this](QWidget*, const QString&, const QString& text) { messages << text; });
         window->Session().SetTickInterval(5);
@@ -75,7 +75,7 @@ protected:
     std::unique_ptr<sim::VirtualDevice> device;
     std::unique_ptr<sim::SimServer> server;
     quint16 port = 0;
-    std::unique_ptr<KorvoDlg> window;
+    std::unique_ptr<MainWindow> window;
     QStringList messages;
 };
 
@@ -133,7 +133,7 @@ TEST_F(ReconnectWindowTest, AnOpenListIsUpdatedInPlaceByASecondOutage) {
     const auto on = model.Output(3)[model::out::kOn];
     StartDevice(port);
     ASSERT_TRUE(WaitUntil([&] { return window->UnsentEditsDialog() != nullptr; }));
-    QPointer<pages::UnsentEditsDlg> dialog = window->UnsentEditsDialog();
+    QPointer<dialogs::UnsentEditsDialog> dialog = window->UnsentEditsDialog();
     EXPECT_EQ(dialog->Lines().size(), 1);
 
     KillDevice();
@@ -158,7 +158,7 @@ TEST_F(ReconnectWindowTest, AChannelCopyWhileReconnectingIsKeptAndOffered) {
     ConnectToSimulator();
     auto& model = window->Session().Model();
     auto* copy =
-        qobject_cast<pages::ChannelOperatorDlg*>(FindSettingDialog("copy")->open(*window));
+        qobject_cast<dialogs::ChannelCopyDialog*>(FindSettingDialog("copy")->open(*window));
     ASSERT_NE(copy, nullptr);
     emit copy->SourceSelector(model::Side::Input)->List()->Chosen(1);
     emit copy->TargetSelector(model::Side::Input)->List()->Chosen(4);

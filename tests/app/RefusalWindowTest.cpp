@@ -10,7 +10,7 @@
 #include "app/TopBar.h"
 #include "files/GpioLayout.h"
 #include "files/PresetFile.h"
-#include "pages/GPIODlg.h"
+#include "dialogs/GpioDialog.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -18,7 +18,7 @@ namespace {
 
 using korvo::testing::WaitUntil;
 
-class RefusalWindowTest : public KorvoDlgTest {
+class RefusalWindowTest : public MainWindowTest {
 protected:
     QString Text(int id) { return window->Context().Text(id); }
     // The one message shown, or an empty text.
@@ -70,7 +70,7 @@ TEST_F(RefusalWindowTest, RefusedImportShowsWhatTheDeviceHolds) {
 TEST_F(RefusalWindowTest, RefusedGpioSaveSaysSoOnceAndNeverSaved) {
     ConnectToSimulator();
     QWidget* widget = FindSettingDialog("gpio")->open(*window);
-    auto* gpio = qobject_cast<pages::GPIODlg*>(widget);
+    auto* gpio = qobject_cast<dialogs::GpioDialog*>(widget);
     ASSERT_NE(gpio, nullptr);
     device.RefuseNext(0xA1);
     gpio->Save();

@@ -15,19 +15,19 @@
 #include "files/GpioLayout.h"
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
-#include "pages/CameraPanel.h"
-#include "pages/CameraTrackingDlg.h"
-#include "pages/ChannelOperatorDlg.h"
-#include "pages/ChannelStrip.h"
-#include "pages/GPIODlg.h"
-#include "pages/InputSrcDlg.h"
-#include "pages/M_Mix_Dlg.h"
-#include "pages/MainDlg.h"
-#include "pages/MeetingSetDlg.h"
-#include "pages/Mixer_Dlg.h"
-#include "pages/SYSDlg.h"
-#include "pages/ScenePaneDlg.h"
-#include "pages/SpinField.h"
+#include "panels/CameraPanel.h"
+#include "dialogs/CameraTrackingDialog.h"
+#include "dialogs/ChannelCopyDialog.h"
+#include "panels/ChannelStrip.h"
+#include "dialogs/GpioDialog.h"
+#include "dialogs/SignalGeneratorDialog.h"
+#include "panels/CrosspointLevelEditor.h"
+#include "pages/OverviewPage.h"
+#include "dialogs/MeetingModeDialog.h"
+#include "panels/RoutingMatrix.h"
+#include "dialogs/InputSettingsDialog.h"
+#include "dialogs/WallPanelDialog.h"
+#include "panels/SpinField.h"
 
 namespace korvo::app {
 namespace {
@@ -35,7 +35,7 @@ namespace {
 using korvo::testing::WaitUntil;
 using model::Side;
 
-class SettingDialogsTest : public KorvoDlgTest {
+class SettingDialogsTest : public MainWindowTest {
 protected:
     template <typename Dialog>
     Dialog* Open(const char* name) {
@@ -78,7 +78,7 @@ TEST_F(SettingDialogsTest, DialogsOpenCentredOnTheWindowAndStayOnItsScreen) {
     const QRect laptop = QGuiApplication::screens().at(0)->availableGeometry();
     const auto levelEditor = [this]() -> QWidget* {
         window->Overview().ShowMixer();
-        auto* mixer = qobject_cast<pages::Mixer_Dlg*>(window->Overview().MixerPage());
+        auto* mixer = qobject_cast<panels::RoutingMatrix*>(window->Overview().MixerPage());
         mixer->OutputButton(0)->click();
         return mixer->Editor();
     };
@@ -110,18 +110,18 @@ TEST_F(SettingDialogsTest, DialogsOpenCentredOnTheWindowAndStayOnItsScreen) {
 
 TEST_F(SettingDialogsTest, GeneratorAndSystemEditsReachTheDevice) {
     ConnectToSimulator();
-    auto* generator = Open<pages::InputSrcDlg>("generator");
+    auto* generator = Open<dialogs::SignalGeneratorDialog>("generator");
     ASSERT_NE(generator, nullptr);
     generator->SelectInput(2);
-    generator->Press(pages::InputSrcDlg::kWhite);
+    generator->Press(dialogs::SignalGeneratorDialog::kWhite);
     ASSERT_TRUE(WaitUntil([&] { return Device().Input(2)[model::in::kGenWave] == 2; }));
     EXPECT_EQ(Device().Input(2)[model::in::kSource], 2);
     generator->close();
 
-    auto* system = Open<pages::SYSDlg>("system");
+    auto* system = Open<dialogs::InputSettingsDialog>("system");
     ASSERT_NE(system, nullptr);
-    Choose(system->Selector(pages::SYSDlg::kPhantom, 8), 1);
-    Choose(system->Selector(pages::SYSDlg::kSensitivity, 15), 4);
+    Choose(system->Selector(dialogs::InputSettingsDialog::kPhantom, 8), 1);
+    Choose(system->Selector(dialogs::InputSettingsDialog::kSensitivity, 15), 4);
     QTest::mouseClick(system->RemoteButton(2), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] {
         return model::ReadU32(Device().SysExtra(), 4) == model::ReadU32(Model().SysExtra(), 4) &&
@@ -135,7 +135,7 @@ TEST_F(SettingDialogsTest, ChannelCopyReachesTheDeviceAndTheOverviewShowsIt) {
     ConnectToSimulator();
     const std::string name = Model().ChannelName(Side::Input, 4);
     model::WriteU16(Model().Input(1), model::in::kGain, 45);
-    auto* copy = Open<pages::ChannelOperatorDlg>("copy");
+    auto* copy = Open<dialogs::ChannelCopyDialog>("copy");
     ASSERT_NE(copy, nullptr);
     Choose(copy->SourceSelector(Side::Input), 1);
     Choose(copy->TargetSelector(Side::Input), 4);
@@ -151,13 +151,13 @@ TEST_F(SettingDialogsTest, ChannelCopyReachesTheDeviceAndTheOverviewShowsIt) {
 
 TEST_F(SettingDialogsTest, MeetingAndWallPanelReachTheDevice) {
     ConnectToSimulator();
-    auto* meeting = Open<pages::MeetingSetDlg>("meeting");
+    auto* meeting = Open<dialogs::MeetingModeDialog>("meeting");
     ASSERT_NE(meeting, nullptr);
-    Choose(meeting->InputSelector(pages::MeetingSetDlg::kLevelB, 6), 72);
+    Choose(meeting->InputSelector(dialogs::MeetingModeDialog::kLevelB, 6), 72);
     ASSERT_TRUE(WaitUntil([&] { return Device().System()[552 + 11 + 4 * 6] == 72; }));
     meeting->close();
 
-    auto* panel = Open<pages::ScenePaneDlg>("wallpanel");
+    auto* panel = Open<dialogs::WallPanelDialog>("wallpanel");
     ASSERT_NE(panel, nullptr);
     const int keep = panel->WorkingIcon(0);
     const int other = (panel->WorkingIcon(3) + 5) % 20;
@@ -175,7 +175,7 @@ TEST_F(SettingDialogsTest, MeetingAndWallPanelReachTheDevice) {
 // only once the device has answered.
 TEST_F(SettingDialogsTest, GpioSaveReachesTheDeviceBeforeItSaysSo) {
     ConnectToSimulator();
-    auto* gpio = Open<pages::GPIODlg>("gpio");
+    auto* gpio = Open<dialogs::GpioDialog>("gpio");
     ASSERT_NE(gpio, nullptr);
     auto* control = gpio->findChild<controls::Selector*>("controlType");
     auto* trigger = gpio->findChild<controls::Selector*>("trigger");
@@ -196,7 +196,7 @@ TEST_F(SettingDialogsTest, GpioSaveReachesTheDeviceBeforeItSaysSo) {
 // passed through as sent, and its success is said after the device's answer.
 TEST_F(SettingDialogsTest, CameraPageReachesTheDevice) {
     ConnectToSimulator();
-    auto* page = Open<pages::CameraTrackingDlg>("camera");
+    auto* page = Open<dialogs::CameraTrackingDialog>("camera");
     ASSERT_NE(page, nullptr);
     page->ChooseMic(15);
     Choose(page->MicPriority(), 6);
@@ -208,9 +208,9 @@ TEST_F(SettingDialogsTest, CameraPageReachesTheDevice) {
               Model().Camera()[model::camera::kPriority])
         << "entry 1 untouched";
 
-    pages::CameraPanel* panel = page->Panel();
+    panels::CameraPanel* panel = page->Panel();
     Choose(panel->ProtocolSelector(), 1);  // PELCO-D, camera 1, speed 20
-    QTest::mouseClick(panel->OnceButton(pages::CameraPanel::Once::CallPreset), Qt::LeftButton);
+    QTest::mouseClick(panel->OnceButton(panels::CameraPanel::Once::CallPreset), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages.back().text, window->Context().Text(529));
     const auto frames = Received(protocol::code::kWrite, protocol::sub::kRaw);

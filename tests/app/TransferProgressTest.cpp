@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "app/ProgramCommands.h"
 #include "links/LinkUrl.h"
 #include "links/UsbPort.h"
 #include "model/ByteOrder.h"
-#include "pages/WaitingDlg.h"
+#include "dialogs/WaitingDialog.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
 #include "support/EventLoop.h"
@@ -32,7 +32,7 @@ TEST(TransferProgress, UsbImageWriteCountsItsSeventyTwoReportsInTheWaitingDialog
     QDir::setCurrent(dir.path());
     auto backend = std::make_shared<korvo::testing::SimHidBackend>();
     {
-        KorvoDlg window;
+        MainWindow window;
         window.Context().SetMessageSink([](QWidget*, const QString&, const QString&) {});
         auto& session = window.Session();
         session.SetTickInterval(2);
@@ -86,7 +86,7 @@ TEST(TransferProgress, ReadsOfTheDeviceCanBeCancelledWritesCannot) {
     url.host = QStringLiteral("127.0.0.1");
     url.port = server.TcpPort();
 
-    KorvoDlg window;
+    MainWindow window;
     window.Context().SetMessageSink([](QWidget*, const QString&, const QString&) {});
     auto& session = window.Session();
     session.SetTickInterval(5);

@@ -26,15 +26,15 @@
 #include "model/Layout.h"
 #include "model/LinkedBandCopy.h"
 #include "model/UnackedEdits.h"
-#include "pages/CFStatic.h"
-#include "pages/ChannelButtons.h"
-#include "pages/CrossoverBlock.h"
-#include "pages/EQ_Dlg.h"
-#include "pages/GainBlock.h"
-#include "pages/InDlg.h"
-#include "pages/Program_Dlg.h"
-#include "pages/Save_PGName_Dlg.h"
-#include "pages/SpinField.h"
+#include "panels/ResponseGraph.h"
+#include "panels/ChannelButtons.h"
+#include "panels/CrossoverBlock.h"
+#include "panels/EqBandPanel.h"
+#include "panels/GainBlock.h"
+#include "pages/InputChannelPage.h"
+#include "dialogs/ProgramListDialog.h"
+#include "dialogs/ProgramNameDialog.h"
+#include "panels/SpinField.h"
 
 namespace korvo::app {
 namespace {
@@ -42,10 +42,10 @@ namespace {
 using korvo::testing::WaitUntil;
 using model::Side;
 
-class UndoTest : public KorvoDlgTest {
+class UndoTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        KorvoDlgTest::SetUp();
+        MainWindowTest::SetUp();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ConnectToSimulator();
@@ -130,7 +130,7 @@ protected:
 };
 
 TEST_F(UndoTest, ARunOfArrowClicksIsOneStepThatUndoAndRedoPutOnTheDevice) {
-    window->ShowPage(KorvoDlg::kInputPage);
+    window->ShowPage(MainWindow::kInputPage);
     auto& page = window->InputPage();
     auto* spin = page.Crossovers()->Frequency(model::Crossover::HighPass)->Spin();
     const auto highPass = [&] {
@@ -165,7 +165,7 @@ TEST_F(UndoTest, ARunOfArrowClicksIsOneStepThatUndoAndRedoPutOnTheDevice) {
 // An EQ band edited in its panel on linked inputs: the partner takes the band as the device's
 // own copy, so neither the edit nor its undo sends the partner's piece.
 TEST_F(UndoTest, UndoOfABandPanelEditOnLinkedInputsSendsOnlyTheEditedInput) {
-    window->ShowPage(KorvoDlg::kInputPage);
+    window->ShowPage(MainWindow::kInputPage);
     auto& page = window->InputPage();
     Model().Links(Side::Input)[1] = Model().Links(Side::Input)[0];
     window->Undo().Rebaseline();  // the link is where the step starts
@@ -212,7 +212,7 @@ TEST_F(UndoTest, ANewEditDropsTheRedoAndADeviceImageClearsTheHistory) {
         WaitUntil([&] { return device.Image().System()[model::sys::kGlobalOutput] == start; }));
     ASSERT_TRUE(Stack().canRedo());
 
-    window->ShowPage(KorvoDlg::kInputPage);
+    window->ShowPage(MainWindow::kInputPage);
     QTest::mouseClick(window->InputPage().Levels()->PolarityButton(), Qt::LeftButton);
     Turn();
     EXPECT_FALSE(Stack().canRedo()) << "a new edit ends the redo";
@@ -236,7 +236,7 @@ TEST_F(UndoTest, ANewEditDropsTheRedoAndADeviceImageClearsTheHistory) {
 // press commits what was typed into a field; each Ctrl+Z sends the piece as it stood before
 // that one gesture.
 TEST_F(UndoTest, EachFieldIsAStepAndEachUndoSendsItsPieceAsItStoodBefore) {
-    window->ShowPage(KorvoDlg::kInputPage);
+    window->ShowPage(MainWindow::kInputPage);
     auto& page = window->InputPage();
     auto* levels = page.Levels();
     // Each gesture gives the record as the first step leaves it.
@@ -296,7 +296,7 @@ TEST_F(UndoTest, EachFieldIsAStepAndEachUndoSendsItsPieceAsItStoodBefore) {
 // A store is no step: after it, Ctrl+Z takes back the operator's last edit, and the program
 // keeps the name it was stored under.
 TEST_F(UndoTest, AfterAStoreUndoTakesBackTheEditAndLeavesTheName) {
-    window->ShowPage(KorvoDlg::kInputPage);
+    window->ShowPage(MainWindow::kInputPage);
     const model::InputRecord start = Model().Input(0);
     QTest::mouseClick(window->InputPage().Levels()->MuteButton(), Qt::LeftButton);
     Turn();
@@ -306,12 +306,12 @@ TEST_F(UndoTest, AfterAStoreUndoTakesBackTheEditAndLeavesTheName) {
 
     QTest::mouseClick(window->Bar().ButtonAt(TopBar::Save), Qt::LeftButton);
     Turn();
-    auto* list = window->findChild<pages::Program_Dlg*>();
+    auto* list = window->findChild<dialogs::ProgramListDialog*>();
     ASSERT_NE(list, nullptr);
     list->SelectRow(3);
     QTest::mouseClick(list->findChild<controls::SkinButton*>("ok"), Qt::LeftButton);
     Turn();
-    pages::Save_PGName_Dlg* name = list->NameDialog();
+    dialogs::ProgramNameDialog* name = list->NameDialog();
     ASSERT_NE(name, nullptr);
     auto* field = name->findChild<controls::NameField*>("programName");
     field->clear();
@@ -339,7 +339,7 @@ TEST_F(UndoTest, AfterAStoreUndoTakesBackTheEditAndLeavesTheName) {
 TEST_F(UndoTest, NothingOfABackupOrARestoreIsUndone) {
     // Program 12, the last a backup recalls, differs from the live settings.
     device.Program(12).inputs[0][model::in::kHighPass] ^= 1;
-    window->ShowPage(KorvoDlg::kInputPage);
+    window->ShowPage(MainWindow::kInputPage);
     QTest::mouseClick(window->InputPage().Levels()->MuteButton(), Qt::LeftButton);
     Turn();
     ASSERT_EQ(Stack().count(), 1);
@@ -379,7 +379,7 @@ TEST_F(UndoTest, NothingOfABackupOrARestoreIsUndone) {
 // After a drag in the graph the linked input's copy belongs to the drag, however soon the next
 // gesture comes: undoing that one leaves the band alone; undoing the drag takes both back.
 TEST_F(UndoTest, AGraphDragHoldsItsLinkedCopyAndTheNextStepDoesNot) {
-    window->ShowPage(KorvoDlg::kInputPage);
+    window->ShowPage(MainWindow::kInputPage);
     auto& page = window->InputPage();
     Model().Links(Side::Input)[1] = Model().Links(Side::Input)[0];
     window->Undo().Rebaseline();  // the link is where the steps start
@@ -391,7 +391,7 @@ TEST_F(UndoTest, AGraphDragHoldsItsLinkedCopyAndTheNextStepDoesNot) {
     };
     const auto before0 = band(0);
     const auto before1 = band(1);
-    pages::CFStatic* graph = page.Graph();
+    panels::ResponseGraph* graph = page.Graph();
     const dsp::Point c = graph->CurrentSet()->Filter(kBand).MarkerRect().Center();
     const QPoint from(c.x, c.y);
     QTest::mouseMove(graph, from);
@@ -401,7 +401,7 @@ TEST_F(UndoTest, AGraphDragHoldsItsLinkedCopyAndTheNextStepDoesNot) {
     Turn();
     const auto dragged = band(0);
     ASSERT_NE(dragged, before0);
-    korvo::testing::Spin(pages::CFStatic::kNotifyIntervalMs + 100);  // the graph's tick is past
+    korvo::testing::Spin(panels::ResponseGraph::kNotifyIntervalMs + 100);  // the graph's tick is past
     ASSERT_EQ(band(1), dragged);
     QTest::mouseClick(page.Levels()->MuteButton(), Qt::LeftButton);
     Turn();
@@ -427,7 +427,7 @@ class UndoAcrossDeviceChangesTest : public UndoTest,
 
 TEST_P(UndoAcrossDeviceChangesTest, AValueTheDeviceChangedSinceIsUndoneOnlyWhenTheOperatorSays) {
     using model::in::kGain;
-    window->ShowPage(KorvoDlg::kInputPage);
+    window->ShowPage(MainWindow::kInputPage);
     auto& page = window->InputPage();
     const model::InputRecord input1 = Model().Input(0);
     QTest::mouseClick(page.Levels()->PolarityButton(), Qt::LeftButton);

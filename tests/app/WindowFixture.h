@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "links/LinkUrl.h"
 #include "protocol/Frame.h"
 #include "sim/SimServer.h"
@@ -35,7 +35,7 @@ struct Message {
     QString text;
 };
 
-class KorvoDlgTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_oldDir = QDir::currentPath();
@@ -43,7 +43,7 @@ protected:
         QDir::setCurrent(m_dir.path());
         device.LoadDemoImage();
         ASSERT_TRUE(server.ListenTcp(QHostAddress::LocalHost, 0));
-        window = std::make_unique<KorvoDlg>();
+        window = std::make_unique<MainWindow>();
         window->Context().SetMessageSink(
             [this](QWidget*, const QString& caption, const QString& text) {
                 messages.push_back({caption, text});
@@ -72,7 +72,7 @@ protected:
     QString m_oldDir;
     sim::VirtualDevice device;
     sim::SimServer server{device};
-    std::unique_ptr<KorvoDlg> window;
+    std::unique_ptr<MainWindow> window;
     std::vector<Message> messages;
 };
 

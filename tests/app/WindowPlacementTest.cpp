@@ -11,7 +11,7 @@
 
 #include "WindowFixture.h"
 #include "app/KorvoApp.h"
-#include "app/KorvoDlg.h"
+#include "app/MainWindow.h"
 #include "app/WindowFrame.h"
 #include "app/WindowPlacement.h"
 #include "support/EventLoop.h"
@@ -107,8 +107,8 @@ protected:
     void TearDown() override { QDir::setCurrent(m_oldDir); }
 
     // A window opened the way korvo opens it at start.
-    static std::unique_ptr<KorvoDlg> Start() {
-        auto window = std::make_unique<KorvoDlg>();
+    static std::unique_ptr<MainWindow> Start() {
+        auto window = std::make_unique<MainWindow>();
         window->Frame().ShowAtRememberedPlace(window->size());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;

@@ -12,15 +12,15 @@
 #include "app/WindowFrame.h"
 #include "controls/Fader.h"
 #include "controls/SkinButton.h"
-#include "pages/AutoGainBlock.h"
-#include "pages/CFStatic.h"
-#include "pages/DelayBlock.h"
-#include "pages/DynamicsBlock.h"
-#include "pages/EQ_Dlg.h"
-#include "pages/GainBlock.h"
-#include "pages/InDlg.h"
-#include "pages/MainDlg.h"
-#include "pages/OutDlg.h"
+#include "panels/AutoGainBlock.h"
+#include "panels/ResponseGraph.h"
+#include "panels/DelayBlock.h"
+#include "panels/DynamicsBlock.h"
+#include "panels/EqBandPanel.h"
+#include "panels/GainBlock.h"
+#include "pages/InputChannelPage.h"
+#include "pages/OverviewPage.h"
+#include "pages/OutputChannelPage.h"
 #include "support/LayoutCheck.h"
 
 namespace korvo::app {
@@ -33,20 +33,20 @@ struct PageView {
 };
 
 constexpr PageView kViews[] = {
-    {"overview with matrix", KorvoDlg::kOverview, false},
-    {"overview with automatic mixer", KorvoDlg::kOverview, true},
-    {"input page", KorvoDlg::kInputPage, false},
-    {"output page", KorvoDlg::kOutputPage, false},
+    {"overview with matrix", MainWindow::kOverview, false},
+    {"overview with automatic mixer", MainWindow::kOverview, true},
+    {"input page", MainWindow::kInputPage, false},
+    {"output page", MainWindow::kOutputPage, false},
 };
 
-void Show(KorvoDlg& window, const PageView& view) {
+void Show(MainWindow& window, const PageView& view) {
     window.ShowPage(view.page);
     view.autoMixer ? window.Overview().ShowAutoMixer() : window.Overview().ShowMixer();
     QApplication::sendPostedEvents();
     window.layout()->activate();
 }
 
-TEST_F(KorvoDlgTest, EveryPageFitsSmallAndLargeWindowsInBothLanguages) {
+TEST_F(MainWindowTest, EveryPageFitsSmallAndLargeWindowsInBothLanguages) {
     ConnectToSimulator();  // the demo image: real names and values in every field
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -71,7 +71,7 @@ TEST_F(KorvoDlgTest, EveryPageFitsSmallAndLargeWindowsInBothLanguages) {
 // What a channel page does with a large window's space: the graph and the band and level faders
 // grow, the band panels widen and at last spread over their group, and the group beside the
 // band panels lines up under the one beside the graph instead of taking all the width left.
-TEST_F(KorvoDlgTest, LargeWindowsGiveTheirSpaceToGraphFadersAndPanels) {
+TEST_F(MainWindowTest, LargeWindowsGiveTheirSpaceToGraphFadersAndPanels) {
     struct Measure {
         int graphHeight;
         int bandFaderHeight;
@@ -84,9 +84,9 @@ TEST_F(KorvoDlgTest, LargeWindowsGiveTheirSpaceToGraphFadersAndPanels) {
     };
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    for (const int page : {KorvoDlg::kInputPage, KorvoDlg::kOutputPage}) {
+    for (const int page : {MainWindow::kInputPage, MainWindow::kOutputPage}) {
         window->ShowPage(page);
-        const bool input = page == KorvoDlg::kInputPage;
+        const bool input = page == MainWindow::kInputPage;
         pages::ChannelPage& shown =
             input ? static_cast<pages::ChannelPage&>(window->InputPage()) : window->OutputPage();
         const QWidget* besideGraph = input ? static_cast<QWidget*>(window->InputPage().Dynamics())
@@ -100,8 +100,8 @@ TEST_F(KorvoDlgTest, LargeWindowsGiveTheirSpaceToGraphFadersAndPanels) {
             const auto onPage = [&](const QWidget* w) {
                 return QRect(w->mapTo(&shown, QPoint(0, 0)), w->size());
             };
-            const pages::EQ_Dlg* first = shown.BandPanel(0);
-            const pages::EQ_Dlg* last = shown.BandPanel(dsp::ChannelFilterSet::kBandFilters - 1);
+            const panels::EqBandPanel* first = shown.BandPanel(0);
+            const panels::EqBandPanel* last = shown.BandPanel(dsp::ChannelFilterSet::kBandFilters - 1);
             return Measure{shown.Graph()->height(),
                            first->GainFader()->height(),
                            shown.Levels()->Fader()->height(),
@@ -130,17 +130,17 @@ TEST_F(KorvoDlgTest, LargeWindowsGiveTheirSpaceToGraphFadersAndPanels) {
     }
 }
 
-TEST_F(KorvoDlgTest, MaximiseAndRestoreKeepThePageAndChannel) {
+TEST_F(MainWindowTest, MaximiseAndRestoreKeepThePageAndChannel) {
     window->resize(1280, 720);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->ShowPage(KorvoDlg::kOutputPage);
+    window->ShowPage(MainWindow::kOutputPage);
     window->OutputPage().SelectChannel(6);
     const QSize before = window->size();
 
     window->Bar().MaximiseButton()->click();  // the button beside minimise
     ASSERT_TRUE(korvo::testing::WaitUntil([&] { return window->isMaximized(); }));
-    EXPECT_EQ(window->CurrentPage(), KorvoDlg::kOutputPage);
+    EXPECT_EQ(window->CurrentPage(), MainWindow::kOutputPage);
     EXPECT_EQ(window->OutputPage().CurrentChannel(), 6);
 
     // A double click on the top bar's free area (right of Setting) gives the size back.
@@ -150,13 +150,13 @@ TEST_F(KorvoDlgTest, MaximiseAndRestoreKeepThePageAndChannel) {
     QTest::mouseDClick(&window->Bar(), Qt::LeftButton, Qt::NoModifier, free);
     ASSERT_TRUE(korvo::testing::WaitUntil([&] { return !window->isMaximized(); }));
     EXPECT_EQ(window->size(), before);
-    EXPECT_EQ(window->CurrentPage(), KorvoDlg::kOutputPage);
+    EXPECT_EQ(window->CurrentPage(), MainWindow::kOutputPage);
     EXPECT_EQ(window->OutputPage().CurrentChannel(), 6);
 }
 
 // Where the window system cannot resize (the offscreen platform), the frame follows the mouse;
 // it never makes the window smaller than its least size.
-TEST_F(KorvoDlgTest, EdgesResizeTheFramelessWindow) {
+TEST_F(MainWindowTest, EdgesResizeTheFramelessWindow) {
     window->setGeometry(100, 100, 1300, 760);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -13,8 +13,8 @@
 #include "protocol/Acknowledgement.h"
 #include "controls/ValueField.h"
 #include "model/ByteOrder.h"
-#include "pages/AppContext.h"
-#include "pages/SpinField.h"
+#include "panels/AppContext.h"
+#include "panels/SpinField.h"
 #include "protocol/ChangeScanner.h"
 #include "protocol/FrameBuffer.h"
 #include "protocol/Port.h"
@@ -69,7 +69,7 @@ protected:
     }
 
     // The operator types text into a field and leaves it.
-    static void Type(SpinField* field, const QString& text) {
+    static void Type(panels::SpinField* field, const QString& text) {
         field->Edit()->selectAll();
         QTest::keyClicks(field->Edit(), text);
         field->Edit()->Commit();
@@ -86,7 +86,7 @@ protected:
 
     SilentPort port;  // outlives the session, which detaches on destruction
     session::Session session;
-    AppContext context{session};
+    panels::AppContext context{session};
     QStringList messages;
 };
 

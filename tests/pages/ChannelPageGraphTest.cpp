@@ -9,25 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "ChannelPageFixture.h"
-#include "GraphFixture.h"
+#include "pages/ChannelPageFixture.h"
+#include "panels/GraphFixture.h"
 #include "controls/Fader.h"
 #include "controls/ValueField.h"
 #include "controls/StepArrows.h"
 #include "controls/SkinButton.h"
 #include "model/LinkedBandCopy.h"
-#include "pages/CFStatic.h"
-#include "pages/ChannelButtons.h"
-#include "pages/CompareButton.h"
-#include "pages/CrossoverBlock.h"
-#include "pages/EQ_Dlg.h"
-#include "pages/InDlg.h"
-#include "pages/OutDlg.h"
+#include "panels/ResponseGraph.h"
+#include "panels/ChannelButtons.h"
+#include "panels/CompareButton.h"
+#include "panels/CrossoverBlock.h"
+#include "panels/EqBandPanel.h"
+#include "pages/InputChannelPage.h"
+#include "pages/OutputChannelPage.h"
 
 namespace korvo::pages::testing {
+using panels::testing::WheelAt;
+using panels::testing::BandPiece;
 namespace {
 
-using graph_testing::DragMarker;
+using panels::testing::DragMarker;
 using model::Side;
 
 constexpr QSize kPageArea{1280, 730};  // what the 1280 x 800 window leaves under its top bar
@@ -49,8 +51,8 @@ protected:
     dsp::FilterSection& Band(int channel, int b) {
         return Model().FilterSet(PageSide(), channel).Filter(b);
     }
-    CFStatic& Graph() { return *page.Graph(); }
-    EQ_Dlg& Panel(int b) { return *page.BandPanel(b); }
+    panels::ResponseGraph& Graph() { return *page.Graph(); }
+    panels::EqBandPanel& Panel(int b) { return *page.BandPanel(b); }
     QPoint MarkerCentre(int index) {
         const dsp::Point c = Graph().CurrentSet()->Filter(index).MarkerRect().Center();
         return {c.x, c.y};
@@ -69,7 +71,7 @@ protected:
     PageType page{context};
 };
 
-using Pages = ::testing::Types<InDlg, OutDlg>;
+using Pages = ::testing::Types<InputChannelPage, OutputChannelPage>;
 TYPED_TEST_SUITE(GraphOnPageTest, Pages);
 
 TYPED_TEST(GraphOnPageTest, BandDragFillsThePanelAndSendsOnlyThatChannelsPiece) {
@@ -118,7 +120,7 @@ TYPED_TEST(GraphOnPageTest, GraphGesturesReachTheLinkedChannelWhenTheyEndOrSoone
 
     const Step gestures[] = {
         {"drag", [self] { DragMarker(self->Graph(), self->MarkerCentre(3), {0, -50}); }},
-        {"wheel", [self] { graph_testing::WheelAt(self->Graph(), self->MarkerCentre(3), -120); }},
+        {"wheel", [self] { panels::testing::WheelAt(self->Graph(), self->MarkerCentre(3), -120); }},
         {"double click",
          [self] { QTest::mouseDClick(&self->Graph(), Qt::LeftButton, {}, self->MarkerCentre(3)); }},
     };

@@ -11,9 +11,9 @@
 #include "controls/Selector.h"
 #include "controls/SelectorPopup.h"
 #include "model/ByteOrder.h"
-#include "pages/AppContext.h"
-#include "pages/ChannelStrip.h"
-#include "pages/MainDlg.h"
+#include "panels/AppContext.h"
+#include "panels/ChannelStrip.h"
+#include "pages/OverviewPage.h"
 #include "protocol/Port.h"
 #include "session/Session.h"
 
@@ -36,7 +36,7 @@ protected:
 
     model::ParamModel& Model() { return session.Model(); }
     model::RegisterTable& Registers() { return session.Model().Registers(); }
-    ChannelStrip& Strip(int k) { return *page.Strip(k); }
+    panels::ChannelStrip& Strip(int k) { return *page.Strip(k); }
 
     // The operator picks entry `group` in strip k's link selector.
     void ChooseLink(int k, int group) { emit Strip(k).LinkSelector()->List()->Chosen(group); }
@@ -51,8 +51,8 @@ protected:
 
     SilentPort port;  // outlives the session, which detaches on destruction
     session::Session session;
-    AppContext context{session};
-    MainDlg page{context};
+    panels::AppContext context{session};
+    OverviewPage page{context};
     QStringList messages;
 };
 

@@ -6,22 +6,23 @@
 #include <functional>
 #include <memory>
 
-#include "DialogFixture.h"
+#include "panels/DialogFixture.h"
 #include "controls/ValueField.h"
 #include "controls/StepArrows.h"
 #include "model/ByteOrder.h"
 #include "model/Layout.h"
-#include "pages/AutoMix_Dlg.h"
-#include "pages/CameraTrackingDlg.h"
-#include "pages/ChannelStrip.h"
-#include "pages/EQ_Dlg.h"
-#include "pages/GainBlock.h"
-#include "pages/InDlg.h"
-#include "pages/MainDlg.h"
-#include "pages/OutDlg.h"
-#include "pages/SpinField.h"
+#include "panels/AutoMixerPanel.h"
+#include "dialogs/CameraTrackingDialog.h"
+#include "panels/ChannelStrip.h"
+#include "panels/EqBandPanel.h"
+#include "panels/GainBlock.h"
+#include "pages/InputChannelPage.h"
+#include "pages/OverviewPage.h"
+#include "pages/OutputChannelPage.h"
+#include "panels/SpinField.h"
 
-namespace korvo::pages::dialog_testing {
+namespace korvo::pages::testing {
+using panels::testing::DialogTest;
 namespace {
 
 struct Field {
@@ -29,7 +30,7 @@ struct Field {
     controls::StepArrows* arrows = nullptr;
 };
 
-Field Of(SpinField* field) {
+Field Of(panels::SpinField* field) {
     return {field->Edit(), field->Spin()};
 }
 
@@ -57,7 +58,7 @@ TEST_F(SpinArrowsTest, AnArrowBackToTheValueFirstShownReachesTheModel) {
         {"output page gain",
          [this] {
              model::WriteU16(Model().Output(0), model::out::kGain, 36);
-             auto* out = new OutDlg(context);
+             auto* out = new OutputChannelPage(context);
              page.reset(out);
              return Of(out->Levels()->Field());
          },
@@ -66,7 +67,7 @@ TEST_F(SpinArrowsTest, AnArrowBackToTheValueFirstShownReachesTheModel) {
         {"overview strip gain",
          [this] {
              model::WriteU16(Model().Input(0), model::in::kGain, 36);
-             auto* overview = new MainDlg(context);
+             auto* overview = new OverviewPage(context);
              page.reset(overview);
              return Field{overview->Strip(0)->Field(), overview->Strip(0)->Spin()};
          },
@@ -75,7 +76,7 @@ TEST_F(SpinArrowsTest, AnArrowBackToTheValueFirstShownReachesTheModel) {
         {"automatic mixer gain",
          [this] {
              Model().System()[automixGain] = 72;
-             auto* automix = new AutoMix_Dlg(context);
+             auto* automix = new panels::AutoMixerPanel(context);
              automix->RefreshAll();
              page.reset(automix);
              return Field{automix->GainField(0), automix->GainArrows(0)};
@@ -85,7 +86,7 @@ TEST_F(SpinArrowsTest, AnArrowBackToTheValueFirstShownReachesTheModel) {
          [this] {
              model::WriteU16(Model().Input(0), band0Gain, 200);
              Model().FilterSet(model::Side::Input, 0).Rebind();
-             auto* in = new InDlg(context);
+             auto* in = new InputChannelPage(context);
              page.reset(in);
              return Field{in->BandPanel(0)->GainField(), in->BandPanel(0)->GainSpin()};
          },
@@ -93,7 +94,7 @@ TEST_F(SpinArrowsTest, AnArrowBackToTheValueFirstShownReachesTheModel) {
         {"microphone preset",
          [this] {
              Model().Camera()[micPreset] = 1;
-             auto* camera = new CameraTrackingDlg(context);
+             auto* camera = new dialogs::CameraTrackingDialog(context);
              page.reset(camera);
              return Of(camera->MicPreset());
          },
@@ -118,4 +119,4 @@ TEST_F(SpinArrowsTest, AnArrowBackToTheValueFirstShownReachesTheModel) {
 }
 
 }  // namespace
-}  // namespace korvo::pages::dialog_testing
+}  // namespace korvo::pages::testing

@@ -1,0 +1,277 @@
+#include "dialogs/UnsentEditsDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+
+#include "controls/Skin.h"
+#include "controls/SkinButton.h"
+#include "text/TextIds.h"
+
+namespace korvo::dialogs {
+
+namespace {
+
+using model::Side;
+
+constexpr int kIntroWidth = 420;
+constexpr int kListHeight = 180;
+
+// The field group each 8-byte piece of a record holds (EQ pieces are numbered apart).
+constexpr std::array<int, model::kInputPieces> kInputPieceTexts = {text::kTextFieldName,
+                                                                   text::kTextFieldLevel,
+                                                                   text::kTextFieldOther,
+                                                                   text::kTextFieldCompressor,
+                                                                   text::kTextFieldGate,
+                                                                   text::kTextFieldCrossover,
+                                                                   0,
+                                                                   0,
+                                                                   0,
+                                                                   0,
+                                                                   0,
+                                                                   0,
+                                                                   0,
+                                                                   0,
+                                                                   0,
+                                                                   0,
+                                                                   text::kTextFieldAgc,
+                                                                   text::kTextFieldSource};
+constexpr std::array<int, model::kOutputPieces> kOutputPieceTexts = {text::kTextFieldName,
+                                                                     text::kTextFieldLevel,
+                                                                     text::kTextFieldLimiter,
+                                                                     text::kTextFieldCrossover,
+                                                                     0,
+                                                                     0,
+                                                                     0,
+                                                                     0,
+                                                                     0,
+                                                                     0,
+                                                                     0,
+                                                                     0,
+                                                                     0,
+                                                                     0,
+                                                                     text::kTextFieldRouting,
+                                                                     text::kTextFieldRouting,
+                                                                     text::kTextFieldRouting};
+
+struct RegisterWords {
+    int firstId;
+    int lastId;
+    int textId;
+};
+constexpr std::array kRegisterWords = std::to_array<RegisterWords>({
+    {1, 1, text::kTextRegisterLanguage},
+    {4, 4, text::kTextRegisterGlobalOutput},
+    {40, 40, text::kTextRegisterTracking},
+    {48, 48, text::kTextRegisterInputLinks},
+    {64, 64, text::kTextRegisterOutputLinks},
+    {70, 70, text::kTextRegisterMeeting},
+    {112, 112, text::kTextRegisterWallPanel},
+    {128, 132, text::kTextRegisterInputSettings},
+    {136, 168, text::kTextRegisterAutoMix},
+    {176, 176, text::kTextRegisterEcho},
+    {184, 184, text::kTextRegisterAutoMix},
+    {192, 192, text::kTextRegisterGpio},
+});
+
+QString PieceWords(const panels::AppContext& context, Side side, int piece) {
+    const int firstBand =
+        side == Side::Input ? model::in::kFirstBandPiece : model::out::kFirstBandPiece;
+    const int textId = side == Side::Input ? kInputPieceTexts.at(static_cast<std::size_t>(piece))
+                                           : kOutputPieceTexts.at(static_cast<std::size_t>(piece));
+    if (textId == 0) {
+        return context.Text(text::kTextFieldEqBand).arg(piece - firstBand + 1);
+    }
+    return context.Text(textId);
+}
+
+}  // namespace
+
+QString DescribeEdit(const panels::AppContext& context, const session::UnsentEdit& edit) {
+    if (edit.kind == session::UnsentEdit::Kind::Register) {
+        for (const auto& words : kRegisterWords) {
+            if (edit.registerId >= words.firstId && edit.registerId <= words.lastId) {
+                return context.Text(words.textId);
+            }
+        }
+        return context.Text(text::kTextRegisterGeneric).arg(edit.registerId);
+    }
+    if (edit.channel < 0 || edit.channel >= model::kChannels || edit.piece < 0 ||
+        edit.piece >= model::ParamModel::PieceCount(edit.side)) {
+        return {};
+    }
+    const int channelText =
+        edit.side == Side::Input ? text::kTextInputNumber : text::kTextOutputNumber;
+    return context.Text(text::kTextEditPlace)
+        .arg(context.Text(channelText).arg(edit.channel + 1),
+             PieceWords(context, edit.side, edit.piece));
+}
+
+UnsentEditsDialog::UnsentEditsDialog(panels::AppContext& context, std::vector<session::UnsentEdit> edits,
+                               QWidget* parent)
+    : SkinnedDialog(context, parent), m_edits(std::move(edits)) {
+    SetupControls();
+    FollowLanguage();
+}
+
+void UnsentEditsDialog::SetupControls() {
+    setObjectName("UnsentEditsDialog");
+    m_intro = new QLabel(this);
+    m_intro->setWordWrap(true);
+    m_intro->setFixedWidth(kIntroWidth);
+    m_list = new QListWidget(this);
+    m_list->setObjectName("edits");
+    m_list->setFixedHeight(kListHeight);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    // A conflict line names both values: it wraps rather than hiding them off the edge.
+    m_list->setFixedWidth(kIntroWidth);
+    m_list->setWordWrap(true);
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sendAgain = MakeButton("sendAgain");
+    m_discard = MakeButton("discard");
+    FitCaption(m_sendAgain, Chinese(text::kTextSendAgain), English(text::kTextSendAgain));
+    FitCaption(m_discard, Chinese(text::kTextDiscard), English(text::kTextDiscard));
+    connect(m_sendAgain, &controls::SkinButton::clicked, this,
+            [this] { emit SendAgainChosen(Chosen()); });
+    connect(m_discard, &controls::SkinButton::clicked, this, [this] {
+        emit DiscardChosen();
+        reject();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_sendAgain);
+    buttons->addWidget(m_discard);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 14);
+    column->setSpacing(12);
+    column->addWidget(m_intro);
+    column->addWidget(m_list);
+    column->addLayout(buttons);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QStringList UnsentEditsDialog::Lines() const {
+    QStringList lines;
+    for (int i = 0; i < m_list->count(); ++i) {
+        lines << m_list->item(i)->text();
+    }
+    return lines;
+}
+
+void UnsentEditsDialog::SetTicked(int row, bool ticked) {
+    if (QListWidgetItem* item = m_list->item(row)) {
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+namespace {
+
+// The values of the bytes the operator changed, as numbers.
+QString EditedBytes(const session::UnsentEdit& edit, const std::vector<std::uint8_t>& bytes) {
+    QStringList values;
+    for (std::size_t i = 0; i < bytes.size() && i < edit.edited.size(); ++i) {
+        if (edit.edited[i] != 0) {
+            values << QString::number(bytes[i]);
+        }
+    }
+    return values.join(u' ');
+}
+
+bool SamePlace(const session::UnsentEdit& a, const session::UnsentEdit& b) {
+    return a.kind == b.kind && a.side == b.side && a.channel == b.channel && a.piece == b.piece &&
+           a.registerId == b.registerId && a.program == b.program;
+}
+
+}  // namespace
+
+QString UnsentEditsDialog::LineOf(const session::UnsentEdit& edit) const {
+    switch (edit.kind) {
+        case session::UnsentEdit::Kind::Store:
+            return Context().Text(text::kTextUnsentStore).arg(edit.program);
+        case session::UnsentEdit::Kind::Import:
+            return Context().Text(text::kTextUnsentImport);
+        case session::UnsentEdit::Kind::CameraEntry:
+            return Context().Text(text::kTextUnsentCameraEntry).arg(edit.channel + 1);
+        default:
+            break;
+    }
+    const QString place = DescribeEdit(Context(), edit);
+    if (!edit.conflict) {
+        return place;
+    }
+    return Context()
+        .Text(text::kTextUnsentConflict)
+        .arg(place, EditedBytes(edit, edit.bytes), EditedBytes(edit, edit.deviceBytes));
+}
+
+// One line per place in words; pieces that read alike (the three routing pieces) share a line,
+// unless one of them needs a choice of its own.
+void UnsentEditsDialog::Fill() {
+    m_list->clear();
+    m_rows.clear();
+    QStringList lines;
+    for (std::size_t i = 0; i < m_edits.size(); ++i) {
+        const QString line = LineOf(m_edits[i]);
+        if (line.isEmpty()) {
+            continue;
+        }
+        const auto at = lines.indexOf(line);
+        if (at >= 0 && !m_edits[i].conflict) {
+            m_rows[static_cast<std::size_t>(at)].push_back(i);
+            continue;
+        }
+        lines << line;
+        m_rows.push_back({i});
+        auto* item = new QListWidgetItem(line, m_list);
+        const bool choice = m_edits[i].kind != session::UnsentEdit::Kind::Import;
+        item->setFlags(choice ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled);
+        if (choice) {
+            item->setCheckState(m_edits[i].useDevice ? Qt::Unchecked : Qt::Checked);
+        }
+    }
+}
+
+std::vector<session::UnsentEdit> UnsentEditsDialog::Chosen() const {
+    std::vector<session::UnsentEdit> chosen = m_edits;
+    for (int row = 0; row < m_list->count() && row < static_cast<int>(m_rows.size()); ++row) {
+        const QListWidgetItem* item = m_list->item(row);
+        const bool skip = (item->flags() & Qt::ItemIsUserCheckable) && item->checkState() != Qt::Checked;
+        for (const std::size_t i : m_rows[static_cast<std::size_t>(row)]) {
+            chosen[i].useDevice = skip;
+        }
+    }
+    std::erase_if(chosen, [](const session::UnsentEdit& e) {
+        return e.useDevice && e.kind == session::UnsentEdit::Kind::Store;
+    });
+    return chosen;
+}
+
+void UnsentEditsDialog::Update(std::vector<session::UnsentEdit> edits) {
+    const std::vector<session::UnsentEdit> before = Chosen();
+    m_edits = std::move(edits);
+    for (auto& edit : m_edits) {
+        const auto it = std::ranges::find_if(before, [&edit](const session::UnsentEdit& old) {
+            return SamePlace(old, edit);
+        });
+        if (it != before.end()) {
+            edit.useDevice = it->useDevice;
+        }
+    }
+    Fill();
+}
+
+void UnsentEditsDialog::Relabel() {
+    setWindowTitle(Context().Text(text::kTextUnsentTitle));
+    m_intro->setText(Context().Text(text::kTextUnsentIntro));
+    m_sendAgain->SetCaption(Context().Text(text::kTextSendAgain));
+    m_discard->SetCaption(Context().Text(text::kTextDiscard));
+    m_edits = Chosen();
+    Fill();
+}
+
+}  // namespace korvo::dialogs
