@@ -17,8 +17,8 @@
 #include "panels/SpinField.h"
 #include "protocol/ChangeScanner.h"
 #include "protocol/FrameBuffer.h"
-#include "protocol/Port.h"
 #include "session/Session.h"
+#include "support/RecordingPort.h"
 
 namespace korvo::pages::testing {
 
@@ -79,12 +79,7 @@ protected:
         return model::ReadU16(Model().Live(side, channel), static_cast<std::size_t>(offset));
     }
 
-    class SilentPort : public protocol::Port {
-    public:
-        bool Write(std::span<const std::uint8_t>) override { return true; }
-    };
-
-    SilentPort port;  // outlives the session, which detaches on destruction
+    korvo::testing::RecordingPort port;  // outlives the session, which detaches on destruction
     session::Session session;
     panels::AppContext context{session};
     QStringList messages;

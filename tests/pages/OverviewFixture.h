@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-#include <span>
 
 #include "controls/Selector.h"
 #include "controls/SelectorPopup.h"
@@ -14,15 +13,10 @@
 #include "panels/AppContext.h"
 #include "panels/ChannelStrip.h"
 #include "pages/OverviewPage.h"
-#include "protocol/Port.h"
 #include "session/Session.h"
+#include "support/RecordingPort.h"
 
 namespace korvo::pages::testing {
-
-class SilentPort : public protocol::Port {
-public:
-    bool Write(std::span<const std::uint8_t>) override { return true; }
-};
 
 class OverviewTest : public ::testing::Test {
 protected:
@@ -49,7 +43,7 @@ protected:
     }
     int OnFlag(model::Side side, int channel) { return Model().Live(side, channel)[8]; }
 
-    SilentPort port;  // outlives the session, which detaches on destruction
+    korvo::testing::RecordingPort port;  // outlives the session, which detaches on destruction
     session::Session session;
     panels::AppContext context{session};
     OverviewPage page{context};

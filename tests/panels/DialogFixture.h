@@ -1,25 +1,20 @@
 #pragma once
 
 // A session and application context for the window's dialogs, with a message sink that records
-// (caption, text) instead of opening boxes, and a "link" through a port that swallows frames.
+// (caption, text) instead of opening boxes, and a "link" through a port that keeps the frames
+// and answers none.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QList>
 #include <QPair>
 #include <QTest>
-#include <span>
 
 #include "panels/AppContext.h"
-#include "protocol/Port.h"
 #include "session/Session.h"
+#include "support/RecordingPort.h"
 
 namespace korvo::panels::testing {
-
-class SwallowingPort : public protocol::Port {
-public:
-    bool Write(std::span<const std::uint8_t>) override { return true; }
-};
 
 struct Message {
     QString caption;
@@ -38,7 +33,7 @@ protected:
     void Connect() { session.Commands().Attach(protocol::LinkKind::Network, port); }
     void UseEnglish() { context.SetLanguage(text::Language::English); }
 
-    SwallowingPort port;  // outlives the session, which detaches on destruction
+    korvo::testing::RecordingPort port;  // outlives the session, which detaches on destruction
     session::Session session;
     AppContext context{session};
     QList<Message> messages;

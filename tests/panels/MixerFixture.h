@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <span>
-#include <vector>
 
 #include "controls/CrosspointCell.h"
 #include "controls/SkinButton.h"
@@ -14,19 +12,12 @@
 #include "panels/AppContext.h"
 #include "panels/RoutingMatrix.h"
 #include "protocol/Frame.h"
-#include "protocol/Port.h"
 #include "session/Session.h"
+#include "support/RecordingPort.h"
 
 namespace korvo::panels::testing {
 
-class RecordingPort : public protocol::Port {
-public:
-    bool Write(std::span<const std::uint8_t> bytes) override {
-        frames.emplace_back(bytes.begin(), bytes.end());
-        return true;
-    }
-    std::vector<std::vector<std::uint8_t>> frames;
-};
+using korvo::testing::RecordingPort;
 
 class MixerTest : public ::testing::Test {
 protected:
