@@ -1,5 +1,5 @@
-// Filter model costs: a drag (one band recompute plus the channel sum), one channel rebuild,
-// and all 32 channels rebuilt after a whole image arrives.
+// Filter model costs: a drag (one band recompute plus the channel sum and its graph points),
+// one channel rebuild, and all 32 channels rebuilt after a whole image arrives.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "dsp/ChannelFilterSet.h"
+#include "graph/SectionMarker.h"
 
 namespace {
 
 using korvo::dsp::ChannelFilterSet;
 using korvo::dsp::CrossoverSlot;
 
-constexpr int kPlotWidth = 900;
-constexpr int kPlotHeight = 320;
+constexpr korvo::graph::PlotMapping kPlot{900, 320};
 
 void Put16(std::uint8_t* p, int v) {
     p[0] = static_cast<std::uint8_t>(v & 0xFF);
@@ -50,7 +50,7 @@ struct Record {
     void Bind(ChannelFilterSet& set, int channel) {
         set.Create(channel, std::span<std::uint8_t, 80>(&bytes[bandOffset], 80),
                    CrossoverSlot(&bytes[hpOffset], 4), CrossoverSlot(&bytes[hpOffset + 4], 4));
-        set.SetPlotRect(kPlotWidth, kPlotHeight);
+        set.SumCurve();
     }
 };
 
@@ -72,7 +72,8 @@ void BM_BandRecomputeAndSum(benchmark::State& state) {
         set.Filter(4).SetGainRaw(raw);
         set.Filter(4).Recompute(true);
         set.SumCurve();
-        benchmark::DoNotOptimize(set.SumPoints().data());
+        const auto points = korvo::graph::SumPoints(set, kPlot);
+        benchmark::DoNotOptimize(points.data());
     }
 }
 BENCHMARK(BM_BandRecomputeAndSum);
@@ -85,7 +86,8 @@ void BM_ChannelRebind(benchmark::State& state) {
     for (auto _ : state) {
         set.Rebind();
         set.SumCurve();
-        benchmark::DoNotOptimize(set.SumPoints().data());
+        const auto points = korvo::graph::SumPoints(set, kPlot);
+        benchmark::DoNotOptimize(points.data());
     }
 }
 BENCHMARK(BM_ChannelRebind);

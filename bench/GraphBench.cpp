@@ -50,7 +50,7 @@ struct GraphRig {
         graph->show();
         graph->SetChannel(0);
         // The pointer rests on band 3, so its area, handles and info are drawn too.
-        const auto c = graph->CurrentSet()->Filter(2).MarkerRect().Center();
+        const auto c = graph->Pointer().Marker(2).marker.Center();
         marker = QPointF(c.x, c.y);
         Send(QEvent::MouseMove, marker, Qt::NoButton);
     }

@@ -1,13 +1,10 @@
 #include "dsp/ChannelFilterSet.h"
 
-#include "dsp/GridTables.h"
-
 namespace korvo::dsp {
 
 ChannelFilterSet::ChannelFilterSet() {
     m_filters[kHighPassIndex] = FilterSection(kHighPass);
     m_filters[kLowPassIndex] = FilterSection(kLowPass);
-    m_sumPoints.fill({kPlotOrigin, kPlotOrigin});
 }
 
 void ChannelFilterSet::Create(int channel, std::span<std::uint8_t, kBandSlots * band_slot::kSize> bands,
@@ -44,20 +41,6 @@ const FilterSection& ChannelFilterSet::LowPass() const {
     return Filter(kLowPassIndex);
 }
 
-void ChannelFilterSet::SetPlotRect(int width, int height) {
-    m_plotWidth = width;
-    m_plotHeight = height;
-    const PlotMapping plot{width, height};
-    const auto& terms = GridTerms();
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-        m_sumPoints[i].x = plot.W3() <= 0 ? kPlotOrigin : plot.XOfLogRel(terms[i].log10Rel);
-    }
-    for (FilterSection& filter : m_filters) {
-        filter.SetPlotSize(width, height);
-    }
-    SumCurve();
-}
-
 void ChannelFilterSet::SumCurve() {
     m_sumDb.fill(0.0);
     for (const FilterSection& filter : m_filters) {
@@ -65,10 +48,6 @@ void ChannelFilterSet::SumCurve() {
         for (std::size_t i = 0; i < m_sumDb.size(); ++i) {
             m_sumDb[i] += response[i];
         }
-    }
-    const PlotMapping plot{m_plotWidth, m_plotHeight};
-    for (std::size_t i = 0; i < m_sumDb.size(); ++i) {
-        m_sumPoints[i].y = plot.YOfDb(m_sumDb[i]);
     }
 }
 

@@ -35,8 +35,7 @@ public:
     const FilterSection& LowPass() const;
 
     int Channel() const { return m_channel; }
-    // Plot size of the graph: x of the summed points, SetPlotSize on every filter, SumCurve.
-    void SetPlotRect(int width, int height);
+    // Sums the eleven sections' responses (after a section's Recompute).
     void SumCurve();
     bool AllBandsNeutral() const;
     // Element by element CopySettingsFrom with reload (channel copy).
@@ -44,19 +43,14 @@ public:
 
     // Summed response in dB at each grid point (valid after SumCurve).
     const std::array<double, kGridPoints>& SumDb() const { return m_sumDb; }
-    // Graph points (x(f[i]), y(sum[i])) (valid after SumCurve).
-    const std::array<Point, kGridPoints>& SumPoints() const { return m_sumPoints; }
 
 private:
     std::array<FilterSection, kFilterCount> m_filters;
     std::array<double, kGridPoints> m_sumDb{};
-    std::array<Point, kGridPoints> m_sumPoints{};
     std::uint8_t* m_bands = nullptr;
     std::uint8_t* m_highPass = nullptr;
     std::uint8_t* m_lowPass = nullptr;
     int m_channel = 0;
-    int m_plotWidth = 0;
-    int m_plotHeight = 0;
 };
 
 }  // namespace korvo::dsp

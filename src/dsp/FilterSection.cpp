@@ -4,10 +4,7 @@
 #include <cmath>
 
 #include "dsp/BiquadResponse.h"
-#include "dsp/FilterInfoText.h"
-#include "dsp/GridTables.h"
 #include "dsp/LittleEndian.h"
-#include "dsp/MarkerGeometry.h"
 #include "dsp/QTable.h"
 #include "dsp/SectionDesign.h"
 
@@ -36,9 +33,7 @@ double DbOfGainRaw(int raw) {
 
 }  // namespace
 
-FilterSection::FilterSection(int kind) : m_kind(kind) {
-    m_area.fill({kPlotOrigin, kPlotOrigin});
-}
+FilterSection::FilterSection(int kind) : m_kind(kind) {}
 
 // --- slot access -------------------------------------------------------------------------
 
@@ -214,8 +209,7 @@ void FilterSection::Recompute(bool reload) {
         LoadGainRaw(SlotGainRaw());
     }
     ComputeResponse();
-    PlaceMarker();
-    UpdateAreaY();
+    TakeComputedSettings();
 }
 
 void FilterSection::ComputeBandResponse() {
@@ -254,45 +248,13 @@ void FilterSection::ComputeResponse() {
     EvaluateSections(list.sections, m_response);
 }
 
-void FilterSection::PlaceMarker() {
-    const PlotMapping plot = Plot();
-    const int hz = ClampFrequency(SlotFrequency());
-    if (IsBand()) {
-        m_marker = BandMarkerRect(plot, hz, GainDb());
-        const HandleRects handles = BandHandleRects(plot, m_marker, hz, m_bandwidth, GainDb());
-        m_lowHandle = handles.low;
-        m_highHandle = handles.high;
-        m_info = BandInfoRect(plot, m_marker, SlotGainRaw() < kGainRawNeutral);
-    } else {
-        const bool highPass = m_kind == kHighPass;
-        m_marker = CrossoverMarkerRect(plot, hz, highPass);
-        m_info = CrossoverInfoRect(plot, m_marker, highPass);
-    }
-}
-
-void FilterSection::UpdateAreaY() {
-    const PlotMapping plot = Plot();
-    const int zeroY = plot.YOfDb(0.0);
-    m_area.front().y = zeroY;
-    m_area.back().y = zeroY;
-    for (std::size_t i = 0; i < m_response.size(); ++i) {
-        m_area[i + 1].y = plot.YOfDb(m_response[i]);
-    }
-}
-
-void FilterSection::SetPlotSize(int width, int height) {
-    m_plotWidth = std::max(width, 0);
-    m_plotHeight = std::max(height, 0);
-    const PlotMapping plot = Plot();
-    const auto& terms = GridTerms();
-    m_area.front().x = kPlotOrigin;
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-        m_area[i + 1].x = plot.W3() == 0 ? kPlotOrigin : plot.XOfLogRel(terms[i].log10Rel);
-    }
-    m_area.back().x = m_plotWidth + kPlotOrigin;
-    // A new plot size changes only the drawing: a reload would turn a bypassed band (its slot
-    // holds 0 dB) into a plain 0 dB band and forget the gain it keeps.
-    Recompute(false);
+void FilterSection::TakeComputedSettings() {
+    m_computed.computed = true;
+    m_computed.kind = m_kind;
+    m_computed.frequency = ClampFrequency(SlotFrequency());
+    m_computed.gainDb = GainDb();
+    m_computed.bandwidth = m_bandwidth;
+    m_computed.cut = SlotGainRaw() < kGainRawNeutral;
 }
 
 // --- copying -----------------------------------------------------------------------------
@@ -339,84 +301,35 @@ void FilterSection::CopySettingsFrom(const FilterSection& other, bool reload) {
     Recompute(reload);
 }
 
-// --- dragging in the graph ---------------------------------------------------------------
+// --- moving -----------------------------------------------------------------------------
 
-void FilterSection::MoveMarkerTo(Point p) {
+int FilterSection::MoveBand(int hz, int gainDb) {
     if (!IsBand()) {
-        return;
+        return SlotGainRaw();
     }
-    const PlotMapping plot = Plot();
-    const int x = std::clamp(p.x - mouse.dragOffset.x - kPlotOrigin, 0, m_plotWidth);
-    int y = std::clamp(p.y - mouse.dragOffset.y - kPlotOrigin, 0, m_plotHeight);
-    if (y < 1) {
-        y = 8;
-    }
-    int hz = plot.FrequencyAtX(x);
     if (m_kind == kLowShelf) {
         hz = std::min(hz, kShelfSplitFrequency);
     } else if (m_kind == kHighShelf) {
         hz = std::max(hz, kShelfSplitFrequency);
     }
-    m_frequency = hz;
-    SetFrequency(hz);
-    const int gain = std::clamp(plot.GainAtY(y), -20, 20);
-    const int raw = GainRawOfDb(gain);
+    MoveFrequency(hz);
+    const int raw = GainRawOfDb(std::clamp(gainDb, -20, 20));
     SetGainRaw(raw);
-    if (m_gainFaderHook) {
-        m_gainFaderHook(raw);
-    }
-    Recompute(true);
+    return raw;
 }
 
-void FilterSection::MoveHandleTo(int x) {
-    if (!IsBand() || !(mouse.lowHandleDragging || mouse.highHandleDragging)) {
-        return;
-    }
-    const double fx = Plot().FrequencyAtX(x - kPlotOrigin);
-    const double f = ClampFrequency(SlotFrequency());
-    const double ratio = mouse.lowHandleDragging ? f / fx : fx / f;
-    m_bandwidth = std::clamp(std::log2(ratio), 0.01, 3.0);
+void FilterSection::MoveFrequency(int hz) {
+    hz = ClampFrequency(hz);
+    m_frequency = hz;
+    SetFrequency(hz);
+}
+
+void FilterSection::SetBandwidthOctaves(double octaves) {
+    m_bandwidth = std::clamp(octaves, 0.01, 3.0);
     const int index = ClampQIndex(static_cast<int>((m_bandwidth - 0.01) / 0.01 + 0.01));
     if (m_bandSlot != nullptr) {
         WriteU16(m_bandSlot + band_slot::kQIndex, index);
     }
-    Recompute(true);
-}
-
-void FilterSection::MoveCrossoverTo(Point p, int otherFrequency) {
-    if (IsBand()) {
-        return;
-    }
-    const int x = p.x - mouse.dragOffset.x - kPlotOrigin;
-    int hz = kMinFrequency;
-    if (m_kind == kLowPass || x >= 1) {
-        const int fx = Plot().FrequencyAtX(std::clamp(x, 0, m_plotWidth));
-        if (m_kind == kHighPass) {
-            hz = fx > otherFrequency ? otherFrequency : fx;
-        } else {
-            hz = fx < otherFrequency ? otherFrequency : fx;
-        }
-    }
-    hz = ClampFrequency(hz);
-    m_frequency = hz;
-    SetFrequency(hz);
-    Recompute(true);
-}
-
-void FilterSection::NotifyGainFader() const {
-    if (m_gainFaderHook) {
-        m_gainFaderHook(SlotGainRaw());
-    }
-}
-
-// --- info text ---------------------------------------------------------------------------
-
-std::array<std::string, 2> FilterSection::InfoLines() const {
-    if (!IsBand()) {
-        return {CrossoverInfoText(SlotFrequency()), std::string()};
-    }
-    return {"EQ" + std::to_string(m_bandNumber),
-            BandInfoText(m_kind, SlotFrequency(), SlotQIndex(), SlotSlope(), GainDb(), m_neutral)};
 }
 
 }  // namespace korvo::dsp

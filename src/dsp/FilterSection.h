@@ -2,13 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <string>
-#include <utility>
 
 #include "dsp/FrequencyGrid.h"
-#include "dsp/PlotGeometry.h"
 
 namespace korvo::dsp {
 
@@ -50,27 +46,26 @@ inline constexpr int kGainRawMax = 400;
 inline constexpr int kMinFrequency = 20;
 inline constexpr int kMaxFrequency = 20000;
 inline constexpr int kShelfSplitFrequency = 2000;  // low shelf at most, high shelf at least
-inline constexpr int kAreaPoints = kGridPoints + 2;
 
 using BandSlot = std::span<std::uint8_t, band_slot::kSize>;
 using CrossoverSlot = std::span<std::uint8_t, crossover_slot::kSize>;
 
-// Pointer state the response graph keeps per section.
-struct FilterMouseState {
-    Point dragOffset;
-    bool hovered = false;
-    bool lowHandleHot = false;
-    bool highHandleHot = false;
-    bool dragging = false;
-    bool lowHandleDragging = false;
-    bool highHandleDragging = false;
+// The settings a section's current response was computed from (taken by Recompute), so what
+// is drawn of the section agrees with its curve until the next Recompute.
+struct ComputedSettings {
+    bool computed = false;  // false until the first Recompute
+    int kind = kPeaking;
+    int frequency = kMaxFrequency;  // slot frequency limited to 20..20000
+    double gainDb = 0.0;            // 0 for a neutral band
+    double bandwidth = 0.3;         // octaves
+    bool cut = false;               // slot gain below 0 dB
 };
 
 // One filter section (EQ band, high-pass or low-pass) bound to its bytes in a channel record.
 // Every setter writes through to the bound slot; the cached values serve the drawing. Setters
 // do not recompute (SetBypass excepted): call Recompute after editing. An unbound filter keeps
 // its settings in the cached values. Values read from a slot are limited to their ranges
-// (frequency 20..20000, gain raw 0..400, Q index 0..299) before they are drawn.
+// (frequency 20..20000, gain raw 0..400, Q index 0..299) before a response is computed.
 class FilterSection {
 public:
     explicit FilterSection(int kind = kPeaking);
@@ -89,19 +84,17 @@ public:
     bool IsNeutral() const { return m_neutral; }
     double GainDb() const;
 
+    // Moves a band to hz (a low shelf at most, a high shelf at least 2000 Hz) and a whole-dB
+    // gain limited to +-20 dB, in the slot and the cached values. Returns the new slot gain raw
+    // (the slot gain unchanged for a high-pass or low-pass).
+    int MoveBand(int hz, int gainDb);
+    // Moves the section to hz (limited to 20..20000) in the slot and the cached value.
+    void MoveFrequency(int hz);
+    // Bandwidth of a band in octaves, limited to 0.01..3; the slot gets the Q index below it.
+    void SetBandwidthOctaves(double octaves);
+
     void Recompute(bool reload);
-    void SetPlotSize(int width, int height);
     void CopySettingsFrom(const FilterSection& other, bool reload);
-
-    // Graph dragging; points are graph coordinates.
-    void MoveMarkerTo(Point p);
-    void MoveHandleTo(int x);
-    void MoveCrossoverTo(Point p, int otherFrequency);
-
-    // Called with the new slot gain raw when a marker drag changes the gain (band panel fader).
-    void SetGainFaderHook(std::function<void(int)> hook) { m_gainFaderHook = std::move(hook); }
-    // Tells the registered gain fader the slot gain (after a gain change outside a marker drag).
-    void NotifyGainFader() const;
 
     int Kind() const { return m_kind; }
     int CachedFrequency() const { return m_frequency; }
@@ -118,30 +111,17 @@ public:
     bool IsBand() const { return m_kind <= kHighShelf; }
 
     const std::array<double, kGridPoints>& Response() const { return m_response; }
-    const std::array<Point, kAreaPoints>& AreaPoints() const { return m_area; }
-    const Rect& MarkerRect() const { return m_marker; }
-    const Rect& LowHandleRect() const { return m_lowHandle; }
-    const Rect& HighHandleRect() const { return m_highHandle; }
-    const Rect& InfoRect() const { return m_info; }
-    PlotMapping Plot() const { return {m_plotWidth, m_plotHeight}; }
-
-    // Info text lines for the graph: {"EQ1", "PEQ  1000Hz 5.541Q -3.0dB"}; crossovers one line.
-    std::array<std::string, 2> InfoLines() const;
-
-    FilterMouseState mouse;
+    const ComputedSettings& Computed() const { return m_computed; }
 
 private:
     void LoadGainRaw(int raw);
     void ComputeResponse();
     void ComputeBandResponse();
-    void PlaceMarker();
-    void UpdateAreaY();
+    void TakeComputedSettings();
     void CopySlotFrom(const FilterSection& other);
 
     std::array<double, kGridPoints> m_response{};
-    std::array<Point, kAreaPoints> m_area{};
-    Rect m_marker, m_lowHandle, m_highHandle, m_info;
-    std::function<void(int)> m_gainFaderHook;
+    ComputedSettings m_computed;
     int m_kind = kPeaking;
     int m_frequency = 20000;
     double m_gain = 0.0;
@@ -152,8 +132,6 @@ private:
     int m_crossoverType = 2;
     int m_slopeIndex = 0;
     int m_bandNumber = 0;
-    int m_plotWidth = 0;
-    int m_plotHeight = 0;
 };
 
 }  // namespace korvo::dsp

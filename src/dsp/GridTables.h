@@ -13,7 +13,7 @@ struct GridPointTerms {
     double sin1 = 0.0;
     double cos2 = 0.0;
     double sin2 = 0.0;
-    double log10Rel = 0.0;  // log10(f / 20), the plot x of f in units of W3
+    double log10Rel = 0.0;  // log10(f / 20): decades above 20 Hz, the graph's x scale
 };
 
 // Computed once on first use; immutable afterwards.

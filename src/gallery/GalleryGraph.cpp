@@ -96,8 +96,7 @@ QWidget* GalleryWindow::BuildGraph() {
 // Hovers a peaking band (its handles, area and info show); with a selection the selected
 // filter's area and info show instead, as after an edit.
 void GalleryWindow::ApplyGraphState() {
-    const dsp::FilterSection& hovered = m_graph->CurrentSet()->Filter(m_options.hoverBand);
-    const dsp::Point c = hovered.MarkerRect().Center();
+    const graph::Point c = m_graph->Pointer().Marker(m_options.hoverBand).marker.Center();
     QMouseEvent move(QEvent::MouseMove, QPointF(c.x, c.y), m_graph->mapToGlobal(QPointF(c.x, c.y)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_graph, &move);

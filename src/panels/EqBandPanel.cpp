@@ -88,13 +88,6 @@ EqBandPanel::EqBandPanel(AppContext& context, QWidget* parent) : QWidget(parent)
     SetupConnections();
 }
 
-EqBandPanel::~EqBandPanel() {
-    // The filter outlives the panel: it must not call into a destroyed fader.
-    if (dsp::FilterSection* filter = Filter()) {
-        filter->SetGainFaderHook({});
-    }
-}
-
 void EqBandPanel::SetupControls() {
     m_box = new SkinButton(this);
     m_box->setGeometry(kBoxRect);
@@ -167,7 +160,18 @@ void EqBandPanel::SetupConnections() {
 void EqBandPanel::Setup(int band, model::Side side, ResponseGraph* graph) {
     m_band = std::clamp(band, 0, dsp::ChannelFilterSet::kBandFilters - 1);
     m_side = side;
+    if (m_graph != nullptr) {
+        disconnect(m_graph, &ResponseGraph::OnBandGainDragged, this, nullptr);
+    }
     m_graph = graph;
+    if (m_graph != nullptr) {
+        // Graph drags move the fader at once; the fields follow with RefreshAfterDrag.
+        connect(m_graph, &ResponseGraph::OnBandGainDragged, this, [this](int index, int raw) {
+            if (index == m_band && m_graph->Mode() == m_side && m_graph->Channel() == m_channel) {
+                m_fader->SetPos(m_fader->RangeMax() - raw);
+            }
+        });
+    }
     ApplyTexts();
 }
 
@@ -182,12 +186,7 @@ void EqBandPanel::Bind(int channel) {
     if (channel < 0 || channel >= model::kChannels) {
         return;
     }
-    if (dsp::FilterSection* old = Filter()) {
-        old->SetGainFaderHook({});
-    }
     m_channel = channel;
-    // Graph drags move the fader at once; the fields follow with RefreshAfterDrag.
-    Filter()->SetGainFaderHook([this](int raw) { m_fader->SetPos(m_fader->RangeMax() - raw); });
 }
 
 // --- showing -------------------------------------------------------------------------------

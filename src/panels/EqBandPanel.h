@@ -41,7 +41,6 @@ public:
     static constexpr int kMaxHeight = 500;  // a fader track of 276 pixels
 
     explicit EqBandPanel(AppContext& context, QWidget* parent = nullptr);
-    ~EqBandPanel() override;
 
     void Setup(int band, model::Side side, ResponseGraph* graph);
     // Binds the panel to band b of channel (0..15); the gain fader follows graph drags.

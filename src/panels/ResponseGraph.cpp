@@ -13,10 +13,15 @@ namespace korvo::panels {
 
 namespace {
 
+using korvo::graph::GraphCursor;
+using korvo::graph::GraphLayout;
+using korvo::graph::GraphPointer;
+using korvo::graph::Point;
+
 constexpr int kWheelNotch = 120;
 constexpr int kSideChannels = 16;
 
-dsp::Point ToPoint(const QPointF& p) {
+Point ToPoint(const QPointF& p) {
     return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
 }
 
@@ -29,6 +34,7 @@ ResponseGraph::ResponseGraph(AppContext& context, model::Side mode, QWidget* par
     SetupButtons();
     m_notifyTimer.setInterval(kNotifyIntervalMs);
     connect(&m_notifyTimer, &QTimer::timeout, this, &ResponseGraph::NotifyPendingChange);
+    m_pointer.SetGainFollower([this](int index, int raw) { emit OnBandGainDragged(index, raw); });
     resize(sizeHint());
     ApplyLayout();
 }
@@ -36,7 +42,7 @@ ResponseGraph::ResponseGraph(AppContext& context, model::Side mode, QWidget* par
 void ResponseGraph::SetupButtons() {
     for (int k = 0; k < kSideChannels; ++k) {
         auto* button = new CompareButton(QString::number(k + 1), Colour(k), this);
-        const dsp::Rect r = dsp::GraphLayout::ComparisonButton(k);
+        const korvo::graph::Rect r = GraphLayout::ComparisonButton(k);
         button->setGeometry(r.left, r.top, r.Width(), r.Height());
         connect(button, &QAbstractButton::clicked, this, [this, k] { ToggleComparison(k); });
         m_buttons[static_cast<std::size_t>(k)] = button;
@@ -55,12 +61,14 @@ QColor ResponseGraph::Colour(int k) const {
     return graph::ChannelColour(m_mode, k);
 }
 
-// The plot follows the widget's size; every filter set of the side is sized to it.
+// The plot follows the widget's size; the markers are placed on it and every channel curve of
+// the side is summed again.
 void ResponseGraph::ApplyLayout() {
-    m_layout = dsp::GraphLayout::ForSize(width(), height());
+    m_layout = GraphLayout::ForSize(width(), height());
+    m_pointer.SetPlot(m_layout.Mapping());
     auto& model = m_context.Model();
     for (int k = 0; k < kSideChannels; ++k) {
-        model.FilterSet(m_mode, k).SetPlotRect(m_layout.plot.Width(), m_layout.plot.Height());
+        model.FilterSet(m_mode, k).SumCurve();
     }
     InvalidateLayers();
 }
@@ -124,14 +132,14 @@ void ResponseGraph::ClearComparisons() {
 }
 
 QRect ResponseGraph::DragRect() const {
-    const dsp::Rect& p = m_layout.plot;
+    const korvo::graph::Rect& p = m_layout.plot;
     return QRect(QPoint(p.left, p.top), QPoint(p.right, p.bottom))
         .adjusted(-kMarkerReach, -kMarkerReach, kMarkerReach, kMarkerReach);
 }
 
 void ResponseGraph::NotifyPendingChange() {
     const int index = m_pointer.TakeChange();
-    if (index == dsp::GraphPointer::kNone) {
+    if (index == GraphPointer::kNone) {
         m_notifyTimer.stop();
         return;
     }
@@ -146,7 +154,7 @@ void ResponseGraph::InvalidateLayers() {
 // --- pointer -----------------------------------------------------------------------------
 
 void ResponseGraph::AfterPointer(bool repaint, int hoveredBefore) {
-    if (m_pointer.Hovered() != hoveredBefore && m_pointer.Hovered() != dsp::GraphPointer::kNone) {
+    if (m_pointer.Hovered() != hoveredBefore && m_pointer.Hovered() != GraphPointer::kNone) {
         m_selected = -1;  // a newly touched marker shows its own area and info
     }
     if (repaint) {
@@ -157,22 +165,22 @@ void ResponseGraph::AfterPointer(bool repaint, int hoveredBefore) {
     }
 }
 
-void ResponseGraph::UpdateCursor(const dsp::Point& p) {
+void ResponseGraph::UpdateCursor(const Point& p) {
     switch (m_pointer.Cursor(p)) {
-        case dsp::GraphCursor::SizeHorizontal:
+        case GraphCursor::SizeHorizontal:
             setCursor(Qt::SizeHorCursor);
             break;
-        case dsp::GraphCursor::SizeAll:
+        case GraphCursor::SizeAll:
             setCursor(Qt::SizeAllCursor);
             break;
-        case dsp::GraphCursor::Arrow:
+        case GraphCursor::Arrow:
             unsetCursor();
             break;
     }
 }
 
 void ResponseGraph::mouseMoveEvent(QMouseEvent* event) {
-    const dsp::Point p = ToPoint(event->position());
+    const Point p = ToPoint(event->position());
     const int before = m_pointer.Hovered();
     AfterPointer(m_pointer.Move(p), before);
     UpdateCursor(p);
@@ -182,7 +190,7 @@ void ResponseGraph::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    const dsp::Point p = ToPoint(event->position());
+    const Point p = ToPoint(event->position());
     const int before = m_pointer.Hovered();
     const bool moved = m_pointer.Move(p);
     AfterPointer(m_pointer.Press(p) || moved, before);

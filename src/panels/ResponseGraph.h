@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <array>
 
-#include "dsp/CurveCoverage.h"
-#include "dsp/GraphLayout.h"
-#include "dsp/GraphPointer.h"
+#include "graph/CurveCoverage.h"
+#include "graph/GraphLayout.h"
+#include "graph/GraphPointer.h"
 #include "model/ParamModel.h"
 #include "panels/AppContext.h"
 
@@ -48,8 +48,8 @@ public:
     int Channel() const { return m_channel; }
     int SelectedIndex() const { return m_selected; }
     dsp::ChannelFilterSet* CurrentSet() const { return m_pointer.Set(); }
-    const dsp::GraphLayout& Layout() const { return m_layout; }
-    const dsp::GraphPointer& Pointer() const { return m_pointer; }
+    const korvo::graph::GraphLayout& Layout() const { return m_layout; }
+    const korvo::graph::GraphPointer& Pointer() const { return m_pointer; }
     CompareButton* ComparisonButton(int k) const;
     // The part of the graph a drag repaints: the plot and the markers' reach around it.
     QRect DragRect() const;
@@ -66,6 +66,9 @@ public:
 
 signals:
     void OnGraphEdited(int index);
+    // A marker drag or a double click changed band index's gain to gainRaw (sent at once, so
+    // the band panel's fader follows the drag).
+    void OnBandGainDragged(int index, int gainRaw);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,7 +83,7 @@ private:
     void SetupButtons();
     void ApplyLayout();
     void AfterPointer(bool repaint, int hoveredBefore);
-    void UpdateCursor(const dsp::Point& p);
+    void UpdateCursor(const korvo::graph::Point& p);
     void ShowButtonStates();
     int FlagIndex(int k) const;
     QColor Colour(int k) const;
@@ -96,21 +99,24 @@ private:
     void CoverComparisonCurve(const dsp::ChannelFilterSet& set, const QColor& colour);
     void PaintSelectedArea(QPainter& painter, const dsp::FilterSection& filter) const;
     void PaintMarkers(QPainter& painter) const;
-    void PaintHandles(QPainter& painter, const dsp::FilterSection& filter) const;
-    void PaintInfo(QPainter& painter, const dsp::FilterSection& filter) const;
-    const dsp::FilterSection* ShownFilter() const;
+    void PaintHandles(QPainter& painter, const korvo::graph::SectionMarker& marker) const;
+    void PaintInfo(QPainter& painter, const dsp::FilterSection& filter,
+                   const korvo::graph::SectionMarker& marker) const;
+    // Element whose area and info are shown: the selected one, else the hovered one, or -1.
+    int ShownIndex() const;
 
     AppContext& m_context;
     model::Side m_mode;
     int m_channel = -1;
     int m_selected = -1;
-    dsp::GraphLayout m_layout;
-    dsp::GraphPointer m_pointer;
+    korvo::graph::GraphLayout m_layout;
+    korvo::graph::GraphPointer m_pointer;
     std::array<CompareButton*, 16> m_buttons{};
     QTimer m_notifyTimer;
-    QImage m_base;                  // labels, plot background and outline
-    QImage m_overlay;               // grid and comparison curves, transparent elsewhere
-    dsp::CurveCoverage m_coverage;  // scratch of CoverComparisonCurve, kept to reuse its memory
+    QImage m_base;     // labels, plot background and outline
+    QImage m_overlay;  // grid and comparison curves, transparent elsewhere
+    // Scratch of CoverComparisonCurve, kept to reuse its memory.
+    korvo::graph::CurveCoverage m_coverage;
     bool m_baseValid = false;
     bool m_overlayValid = false;
     int m_wheelRemainder = 0;

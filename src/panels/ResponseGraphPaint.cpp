@@ -9,12 +9,18 @@
 
 #include "controls/Skin.h"
 #include "dsp/GridTables.h"
+#include "graph/FilterInfoText.h"
 #include "panels/ResponseGraph.h"
 #include "panels/GraphPalette.h"
 
 namespace korvo::panels {
 
 namespace {
+
+using korvo::graph::GraphLayout;
+using korvo::graph::GraphPointer;
+using korvo::graph::MarkerAlign;
+using korvo::graph::SectionMarker;
 
 constexpr int kLabelPixels = 11;
 constexpr int kMarkerPixels = 10;
@@ -25,7 +31,7 @@ constexpr qreal kCurveWidth = 2.0;
 constexpr qreal kInfoPadding = 5.0;
 constexpr qreal kInfoRadius = 4.0;
 
-QRect ToQRect(const dsp::Rect& r) {
+QRect ToQRect(const korvo::graph::Rect& r) {
     return {r.left, r.top, r.Width(), r.Height()};
 }
 
@@ -55,7 +61,8 @@ QRgb Over(QRgb colour, int alpha, QRgb under) {
 }
 
 // Lays an opaque colour over a premultiplied layer, each pixel by the share the coverage gives.
-void BlendCoverage(QImage& layer, const dsp::CurveCoverage& coverage, const QColor& colour) {
+void BlendCoverage(QImage& layer, const korvo::graph::CurveCoverage& coverage,
+                   const QColor& colour) {
     const QRgb rgb = colour.rgb();
     uchar* bits = layer.bits();
     const qsizetype stride = layer.bytesPerLine();
@@ -73,13 +80,13 @@ void BlendCoverage(QImage& layer, const dsp::CurveCoverage& coverage, const QCol
     }
 }
 
-Qt::Alignment ToAlignment(dsp::MarkerAlign align) {
+Qt::Alignment ToAlignment(MarkerAlign align) {
     switch (align) {
-        case dsp::MarkerAlign::Left:
+        case MarkerAlign::Left:
             return Qt::AlignLeft | Qt::AlignVCenter;
-        case dsp::MarkerAlign::Right:
+        case MarkerAlign::Right:
             return Qt::AlignRight | Qt::AlignVCenter;
-        case dsp::MarkerAlign::Centre:
+        case MarkerAlign::Centre:
             break;
     }
     return Qt::AlignCenter;
@@ -113,32 +120,31 @@ void ResponseGraph::PaintGraph(QPainter& painter, const QRect& area, qreal dpr) 
     painter.setClipRect(area);
     painter.drawImage(0, 0, m_base);
     const QRect plot = ToQRect(m_layout.plot);
-    const dsp::FilterSection* shown = ShownFilter();
-    if (shown != nullptr) {
-        PaintSelectedArea(painter, *shown);
+    const int shown = ShownIndex();
+    if (shown >= 0) {
+        PaintSelectedArea(painter, CurrentSet()->Filter(shown));
     }
     painter.drawImage(plot.topLeft(), m_overlay);
     if (const dsp::ChannelFilterSet* set = CurrentSet()) {
         PaintCurve(painter, *set, Colour(m_channel));
         PaintMarkers(painter);
         const int hovered = m_pointer.Hovered();
-        if (hovered != dsp::GraphPointer::kNone && set->Filter(hovered).Kind() == dsp::kPeaking) {
-            PaintHandles(painter, set->Filter(hovered));
+        if (hovered != GraphPointer::kNone && set->Filter(hovered).Kind() == dsp::kPeaking) {
+            PaintHandles(painter, m_pointer.Marker(hovered));
         }
-        if (shown != nullptr) {
-            PaintInfo(painter, *shown);
+        if (shown >= 0) {
+            PaintInfo(painter, set->Filter(shown), m_pointer.Marker(shown));
         }
     }
     painter.restore();
 }
 
-const dsp::FilterSection* ResponseGraph::ShownFilter() const {
-    const dsp::ChannelFilterSet* set = CurrentSet();
-    if (set == nullptr) {
-        return nullptr;
+int ResponseGraph::ShownIndex() const {
+    if (CurrentSet() == nullptr) {
+        return -1;
     }
     const int index = m_selected >= 0 ? m_selected : m_pointer.Hovered();
-    return index >= 0 ? &set->Filter(index) : nullptr;
+    return index >= 0 ? index : -1;
 }
 
 // --- cached layers -----------------------------------------------------------------------
@@ -211,11 +217,11 @@ void ResponseGraph::PaintLabels(QPainter& painter) const {
 void ResponseGraph::PaintGrid(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(graph::GridLine(), 1));
-    const dsp::Rect& plot = m_layout.plot;
+    const korvo::graph::Rect& plot = m_layout.plot;
     for (std::size_t i = 1; i < m_layout.gridX.size(); ++i) {
         painter.drawLine(m_layout.gridX[i], plot.top, m_layout.gridX[i], plot.bottom - 1);
     }
-    for (int i = 1; i < dsp::GraphLayout::kLevelLines; ++i) {
+    for (int i = 1; i < GraphLayout::kLevelLines; ++i) {
         const int y = m_layout.LevelLineY(i);
         painter.drawLine(plot.left, y, plot.right - 1, y);
     }
@@ -225,7 +231,7 @@ void ResponseGraph::PaintGrid(QPainter& painter) const {
 std::array<QPointF, dsp::kGridPoints> ResponseGraph::CurvePoints(
     const std::array<double, dsp::kGridPoints>& db) const {
     const auto& terms = dsp::GridTerms();
-    const dsp::Rect& plot = m_layout.plot;
+    const korvo::graph::Rect& plot = m_layout.plot;
     const double w3 = m_layout.Mapping().W3();
     const double perDb = plot.Height() / 80.0;
     std::array<QPointF, dsp::kGridPoints> points;
@@ -252,7 +258,7 @@ void ResponseGraph::CoverComparisonCurve(const dsp::ChannelFilterSet& set, const
     const auto points = CurvePoints(set.SumDb());
     const qreal dpr = m_overlay.devicePixelRatio();
     const QPointF origin = ToQRect(m_layout.plot).topLeft();
-    std::array<dsp::PointD, dsp::kGridPoints> device;
+    std::array<korvo::graph::PointD, dsp::kGridPoints> device;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const QPointF p = (points[i] - origin) * dpr;
         device[i] = {p.x(), p.y()};
@@ -265,7 +271,7 @@ void ResponseGraph::CoverComparisonCurve(const dsp::ChannelFilterSet& set, const
 // edge stays smooth at any pixel ratio.
 void ResponseGraph::PaintSelectedArea(QPainter& painter, const dsp::FilterSection& filter) const {
     const auto curve = CurvePoints(filter.Response());
-    const dsp::Rect& plot = m_layout.plot;
+    const korvo::graph::Rect& plot = m_layout.plot;
     const double zeroY = plot.top + plot.Height() / 2.0;
     std::array<QPointF, dsp::kGridPoints + 2> points;
     points.front() = QPointF(plot.left, zeroY);
@@ -284,13 +290,14 @@ void ResponseGraph::PaintSelectedArea(QPainter& painter, const dsp::FilterSectio
 void ResponseGraph::PaintMarkers(QPainter& painter) const {
     const dsp::ChannelFilterSet& set = *CurrentSet();
     const QColor colour = Colour(m_channel);
-    const dsp::FilterSection* shown = ShownFilter();
+    const int shown = ShownIndex();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(controls::skin::UiFont(kMarkerPixels, true));
     for (int i = dsp::ChannelFilterSet::kFilterCount - 1; i >= 0; --i) {
         const dsp::FilterSection& f = set.Filter(i);
-        const QRectF box = QRectF(ToQRect(f.MarkerRect())).adjusted(0.75, 0.75, -0.75, -0.75);
-        const bool lit = &f == shown || i == m_pointer.Hovered();
+        const QRect marker = ToQRect(m_pointer.Marker(i).marker);
+        const QRectF box = QRectF(marker).adjusted(0.75, 0.75, -0.75, -0.75);
+        const bool lit = i == shown || i == m_pointer.Hovered();
         const QColor ring = IsIdle(f) ? graph::MarkerIdle() : colour;
         QColor fill = lit ? ring : QColor(0, 0, 0, 170);
         if (lit) {
@@ -311,32 +318,32 @@ void ResponseGraph::PaintMarkers(QPainter& painter) const {
         const QString caption = i == dsp::ChannelFilterSet::kHighPassIndex  ? QStringLiteral("HP")
                                 : i == dsp::ChannelFilterSet::kLowPassIndex ? QStringLiteral("LP")
                                                                   : QString::number(f.BandNumber());
-        const auto align =
-            dsp::MarkerTextAlign(f.MarkerRect(), m_layout.plot.right, f.SlotFrequency());
+        const auto align = korvo::graph::MarkerTextAlign(m_pointer.Marker(i).marker,
+                                                         m_layout.plot.right, f.SlotFrequency());
         painter.setPen(QColor(255, 255, 255));
-        painter.drawText(QRectF(ToQRect(f.MarkerRect())).adjusted(2, 0, -2, 0), ToAlignment(align),
-                         caption);
+        painter.drawText(QRectF(marker).adjusted(2, 0, -2, 0), ToAlignment(align), caption);
     }
 }
 
-void ResponseGraph::PaintHandles(QPainter& painter, const dsp::FilterSection& filter) const {
+void ResponseGraph::PaintHandles(QPainter& painter, const SectionMarker& marker) const {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(graph::HandleOutline(m_mode, m_channel), 1));
-    for (const dsp::Rect& r : {filter.LowHandleRect(), filter.HighHandleRect()}) {
+    for (const korvo::graph::Rect& r : {marker.lowHandle, marker.highHandle}) {
         painter.setBrush(graph::HandleFill());
         painter.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
     }
 }
 
 // Info text centred across its rect and hanging from its top, on a dark plate.
-void ResponseGraph::PaintInfo(QPainter& painter, const dsp::FilterSection& filter) const {
-    const auto lines = filter.InfoLines();
+void ResponseGraph::PaintInfo(QPainter& painter, const dsp::FilterSection& filter,
+                         const SectionMarker& marker) const {
+    const auto lines = korvo::graph::InfoLines(filter);
     QString text = QString::fromStdString(lines[0]);
     if (!lines[1].empty()) {
         text += QLatin1Char('\n') + QString::fromStdString(lines[1]);
     }
     painter.setFont(controls::skin::UiFont(kInfoPixels));
-    const QRect info = ToQRect(filter.InfoRect());
+    const QRect info = ToQRect(marker.info);
     QRectF used = painter.boundingRect(QRectF(info), Qt::AlignHCenter | Qt::AlignTop, text);
     painter.save();
     painter.setClipRect(ToQRect(m_layout.plot), Qt::IntersectClip);

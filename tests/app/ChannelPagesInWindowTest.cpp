@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, GraphDragOnTheInputPageReachesTheDeviceAndThePanel) {
     window->InputPage().SelectInput(4);
     panels::ResponseGraph* graph = window->InputPage().Graph();
     constexpr int kBand = 2;
-    const dsp::Point c = graph->CurrentSet()->Filter(kBand).MarkerRect().Center();
+    const graph::Point c = graph->Pointer().Marker(kBand).marker.Center();
     const QPoint from(c.x, c.y);
     const int before = graph->CurrentSet()->Filter(kBand).SlotGainRaw();
     QTest::mouseMove(graph, from);

@@ -392,7 +392,7 @@ TEST_F(UndoTest, AGraphDragHoldsItsLinkedCopyAndTheNextStepDoesNot) {
     const auto before0 = band(0);
     const auto before1 = band(1);
     panels::ResponseGraph* graph = page.Graph();
-    const dsp::Point c = graph->CurrentSet()->Filter(kBand).MarkerRect().Center();
+    const graph::Point c = graph->Pointer().Marker(kBand).marker.Center();
     const QPoint from(c.x, c.y);
     QTest::mouseMove(graph, from);
     QTest::mousePress(graph, Qt::LeftButton, {}, from);

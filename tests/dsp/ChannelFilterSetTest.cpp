@@ -74,19 +74,15 @@ TEST(ChannelFilterSet, SumCurveAddsAllElevenSections) {
     ch.WriteBand(8, BandBytes(8000, 320, 99, 0, kHighShelf));
     ch.WriteCrossovers(CrossoverBytes(80, 0, 3), CrossoverBytes(12000, 1, 1));
     ch.set.Rebind();
-    ch.set.SetPlotRect(600, 320);
-    const PlotMapping plot{600, 320};
+    ch.set.SumCurve();
     for (std::size_t i = 0; i < static_cast<std::size_t>(kGridPoints); ++i) {
         double sum = 0.0;
         for (int k = 0; k < ChannelFilterSet::kFilterCount; ++k) {
             sum += ch.set.Filter(k).Response()[i];
         }
         EXPECT_NEAR(ch.set.SumDb()[i], sum, 1e-12);
-        EXPECT_EQ(ch.set.SumPoints()[i].x, plot.XOfFrequency(kGridFrequencies[i]));
-        EXPECT_EQ(ch.set.SumPoints()[i].y, plot.YOfDb(ch.set.SumDb()[i]));
     }
     EXPECT_LT(ch.set.SumDb().front(), -40.0);  // 48 dB/oct high-pass at 80 Hz
-    EXPECT_EQ(ch.set.Filter(6).Plot().width, 600);
 
     // A band edit is seen after the band's recompute and the next SumCurve: band 2 at 200 Hz
     // peaks on the grid point 198 Hz (index 80).
@@ -146,12 +142,10 @@ TEST(ChannelFilterSet, CopyFromWritesTheTargetRecord) {
 TEST(ChannelFilterSet, UncreatedSetIsSafe) {
     ChannelFilterSet set;
     set.Rebind();
-    set.SetPlotRect(0, 0);
     set.SumCurve();
     EXPECT_EQ(set.HighPass().Kind(), kHighPass);
     EXPECT_EQ(set.LowPass().Kind(), kLowPass);
     EXPECT_TRUE(set.AllBandsNeutral());
-    EXPECT_EQ(set.SumPoints().front(), (Point{kPlotOrigin, kPlotOrigin}));
     for (double v : set.SumDb()) {
         EXPECT_TRUE(std::isfinite(v));
     }

@@ -247,7 +247,7 @@ TEST(FilterSectionCopy, OnlyBetweenFiltersOfTheSamePosition) {
     EXPECT_EQ(hp2.Response(), hp.Response());
 }
 
-TEST(FilterSectionUnbound, WorksOnCachedValuesWithoutPlot) {
+TEST(FilterSectionUnbound, WorksOnCachedValues) {
     FilterSection band;
     band.SetGainRaw(260);
     band.SetFrequency(500);
@@ -257,12 +257,6 @@ TEST(FilterSectionUnbound, WorksOnCachedValuesWithoutPlot) {
     EXPECT_EQ(band.SlotGainRaw(), 260);
     EXPECT_EQ(band.SlotQIndex(), 99);
     EXPECT_NEAR(*std::max_element(band.Response().begin(), band.Response().end()), 6.0, 0.05);
-    for (const Point& p : band.AreaPoints()) {
-        EXPECT_EQ(p, (Point{kPlotOrigin, kPlotOrigin}));
-    }
-    band.mouse.highHandleDragging = true;
-    band.MoveHandleTo(100);
-    band.MoveMarkerTo({50, 50});
     band.SetBypass(true);
     EXPECT_TRUE(band.IsNeutral());
 
@@ -270,39 +264,6 @@ TEST(FilterSectionUnbound, WorksOnCachedValuesWithoutPlot) {
     lp.SetFrequency(1000);
     lp.Recompute(true);
     EXPECT_LT(lp.Response().back(), -10.0);
-    lp.MoveCrossoverTo({0, 0}, 20);
-}
-
-TEST(FilterSectionInfo, TextLinesPerKind) {
-    struct Row {
-        std::array<std::uint8_t, 8> bytes;
-        const char* line2;
-    };
-    const Row rows[] = {
-        {BandBytes(1000, 170, 25, 0, kPeaking), "PEQ  1000Hz 5.541Q -3.0dB"},
-        {BandBytes(250, 200, 2, 0, kPeaking), "PEQ  250Hz 48.09Q 0.0dB"},
-        {BandBytes(63, 345, 0, 0, kPeaking), "PEQ  63Hz 144.300Q 14.5dB"},
-        {BandBytes(100, 245, 25, 0, kLowShelf), "Lo  100Hz 6dB/oct 4.5dB"},
-        {BandBytes(8000, 199, 25, 1, kHighShelf), "Hi  8000Hz 12dB/oct -0.1dB"},
-    };
-    for (Row row : rows) {
-        FilterSection f;
-        f.BindBand(BandSlot(row.bytes), 7);
-        const auto lines = f.InfoLines();
-        EXPECT_EQ(lines[0], "EQ7");
-        EXPECT_EQ(lines[1], row.line2);
-    }
-    auto hpBytes = CrossoverBytes(120, 0, 0);
-    FilterSection hp(kHighPass);
-    hp.BindCrossover(CrossoverSlot(hpBytes));
-    EXPECT_EQ(hp.InfoLines()[0], "120Hz ");
-    EXPECT_EQ(hp.InfoLines()[1], "");
-}
-
-TEST(FilterSectionInfo, BypassedBandShowsZeroGain) {
-    BoundBand b(1000, 140, 25, 0, kPeaking);
-    b.filter.SetBypass(true);
-    EXPECT_EQ(b.filter.InfoLines()[1], "PEQ  1000Hz 5.541Q 0.0dB");
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ protected:
     panels::ResponseGraph& Graph() { return *page.Graph(); }
     panels::EqBandPanel& Panel(int b) { return *page.BandPanel(b); }
     QPoint MarkerCentre(int index) {
-        const dsp::Point c = Graph().CurrentSet()->Filter(index).MarkerRect().Center();
+        const korvo::graph::Point c = Graph().Pointer().Marker(index).marker.Center();
         return {c.x, c.y};
     }
     void Link(int a, int b) { Model().Links(PageSide())[b] = Model().Links(PageSide())[a]; }
@@ -233,7 +233,7 @@ TYPED_TEST(GraphOnPageTest, HighPassDragFillsTheCrossoverFieldAndSendsTheCrossov
 
 TYPED_TEST(GraphOnPageTest, PanelEditMovesTheMarkerAndRedrawsTheCurve) {
     const QImage before = this->Graph().grab().toImage();
-    const int markerTop = this->Band(0, 4).MarkerRect().top;
+    const int markerTop = this->Graph().Pointer().Marker(4).marker.top;
     controls::ValueField* field = this->Panel(4).GainField();
     field->selectAll();
     QTest::keyClicks(field, "6");
@@ -241,7 +241,8 @@ TYPED_TEST(GraphOnPageTest, PanelEditMovesTheMarkerAndRedrawsTheCurve) {
 
     EXPECT_EQ(this->Band(0, 4).SlotGainRaw(), 260);
     EXPECT_EQ(this->Graph().SelectedIndex(), 4);
-    EXPECT_LT(this->Band(0, 4).MarkerRect().top, markerTop) << "the marker rises to +6 dB";
+    EXPECT_LT(this->Graph().Pointer().Marker(4).marker.top, markerTop)
+        << "the marker rises to +6 dB";
     const auto& sum = this->Graph().CurrentSet()->SumDb();
     EXPECT_NEAR(*std::max_element(sum.begin(), sum.end()), 6.0, 0.5);
     EXPECT_NE(this->Graph().grab().toImage(), before);

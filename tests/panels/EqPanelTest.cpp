@@ -116,15 +116,21 @@ TEST_F(EqPanelTest, LanguageSwitchRelabelsTheTypesAndKeepsTheKind) {
 }
 
 TEST_F(EqPanelTest, ReboundPanelNoLongerFollowsTheOldChannel) {
+    Load(0, 1000, 300);
+    Band(4, 0).SetGainRaw(260);
+    Band(4, 0).Recompute(true);
     EqBandPanel& panel = *panels[0];
     panel.Bind(4);
     panel.Refresh();
-    Band(kChannel, 0).SetGainRaw(300);
-    Band(kChannel, 0).NotifyGainFader();
-    EXPECT_EQ(panel.GainFader()->GetInvertPos(), 200);
-    Band(4, 0).SetGainRaw(260);
-    Band(4, 0).NotifyGainFader();
+    ASSERT_EQ(panel.GainFader()->GetInvertPos(), 260);
+    // The graph still shows the old channel: a double click flattens its band, not the panel's.
+    QTest::mouseDClick(graph.get(), Qt::LeftButton, {}, MarkerCentre(0));
+    EXPECT_EQ(Band(kChannel, 0).SlotGainRaw(), 200);
     EXPECT_EQ(panel.GainFader()->GetInvertPos(), 260);
+    graph->SetChannel(4);
+    QTest::mouseDClick(graph.get(), Qt::LeftButton, {}, MarkerCentre(0));
+    EXPECT_EQ(Band(4, 0).SlotGainRaw(), 200);
+    EXPECT_EQ(panel.GainFader()->GetInvertPos(), 200);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ protected:
     }
 
     QPoint MarkerCentre(int index) {
-        const dsp::Point c = graph->CurrentSet()->Filter(index).MarkerRect().Center();
+        const korvo::graph::Point c = graph->Pointer().Marker(index).marker.Center();
         return {c.x, c.y};
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace korvo::dsp {
+namespace korvo::graph {
 
 // Integer pixel point and rectangle (right and bottom exclusive, like the toolkit's).
 struct Point {
@@ -51,4 +51,4 @@ struct PlotMapping {
     int GainAtY(int y) const;
 };
 
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

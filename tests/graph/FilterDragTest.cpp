@@ -7,18 +7,34 @@
 
 #include "dsp/FilterSection.h"
 #include "dsp/SlotBytes.h"
+#include "graph/SectionDrag.h"
+#include "graph/SectionMarker.h"
 
-namespace korvo::dsp {
+namespace korvo::graph {
 namespace {
 
-using test::BandBytes;
-using test::CrossoverBytes;
-using test::U16At;
+using dsp::BandSlot;
+using dsp::FilterSection;
+using dsp::CrossoverSlot;
+using dsp::kHighPass;
+using dsp::kHighShelf;
+using dsp::kLowPass;
+using dsp::kLowShelf;
+using dsp::kPeaking;
+using dsp::test::BandBytes;
+using dsp::test::CrossoverBytes;
+using dsp::test::U16At;
+namespace band_slot = dsp::band_slot;
 
 // Plot 600 x 320: W3 = 200, so 20 Hz, 200 Hz, 2 kHz and 20 kHz sit at plot x 0, 200, 400, 600,
 // and y = 4 px per dB with 0 dB at plot y 160.
 constexpr int kW = 600;
 constexpr int kH = 320;
+constexpr PlotMapping kPlot{kW, kH};
+
+Point MarkerCentre(const FilterSection& filter) {
+    return PlaceSectionMarker(filter, kPlot).marker.Center();
+}
 
 struct DragBand {
     std::array<std::uint8_t, 8> bytes;
@@ -26,8 +42,10 @@ struct DragBand {
     int faderRaw = -1;
     DragBand(int hz, int raw, int q, int kind) : bytes(BandBytes(hz, raw, q, 0, kind)) {
         filter.BindBand(BandSlot(bytes), 1);
-        filter.SetPlotSize(kW, kH);
-        filter.SetGainFaderHook([this](int raw) { faderRaw = raw; });
+    }
+    // The marker dragged to p, the press dragOffset from its centre.
+    void Drag(Point p, Point dragOffset = {}) {
+        faderRaw = DragBandMarker(filter, kPlot, p, dragOffset);
     }
     int Hz() const { return U16At(bytes.data()); }
     int GainRaw() const { return U16At(bytes.data() + band_slot::kGain); }
@@ -49,7 +67,6 @@ template <std::size_t N>
     } else {
         fresh.BindCrossover(CrossoverSlot(bytes));
     }
-    fresh.SetPlotSize(kW, kH);
     for (std::size_t i = 0; i < fresh.Response().size(); ++i) {
         if (std::abs(fresh.Response()[i] - dragged.Response()[i]) > 1e-9) {
             return ::testing::AssertionFailure()
@@ -57,60 +74,59 @@ template <std::size_t N>
                    << " dB, bytes give " << fresh.Response()[i] << " dB";
         }
     }
-    if (!(fresh.MarkerRect().Center() == dragged.MarkerRect().Center())) {
+    if (!(MarkerCentre(fresh) == MarkerCentre(dragged))) {
         return ::testing::AssertionFailure() << "the marker is not where the bytes put it";
     }
     return ::testing::AssertionSuccess();
 }
 
-TEST(MoveMarkerTo, SetsFrequencyAndWholeDbGain) {
+TEST(DragBandMarker, SetsFrequencyAndWholeDbGain) {
     DragBand b(1000, 200, 25, kPeaking);
-    b.filter.MoveMarkerTo(Graph(400, 160 - 4 * 6));
+    b.Drag(Graph(400, 160 - 4 * 6));
     EXPECT_EQ(b.Hz(), 2000);
     EXPECT_EQ(b.GainRaw(), 260);
     EXPECT_EQ(b.faderRaw, 260);
     EXPECT_EQ(b.filter.CachedFrequency(), 2000);
     EXPECT_FALSE(b.filter.IsNeutral());
-    EXPECT_EQ(b.filter.MarkerRect().Center(), Graph(400, 136));
+    EXPECT_EQ(MarkerCentre(b.filter), Graph(400, 136));
     EXPECT_GT(*std::max_element(b.filter.Response().begin(), b.filter.Response().end()), 5.9);
     EXPECT_TRUE(DrawsItsBytes(b.filter, b.bytes));
 
-    b.filter.MoveMarkerTo(Graph(200, 161));  // -0.25 dB rounds to 0
+    b.Drag(Graph(200, 161));  // -0.25 dB rounds to 0
     EXPECT_EQ(b.Hz(), 200);
     EXPECT_EQ(b.GainRaw(), 200);
     EXPECT_TRUE(b.filter.IsNeutral());
     EXPECT_TRUE(DrawsItsBytes(b.filter, b.bytes));
 }
 
-TEST(MoveMarkerTo, GainIsLimitedAtThePlotEdges) {
+TEST(DragBandMarker, GainIsLimitedAtThePlotEdges) {
     struct Row {
         int plotY;
         int raw;
     };
     for (const Row& row : {Row{-50, 400}, Row{0, 400}, Row{kH, 0}, Row{kH + 90, 0}}) {
         DragBand b(1000, 200, 25, kPeaking);
-        b.filter.MoveMarkerTo(Graph(300, row.plotY));
+        b.Drag(Graph(300, row.plotY));
         EXPECT_EQ(b.GainRaw(), row.raw) << "plot y " << row.plotY;
         EXPECT_EQ(b.faderRaw, row.raw);
         EXPECT_TRUE(DrawsItsBytes(b.filter, b.bytes)) << "plot y " << row.plotY;
     }
 }
 
-TEST(MoveMarkerTo, UsesDragOffsetAndKeepsShelvesOnTheirSide) {
+TEST(DragBandMarker, UsesDragOffsetAndKeepsShelvesOnTheirSide) {
     DragBand low(100, 200, 25, kLowShelf);
-    low.filter.mouse.dragOffset = {5, -3};
-    low.filter.MoveMarkerTo({Graph(600, 160).x + 5, Graph(600, 160).y - 3});
+    low.Drag({Graph(600, 160).x + 5, Graph(600, 160).y - 3}, {5, -3});
     EXPECT_EQ(low.Hz(), 2000);
     DragBand high(8000, 200, 25, kHighShelf);
-    high.filter.MoveMarkerTo(Graph(-40, 160));
+    high.Drag(Graph(-40, 160));
     EXPECT_EQ(high.Hz(), 2000);
-    high.filter.MoveMarkerTo(Graph(900, 160));
+    high.Drag(Graph(900, 160));
     EXPECT_EQ(high.Hz(), 20000);
     EXPECT_TRUE(DrawsItsBytes(low.filter, low.bytes));
     EXPECT_TRUE(DrawsItsBytes(high.filter, high.bytes));
 }
 
-TEST(MoveHandleTo, BandwidthFromHandlePositionWithinLimits) {
+TEST(DragBandwidthHandle, BandwidthFromHandlePositionWithinLimits) {
     struct Row {
         bool lowHandle;
         int plotX;
@@ -121,22 +137,11 @@ TEST(MoveHandleTo, BandwidthFromHandlePositionWithinLimits) {
          {Row{false, 400, 299}, Row{false, 600, 299}, Row{true, 0, 299}, Row{false, 200, 0},
           Row{true, 250, 0}, Row{false, 261, 100}, Row{true, 140, 99}}) {
         DragBand b(200, 260, 25, kPeaking);
-        b.filter.mouse.lowHandleDragging = row.lowHandle;
-        b.filter.mouse.highHandleDragging = !row.lowHandle;
-        b.filter.MoveHandleTo(row.plotX + kPlotOrigin);
+        DragBandwidthHandle(b.filter, kPlot, row.plotX + kPlotOrigin, row.lowHandle);
         EXPECT_EQ(b.QIndex(), row.qIndex) << (row.lowHandle ? "low" : "high") << " " << row.plotX;
         EXPECT_EQ(b.GainRaw(), 260);
         EXPECT_TRUE(DrawsItsBytes(b.filter, b.bytes)) << row.plotX;
     }
-}
-
-TEST(MoveHandleTo, NothingWithoutAHandleDrag) {
-    DragBand b(200, 260, 25, kPeaking);
-    const auto drawn = b.filter.Response();
-    b.filter.MoveHandleTo(600);
-    EXPECT_EQ(b.QIndex(), 25);
-    EXPECT_EQ(b.filter.Response(), drawn);
-    EXPECT_NEAR(b.filter.Bandwidth(), 0.26, 1e-9);  // the handles stay where they were
 }
 
 struct Crossovers {
@@ -147,38 +152,52 @@ struct Crossovers {
     Crossovers() {
         hp.BindCrossover(CrossoverSlot(hpBytes));
         lp.BindCrossover(CrossoverSlot(lpBytes));
-        hp.SetPlotSize(kW, kH);
-        lp.SetPlotSize(kW, kH);
     }
 };
 
-TEST(MoveCrossoverTo, HighPassStopsAtLowPassAndSwitchesOffAtLeftEdge) {
+TEST(DragCrossoverMarker, HighPassStopsAtLowPassAndSwitchesOffAtLeftEdge) {
     Crossovers c;
-    c.hp.MoveCrossoverTo(Graph(200, 0), 2000);
+    DragCrossoverMarker(c.hp, kPlot, Graph(200, 0), {}, 2000);
     EXPECT_EQ(U16At(c.hpBytes.data()), 200);
     EXPECT_LT(c.hp.Response().front(), -20.0);  // at 200 Hz it cuts 20 Hz hard
     EXPECT_TRUE(DrawsItsBytes(c.hp, c.hpBytes));
-    c.hp.MoveCrossoverTo(Graph(550, 0), 2000);
+    DragCrossoverMarker(c.hp, kPlot, Graph(550, 0), {}, 2000);
     EXPECT_EQ(U16At(c.hpBytes.data()), 2000);
-    c.hp.MoveCrossoverTo(Graph(0, 0), 2000);
+    DragCrossoverMarker(c.hp, kPlot, Graph(0, 0), {}, 2000);
     EXPECT_EQ(U16At(c.hpBytes.data()), 20);
     EXPECT_TRUE(std::all_of(c.hp.Response().begin(), c.hp.Response().end(),
                             [](double v) { return v == 0.0; }));
-    EXPECT_EQ(c.hp.MarkerRect().left, kPlotOrigin - 8);
+    EXPECT_EQ(PlaceSectionMarker(c.hp, kPlot).marker.left, kPlotOrigin - 8);
     EXPECT_TRUE(DrawsItsBytes(c.hp, c.hpBytes));
 }
 
-TEST(MoveCrossoverTo, LowPassStopsAtHighPass) {
+TEST(DragCrossoverMarker, LowPassStopsAtHighPass) {
     Crossovers c;
-    c.lp.mouse.dragOffset = {4, 0};
-    c.lp.MoveCrossoverTo({Graph(50, 0).x + 4, 0}, 100);
+    DragCrossoverMarker(c.lp, kPlot, {Graph(50, 0).x + 4, 0}, {4, 0}, 100);
     EXPECT_EQ(U16At(c.lpBytes.data()), 100);
     EXPECT_LT(c.lp.Response().back(), -20.0);  // at 100 Hz it cuts the top hard
     EXPECT_TRUE(DrawsItsBytes(c.lp, c.lpBytes));
-    c.lp.MoveCrossoverTo(Graph(900, 0), 100);
+    DragCrossoverMarker(c.lp, kPlot, Graph(900, 0), {}, 100);
     EXPECT_EQ(U16At(c.lpBytes.data()), 20000);
     EXPECT_EQ(c.lp.Response().back(), 0.0);
 }
 
+// A section that was never bound or sized still drags without harm.
+TEST(DragOnAnEmptyPlot, UnboundSectionsStayInRange) {
+    FilterSection band;
+    band.SetGainRaw(260);
+    band.SetFrequency(500);
+    band.Recompute(true);
+    DragBandwidthHandle(band, PlotMapping{}, 100, false);
+    EXPECT_EQ(DragBandMarker(band, PlotMapping{}, {50, 50}, {}), 200);
+    EXPECT_EQ(band.SlotFrequency(), 20);
+    FilterSection lp(kLowPass);
+    lp.SetFrequency(1000);
+    lp.Recompute(true);
+    DragCrossoverMarker(lp, PlotMapping{}, {0, 0}, {}, 20);
+    EXPECT_EQ(lp.SlotFrequency(), 20);
+    EXPECT_EQ(DragBandMarker(lp, kPlot, {50, 50}, {}), -1) << "a crossover has no band marker";
+}
+
 }  // namespace
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

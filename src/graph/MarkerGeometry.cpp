@@ -1,9 +1,9 @@
-#include "dsp/MarkerGeometry.h"
+#include "graph/MarkerGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace korvo::dsp {
+namespace korvo::graph {
 
 namespace {
 
@@ -96,4 +96,4 @@ Rect CrossoverInfoRect(const PlotMapping& plot, const Rect& marker, bool highPas
     return r;
 }
 
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

@@ -1,10 +1,10 @@
-#include "dsp/CurveCoverage.h"
+#include "graph/CurveCoverage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace korvo::dsp {
+namespace korvo::graph {
 
 namespace {
 
@@ -142,4 +142,4 @@ void CurveCoverage::Cover(std::span<const PointD> points, double width, int clip
     }
 }
 
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/PlotGeometry.h"
+#include "graph/PlotGeometry.h"
 
-namespace korvo::dsp {
+namespace korvo::graph {
 
 // Marker, bandwidth handle and info rectangles of the response graph, in graph coordinates
 // (the plot-relative geometry moved by kPlotOrigin in x and y).
@@ -34,4 +34,4 @@ Rect BandInfoRect(const PlotMapping& plot, const Rect& marker, bool cut);
 // Info text rectangle of a high-pass or low-pass marker.
 Rect CrossoverInfoRect(const PlotMapping& plot, const Rect& marker, bool highPass);
 
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

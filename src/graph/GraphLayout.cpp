@@ -1,8 +1,8 @@
-#include "dsp/GraphLayout.h"
+#include "graph/GraphLayout.h"
 
 #include <algorithm>
 
-namespace korvo::dsp {
+namespace korvo::graph {
 
 namespace {
 
@@ -88,4 +88,4 @@ MarkerAlign MarkerTextAlign(const Rect& marker, int plotRight, int hz) {
     return MarkerAlign::Centre;
 }
 
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

@@ -3,12 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "dsp/FilterSection.h"
-#include "dsp/MarkerGeometry.h"
-#include "dsp/PlotGeometry.h"
-#include "dsp/SlotBytes.h"
+#include "graph/MarkerGeometry.h"
+#include "graph/PlotGeometry.h"
 
-namespace korvo::dsp {
+namespace korvo::graph {
 namespace {
 
 TEST(PlotMapping, FrequencyAndLevelToPixels) {
@@ -112,26 +110,5 @@ TEST(MarkerGeometry, InfoRectsStayInsideThePlotWidth) {
               (Rect{635 - 66, lp.top + 20, 635, lp.bottom + 20}));
 }
 
-TEST(FilterGeometry, BoundFilterPlacesMarkerAndAreaFromSlot) {
-    auto bytes = test::BandBytes(200, 140, 25, 0, kPeaking);
-    FilterSection f;
-    f.BindBand(BandSlot(bytes), 2);
-    f.SetPlotSize(600, 320);
-    EXPECT_EQ(f.MarkerRect(), BandMarkerRect(f.Plot(), 200, -6.0));
-    EXPECT_EQ(f.InfoRect(), BandInfoRect(f.Plot(), f.MarkerRect(), true));
-    const auto& area = f.AreaPoints();
-    EXPECT_EQ(area.front(), (Point{35, 195}));
-    EXPECT_EQ(area.back(), (Point{635, 195}));
-    for (int i = 0; i < kGridPoints; ++i) {
-        const auto& p = area[static_cast<std::size_t>(i + 1)];
-        EXPECT_EQ(p.x, f.Plot().XOfFrequency(kGridFrequencies[static_cast<std::size_t>(i)]));
-        EXPECT_EQ(p.y, f.Plot().YOfDb(f.Response()[static_cast<std::size_t>(i)]));
-    }
-    // Bypassed: the marker returns to the 0 dB line, the info rect stays below it.
-    f.SetBypass(true);
-    EXPECT_EQ(f.MarkerRect().Center().y, 195);
-    EXPECT_EQ(f.InfoRect().top, f.MarkerRect().top + 35);
-}
-
 }  // namespace
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

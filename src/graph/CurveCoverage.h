@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-namespace korvo::dsp {
+namespace korvo::graph {
 
 struct PointD {
     double x = 0;
@@ -52,4 +52,4 @@ private:
     std::vector<float> m_coverage;
 };
 
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

@@ -1,9 +1,9 @@
-#include "dsp/PlotGeometry.h"
+#include "graph/PlotGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace korvo::dsp {
+namespace korvo::graph {
 
 namespace {
 constexpr double kMinHz = 20.0;
@@ -53,4 +53,4 @@ int PlotMapping::GainAtY(int y) const {
     return TruncToPixel(std::round(db));
 }
 
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

@@ -1,4 +1,4 @@
-#include "dsp/CurveCoverage.h"
+#include "graph/CurveCoverage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-namespace korvo::dsp {
+namespace korvo::graph {
 namespace {
 
 constexpr int kWidth = 40;
@@ -150,4 +150,4 @@ TEST(CurveCoverageTest, UnusableInputCoversNothing) {
 }
 
 }  // namespace
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

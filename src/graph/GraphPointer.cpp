@@ -1,15 +1,18 @@
-#include "dsp/GraphPointer.h"
+#include "graph/GraphPointer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dsp/QTable.h"
+#include "graph/SectionDrag.h"
 
-namespace korvo::dsp {
+namespace korvo::graph {
+
+using dsp::FilterSection;
+using dsp::ChannelFilterSet;
 
 void GraphPointer::Attach(ChannelFilterSet* set) {
-    if (FilterSection* old = HoveredFilter()) {
-        old->mouse = {};
-    }
+    m_state = {};
     m_set = set;
     m_hovered = kNone;
     m_active = false;
@@ -17,19 +20,35 @@ void GraphPointer::Attach(ChannelFilterSet* set) {
     m_changedIndex = kNone;
 }
 
+SectionMarker GraphPointer::Marker(int index) const {
+    if (m_set == nullptr || index < 0 || index >= ChannelFilterSet::kFilterCount) {
+        return {};
+    }
+    return PlaceSectionMarker(m_set->Filter(index), m_plot);
+}
+
+void GraphPointer::SetGainFollower(std::function<void(int, int)> follower) {
+    m_gainFollower = std::move(follower);
+}
+
+void GraphPointer::FollowGain(int index, int raw) const {
+    if (m_gainFollower) {
+        m_gainFollower(index, raw);
+    }
+}
+
 FilterSection* GraphPointer::HoveredFilter() const {
     return m_set != nullptr && m_hovered != kNone ? &m_set->Filter(m_hovered) : nullptr;
 }
 
 bool GraphPointer::Dragging() const {
-    const FilterSection* f = HoveredFilter();
-    return f != nullptr &&
-           (f->mouse.dragging || f->mouse.lowHandleDragging || f->mouse.highHandleDragging);
+    return HoveredFilter() != nullptr &&
+           (m_state.dragging || m_state.lowHandleDragging || m_state.highHandleDragging);
 }
 
 int GraphPointer::FindMarker(Point p) const {
     for (int i = 0; i < ChannelFilterSet::kFilterCount; ++i) {
-        if (m_set->Filter(i).MarkerRect().Contains(p)) {
+        if (Marker(i).marker.Contains(p)) {
             return i;
         }
     }
@@ -37,16 +56,14 @@ int GraphPointer::FindMarker(Point p) const {
 }
 
 void GraphPointer::Hover(int index) {
-    if (FilterSection* old = HoveredFilter()) {
-        old->mouse = {};
-    }
+    m_state = {};
     m_hovered = index;
-    m_set->Filter(index).mouse.hovered = true;
+    m_state.hovered = true;
     m_active = true;
 }
 
-// Step 1: the first element whose marker holds the pointer becomes the hovered filter. Without
-// one the graph is not active, but a hovered band stays so its area and info stay drawn.
+// The first element whose marker holds the pointer becomes the hovered filter. Without one the
+// graph is not active, but a hovered band stays so its area and info stay drawn.
 bool GraphPointer::SearchAgain(Point p) {
     const int found = FindMarker(p);
     if (found == kNone) {
@@ -76,14 +93,17 @@ bool GraphPointer::Move(Point p) {
     return filter->IsBand() ? MoveBand(*filter, p) : MoveCrossover(*filter, p);
 }
 
-// Step 2: a hovered band.
+// A hovered band: its marker follows a marker drag, its bandwidth follows a handle drag; over
+// the marker or a handle of a peaking band the graph stays active, elsewhere the search starts
+// again.
 bool GraphPointer::MoveBand(FilterSection& filter, Point p) {
-    auto& mouse = filter.mouse;
-    const bool peaking = filter.Kind() == kPeaking;
+    auto& mouse = m_state;
+    const SectionMarker placed = Marker(m_hovered);
+    const bool peaking = filter.Kind() == dsp::kPeaking;
     const bool handleDrag = mouse.lowHandleDragging || mouse.highHandleDragging;
-    if (!handleDrag && (mouse.dragging || filter.MarkerRect().Contains(p))) {
+    if (!handleDrag && (mouse.dragging || placed.marker.Contains(p))) {
         if (mouse.dragging) {
-            filter.MoveMarkerTo(p);
+            FollowGain(m_hovered, DragBandMarker(filter, m_plot, p, mouse.dragOffset));
             if (p.x == m_pressX && filter.SlotFrequency() != m_pressHz) {
                 filter.SetFrequency(m_pressHz);
                 filter.Recompute(true);
@@ -95,14 +115,14 @@ bool GraphPointer::MoveBand(FilterSection& filter, Point p) {
         m_active = true;
         return true;
     }
-    const bool overLow = peaking && (mouse.lowHandleDragging || filter.LowHandleRect().Contains(p));
+    const bool overLow = peaking && (mouse.lowHandleDragging || placed.lowHandle.Contains(p));
     const bool overHigh =
-        peaking && !overLow && (mouse.highHandleDragging || filter.HighHandleRect().Contains(p));
+        peaking && !overLow && (mouse.highHandleDragging || placed.highHandle.Contains(p));
     if (overLow || overHigh) {
         mouse.lowHandleHot = overLow;
         mouse.highHandleHot = overHigh;
         if (handleDrag) {
-            filter.MoveHandleTo(p.x);
+            DragBandwidthHandle(filter, m_plot, p.x, mouse.lowHandleDragging);
             MarkChanged(m_hovered);
         }
         m_active = true;
@@ -113,26 +133,27 @@ bool GraphPointer::MoveBand(FilterSection& filter, Point p) {
     return SearchAgain(p) || wasHot;
 }
 
-// Step 3: a hovered high-pass or low-pass filter.
+// A hovered high-pass or low-pass filter: its marker follows a drag; leaving the marker
+// un-hovers it and the search starts again.
 bool GraphPointer::MoveCrossover(FilterSection& filter, Point p) {
-    if (filter.mouse.dragging) {
+    if (m_state.dragging) {
         const int before = filter.SlotFrequency();
-        const bool highPass = filter.Kind() == kHighPass;
+        const bool highPass = filter.Kind() == dsp::kHighPass;
         const int other =
             highPass ? m_set->LowPass().SlotFrequency() : m_set->HighPass().SlotFrequency();
-        filter.MoveCrossoverTo(p, other);
+        DragCrossoverMarker(filter, m_plot, p, m_state.dragOffset, other);
         if (filter.SlotFrequency() != before) {
             MarkChanged(m_hovered);
             return true;
         }
         return false;
     }
-    if (filter.MarkerRect().Contains(p)) {
+    if (Marker(m_hovered).marker.Contains(p)) {
         const bool repaint = !m_active;
         m_active = true;
         return repaint;
     }
-    filter.mouse = {};
+    m_state = {};
     m_hovered = kNone;
     m_active = false;
     SearchAgain(p);
@@ -144,9 +165,10 @@ bool GraphPointer::Press(Point p) {
     if (filter == nullptr || !m_active) {
         return false;
     }
-    auto& mouse = filter->mouse;
-    if (filter->MarkerRect().Contains(p)) {
-        const Point centre = filter->MarkerRect().Center();
+    auto& mouse = m_state;
+    const Rect marker = Marker(m_hovered).marker;
+    if (marker.Contains(p)) {
+        const Point centre = marker.Center();
         mouse.dragOffset = {p.x - centre.x, p.y - centre.y};
         mouse.dragging = true;
         m_pressX = p.x;
@@ -162,8 +184,8 @@ bool GraphPointer::Press(Point p) {
 }
 
 void GraphPointer::Release() {
-    if (FilterSection* filter = HoveredFilter()) {
-        auto& mouse = filter->mouse;
+    if (HoveredFilter() != nullptr) {
+        auto& mouse = m_state;
         mouse.dragging = mouse.lowHandleDragging = mouse.highHandleDragging = false;
         mouse.lowHandleHot = mouse.highHandleHot = false;
     }
@@ -174,14 +196,14 @@ bool GraphPointer::Wheel(Point p, int notches) {
         return false;
     }
     const int index = FindMarker(p);
-    if (index == kNone || m_set->Filter(index).Kind() != kPeaking) {
+    if (index == kNone || m_set->Filter(index).Kind() != dsp::kPeaking) {
         return false;
     }
     FilterSection& filter = m_set->Filter(index);
     Hover(index);
     const int before = filter.SlotQIndex();
     // The table runs from the highest Q down: a step up is one index lower.
-    filter.SetQIndex(std::clamp(before - notches, 0, kQIndexCount - 1));
+    filter.SetQIndex(std::clamp(before - notches, 0, dsp::kQIndexCount - 1));
     if (filter.SlotQIndex() == before) {
         return false;
     }
@@ -200,12 +222,12 @@ bool GraphPointer::ResetGain(Point p) {
     }
     FilterSection& filter = m_set->Filter(index);
     Hover(index);
-    if (filter.SlotGainRaw() == kGainRawNeutral && filter.IsNeutral()) {
+    if (filter.SlotGainRaw() == dsp::kGainRawNeutral && filter.IsNeutral()) {
         return false;
     }
-    filter.SetGainRaw(kGainRawNeutral);
+    filter.SetGainRaw(dsp::kGainRawNeutral);
     filter.Recompute(true);
-    filter.NotifyGainFader();
+    FollowGain(index, filter.SlotGainRaw());
     MarkChanged(index);
     return true;
 }
@@ -223,8 +245,8 @@ GraphCursor GraphPointer::Cursor(Point p) const {
     if (filter == nullptr) {
         return GraphCursor::Arrow;
     }
-    const auto& mouse = filter->mouse;
-    const bool onMarker = mouse.dragging || (m_active && filter->MarkerRect().Contains(p));
+    const auto& mouse = m_state;
+    const bool onMarker = mouse.dragging || (m_active && Marker(m_hovered).marker.Contains(p));
     if (mouse.lowHandleDragging || mouse.highHandleDragging ||
         (m_active && (mouse.lowHandleHot || mouse.highHandleHot))) {
         return GraphCursor::SizeHorizontal;
@@ -232,7 +254,7 @@ GraphCursor GraphPointer::Cursor(Point p) const {
     if (!onMarker) {
         return GraphCursor::Arrow;
     }
-    return filter->Kind() == kPeaking ? GraphCursor::SizeAll : GraphCursor::SizeHorizontal;
+    return filter->Kind() == dsp::kPeaking ? GraphCursor::SizeAll : GraphCursor::SizeHorizontal;
 }
 
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

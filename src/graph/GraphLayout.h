@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "dsp/PlotGeometry.h"
+#include "graph/PlotGeometry.h"
 
-namespace korvo::dsp {
+namespace korvo::graph {
 
 // Where everything of the response graph sits, in graph pixels (origin at the graph's top left).
 // The plot is the graph shrunk by 35 pixels on the left and on top, 10 on the right and 20 at
@@ -57,4 +57,4 @@ enum class MarkerAlign { Left, Right, Centre };
 // caption of a marker half outside the plot stays inside it.
 MarkerAlign MarkerTextAlign(const Rect& marker, int plotRight, int hz);
 
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "dsp/GraphLayout.h"
-#include "dsp/MarkerGeometry.h"
+#include "graph/GraphLayout.h"
+#include "graph/MarkerGeometry.h"
 
-namespace korvo::dsp {
+namespace korvo::graph {
 namespace {
 
 TEST(GraphLayout, PlotInsideTheMarginsWithGridAndLevelLines) {
@@ -55,4 +55,4 @@ TEST(MarkerTextAlign, CaptionsStayInsideThePlotAtBothEnds) {
 }
 
 }  // namespace
-}  // namespace korvo::dsp
+}  // namespace korvo::graph

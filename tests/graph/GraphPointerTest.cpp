@@ -2,17 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "dsp/ChannelFilterSet.h"
-#include "dsp/GraphPointer.h"
 #include "dsp/SlotBytes.h"
+#include "graph/GraphPointer.h"
 
-namespace korvo::dsp {
+namespace korvo::graph {
 namespace {
 
-using test::BandBytes;
-using test::CrossoverBytes;
-using test::U16At;
+using dsp::ChannelFilterSet;
+using dsp::CrossoverSlot;
+using dsp::kButterworth;
+using dsp::kLowShelf;
+using dsp::kPeaking;
+using dsp::test::BandBytes;
+using dsp::test::CrossoverBytes;
+using dsp::test::U16At;
+namespace band_slot = dsp::band_slot;
 
 constexpr std::size_t kHpOffset = 40;
 constexpr std::size_t kLpOffset = 44;
@@ -39,11 +46,13 @@ protected:
         set.Create(0, std::span<std::uint8_t, 80>(record.data() + kBandOffset, 80),
                    CrossoverSlot(record.data() + kHpOffset, 4),
                    CrossoverSlot(record.data() + kLpOffset, 4));
-        set.SetPlotRect(kPlotWidth, kPlotHeight);
+        set.SumCurve();
+        pointer.SetPlot({kPlotWidth, kPlotHeight});
         pointer.Attach(&set);
+        pointer.SetGainFollower([this](int index, int raw) { followed.push_back({index, raw}); });
     }
 
-    Point MarkerOf(int index) const { return set.Filter(index).MarkerRect().Center(); }
+    Point MarkerOf(int index) const { return pointer.Marker(index).marker.Center(); }
     int BandU16(int band, int field) const {
         return U16At(record.data() + kBandOffset + 8 * band + field);
     }
@@ -59,6 +68,7 @@ protected:
     std::array<std::uint8_t, 144> record{};
     ChannelFilterSet set;
     GraphPointer pointer;
+    std::vector<std::array<int, 2>> followed;  // {element, gain raw} per gain follower call
 };
 
 TEST_F(GraphPointerTest, MarkerDraggedBeyondThePlotStoresTheGainLimits) {
@@ -70,6 +80,7 @@ TEST_F(GraphPointerTest, MarkerDraggedBeyondThePlotStoresTheGainLimits) {
         SCOPED_TRACE(c.y);
         Drag(0, {MarkerOf(0).x, c.y});
         EXPECT_EQ(BandU16(0, band_slot::kGain), c.gainRaw);
+        EXPECT_EQ(followed.back(), (std::array<int, 2>{0, c.gainRaw})) << "the fader follows";
         EXPECT_EQ(BandU16(0, band_slot::kFrequency), 1000) << "a vertical drag keeps it exactly";
         EXPECT_EQ(pointer.TakeChange(), 0);
         EXPECT_EQ(pointer.TakeChange(), GraphPointer::kNone) << "reported once";
@@ -100,6 +111,18 @@ TEST_F(GraphPointerTest, MovingWithoutAButtonChangesNothing) {
     EXPECT_EQ(pointer.TakeChange(), GraphPointer::kNone);
 }
 
+TEST_F(GraphPointerTest, HandleWithoutAPressChangesNothing) {
+    pointer.Move(MarkerOf(0));
+    const Point handle = pointer.Marker(0).highHandle.Center();
+    pointer.Move(handle);
+    ASSERT_TRUE(pointer.HoveredState().highHandleHot);
+    pointer.Move({handle.x + 1, handle.y});
+    EXPECT_EQ(BandU16(0, band_slot::kQIndex), 25);
+    EXPECT_EQ(pointer.Marker(0).highHandle.Center(), handle) << "the handles stay where they were";
+    EXPECT_EQ(pointer.TakeChange(), GraphPointer::kNone);
+    EXPECT_TRUE(followed.empty());
+}
+
 TEST_F(GraphPointerTest, LeftBandStaysHoveredButALeftCrossoverDoesNot) {
     pointer.Move(MarkerOf(0));
     EXPECT_EQ(pointer.Hovered(), 0);
@@ -115,9 +138,9 @@ TEST_F(GraphPointerTest, LeftBandStaysHoveredButALeftCrossoverDoesNot) {
 
 TEST_F(GraphPointerTest, HandleDragWidensTheBandWithinTheTable) {
     pointer.Move(MarkerOf(0));
-    const Point handle = set.Filter(0).HighHandleRect().Center();
+    const Point handle = pointer.Marker(0).highHandle.Center();
     pointer.Move(handle);
-    ASSERT_TRUE(set.Filter(0).mouse.highHandleHot);
+    ASSERT_TRUE(pointer.HoveredState().highHandleHot);
     ASSERT_TRUE(pointer.Press(handle));
     pointer.Move({handle.x + 60, handle.y + 40});  // off the handle: the drag keeps it
     EXPECT_GT(BandU16(0, band_slot::kQIndex), 25);
@@ -125,7 +148,7 @@ TEST_F(GraphPointerTest, HandleDragWidensTheBandWithinTheTable) {
     EXPECT_EQ(BandU16(0, band_slot::kQIndex), 299);
     EXPECT_EQ(BandU16(0, band_slot::kFrequency), 1000);
     pointer.Release();
-    EXPECT_FALSE(set.Filter(0).mouse.highHandleHot);
+    EXPECT_FALSE(pointer.HoveredState().highHandleHot);
     EXPECT_FALSE(pointer.Dragging());
 }
 
@@ -151,12 +174,10 @@ TEST_F(GraphPointerTest, WheelStepsThePeakingQOneIndexPerNotch) {
 }
 
 TEST_F(GraphPointerTest, DoubleClickSetsABandToZeroDb) {
-    int fader = -1;
-    set.Filter(0).SetGainFaderHook([&fader](int raw) { fader = raw; });
     EXPECT_TRUE(pointer.ResetGain(MarkerOf(0)));
     EXPECT_EQ(BandU16(0, band_slot::kGain), 200);
     EXPECT_TRUE(set.Filter(0).IsNeutral());
-    EXPECT_EQ(fader, 200);
+    EXPECT_EQ(followed, (std::vector<std::array<int, 2>>{{0, 200}}));
     EXPECT_EQ(pointer.TakeChange(), 0);
     EXPECT_FALSE(pointer.ResetGain(MarkerOf(0))) << "already flat";
     EXPECT_FALSE(pointer.ResetGain(MarkerOf(ChannelFilterSet::kHighPassIndex)));
@@ -165,7 +186,7 @@ TEST_F(GraphPointerTest, DoubleClickSetsABandToZeroDb) {
 TEST_F(GraphPointerTest, CursorByWhatIsUnderThePointer) {
     pointer.Move(MarkerOf(0));
     EXPECT_EQ(pointer.Cursor(MarkerOf(0)), GraphCursor::SizeAll);
-    const Point handle = set.Filter(0).LowHandleRect().Center();
+    const Point handle = pointer.Marker(0).lowHandle.Center();
     pointer.Move(handle);
     EXPECT_EQ(pointer.Cursor(handle), GraphCursor::SizeHorizontal);
     for (int index : {1, ChannelFilterSet::kHighPassIndex, ChannelFilterSet::kLowPassIndex}) {
@@ -182,11 +203,12 @@ TEST_F(GraphPointerTest, AttachForgetsHoverAndDrag) {
     ChannelFilterSet other;
     pointer.Attach(&other);
     EXPECT_EQ(pointer.Hovered(), GraphPointer::kNone);
-    EXPECT_FALSE(set.Filter(0).mouse.dragging);
+    EXPECT_FALSE(pointer.HoveredState().dragging);
+    EXPECT_FALSE(pointer.Dragging());
     pointer.Attach(nullptr);
     EXPECT_FALSE(pointer.Move({100, 100}));
     EXPECT_FALSE(pointer.Wheel({100, 100}, 1));
 }
 
 }  // namespace
-}  // namespace korvo::dsp
+}  // namespace korvo::graph
