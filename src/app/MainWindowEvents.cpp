@@ -9,6 +9,7 @@
 #include "app/TopBar.h"
 #include "app/WindowFrame.h"
 #include "links/LinkTexts.h"
+#include "model/FieldEdits.h"
 #include "dialogs/ConnectDialog.h"
 #include "pages/InputChannelPage.h"
 #include "pages/OverviewPage.h"
@@ -139,10 +140,7 @@ void MainWindow::OnDeviceChanged(int kind, int channel) {
     auto& model = m_session->Model();
     switch (kind) {
         case 2: {
-            const std::uint8_t on = model.System()[model::sys::kGlobalOutput] != 0 ? 1 : 0;
-            for (int ch = 0; ch < model::kChannels; ++ch) {
-                model.Output(ch)[model::out::kOn] = on;
-            }
+            model::FollowGlobalMute(model);
             RedrawMuteButton();
             RefreshVisiblePage();
             return;
