@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "cli/KeyTable.h"
+#include "cli/KeyValue.h"
 #include "sim/VirtualDevice.h"
 
 namespace korvo::soak {

@@ -1,6 +1,6 @@
-// Feeds arbitrary "key=value" arguments to korvoctl's key table and value parser, then applies
-// what they accept to a model, as `korvoctl set` and `korvoctl preset set` do; every number a
-// key then shows raw must read back as the same value. Byte 0 picks shown
+// Feeds arbitrary "key=value" arguments to korvoctl's keys (the field catalogue) and value
+// parser, then applies what they accept to a model, as `korvoctl set` and `korvoctl preset set`
+// do; every number a key then shows raw must read back as the same value. Byte 0 picks shown
 // or raw values, device or preset-file rules, and whether bytes 1..2 choose a key of the table
 // (the rest is then the value) or the rest is a whole "key=value" argument.
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "cli/KeyEdit.h"
-#include "cli/KeyTable.h"
 #include "cli/KeyValue.h"
+#include "model/FieldCatalogue.h"
 #include "model/ParamModel.h"
 
 namespace {

@@ -1,7 +1,6 @@
-# korvoctl's key table and value parser are plain C++; the fuzz build (without Qt) compiles them
+# korvoctl's value parser and key edits are plain C++; the fuzz build (without Qt) compiles them
 # here.
 add_library(korvo_fuzz_keys STATIC
-  ${PROJECT_SOURCE_DIR}/src/cli/KeyTable.cpp
   ${PROJECT_SOURCE_DIR}/src/cli/KeyValue.cpp
   ${PROJECT_SOURCE_DIR}/src/cli/KeyEdit.cpp)
 target_include_directories(korvo_fuzz_keys PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -19,6 +19,7 @@
 #include "pages/OverviewPage.h"
 #include "pages/OutputChannelPage.h"
 #include "dialogs/WaitingDialog.h"
+#include "session/FieldWriter.h"
 #include "text/TextIds.h"
 
 namespace korvo::app {
@@ -242,13 +243,8 @@ void MainWindow::OnMuteButton() {
     if (m_context->RefuseIfLocked(this)) {
         return;
     }
-    auto& model = m_session->Model();
-    const bool mute = model.System()[model::sys::kGlobalOutput] != 0;
-    model.System()[model::sys::kGlobalOutput] = mute ? 0 : 255;
-    for (int ch = 0; ch < model::kChannels; ++ch) {
-        model.Output(ch)[model::out::kOn] = mute ? 0 : 1;
-    }
-    m_session->MarkRegister(model::reg::kGlobalOutput, 0);
+    const bool mute = m_session->Model().System()[model::sys::kGlobalOutput] != 0;
+    session::WriteField(*m_session, "system.mute", 0, mute ? 0 : model::kOutputsOn);
     RedrawMuteButton();
     RefreshVisiblePage();
 }

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/TopBar.h"
 #include "app/WindowFrame.h"
+#include "model/FieldEdits.h"
 #include "dialogs/ConnectDialog.h"
 #include "pages/InputChannelPage.h"
 #include "pages/OverviewPage.h"
@@ -142,11 +143,7 @@ void MainWindow::OnDeviceChanged(protocol::DeviceChange kind, int /*channel*/) {
     if (kind != protocol::DeviceChange::GlobalMute) {
         return;
     }
-    auto& model = m_session->Model();
-    const std::uint8_t on = model.System()[model::sys::kGlobalOutput] != 0 ? 1 : 0;
-    for (int ch = 0; ch < model::kChannels; ++ch) {
-        model.Output(ch)[model::out::kOn] = on;
-    }
+    model::FollowGlobalMute(m_session->Model());
     RedrawMuteButton();
     RefreshVisiblePage();
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/UndoStep.h"
+#include "model/FieldChanges.h"
 #include "panels/AppContext.h"
 #include "dialogs/UnsentEditsDialog.h"
 #include "session/Session.h"
@@ -278,6 +279,17 @@ QString UndoRecorder::Describe(const model::EditStep& step) const {
     }
     const QString first = dialogs::DescribeEdit(m_context, AsEdit(places.front()));
     if (places.size() == 1) {
+        // One numbered field: its values before and after ("Input 3: crossover 80 → 120 Hz").
+        const auto fields = model::FieldChangesOf(step);
+        if (fields.size() == 1) {
+            const QString before =
+                pages::FieldValueText(m_context, *fields[0].key, fields[0].before);
+            const QString after = pages::FieldValueText(m_context, *fields[0].key, fields[0].after);
+            if (!before.isEmpty() && !after.isEmpty()) {
+                return m_context.Text(text::kTextEditChange)
+                    .arg(pages::DescribeField(m_context, *fields[0].key), before, after);
+            }
+        }
         return first;
     }
     return m_context.Text(text::kTextUndoMore).arg(first).arg(places.size() - 1);

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "cli/KeyTable.h"
 #include "cli/KeyValue.h"
+#include "model/FieldCatalogue.h"
 #include "model/ParamModel.h"
 
 namespace korvo::cli {
@@ -23,8 +23,9 @@ struct EditHooks {
 // Why a key cannot be set in this place (device or preset file); empty when it can.
 std::string CheckSettable(const Key& key, bool presetFile);
 
-// Applies a checked value as the pages do: the field's constraint, the channel's filter set,
-// the copy of the edited piece to the channel's link group, the register mark.
+// Applies a checked value through the model's field edits, as the pages do: the field's rule,
+// the channel's filter set, the copy of the edited piece to the channel's link group, the
+// register mark.
 void ApplyValue(model::ParamModel& model, const Key& key, const Value& value,
                 const EditHooks& hooks);
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/KeyEdit.h"
-#include "cli/KeyTable.h"
 #include "cli/Outcome.h"
+#include "model/FieldCatalogue.h"
 #include "model/ParamModel.h"
 
 namespace korvo::cli {

@@ -74,16 +74,10 @@ std::pair<int, int> RawRange(const model::ParamModel& model, const Key& key) {
     switch (def.rule) {
         case Rule::CrossoverSlope:
             return {0, CrossoverTypeOf(model, key) == 0 ? 3 : 2};
-        case Rule::BandFreq:
-            switch (BandKindOf(model, key)) {
-                case dsp::kLowShelf:
-                    return {dsp::kMinFrequency, dsp::kShelfSplitFrequency};
-                case dsp::kHighShelf:
-                    return {dsp::kShelfSplitFrequency, dsp::kMaxFrequency};
-                default:
-                    break;
-            }
-            break;
+        case Rule::BandFreq: {
+            const dsp::FrequencyRange range = dsp::BandFrequencyRange(BandKindOf(model, key));
+            return {range.min, range.max};
+        }
         default:
             break;
     }
@@ -300,72 +294,6 @@ std::span<const Choice> CrossoverSlopes(int type) {
 
 bool IsTextKey(const Key& key) {
     return key.def->access == Access::Text;
-}
-
-std::span<const std::uint8_t> AreaBytes(const model::ParamModel& model, const Key& key) {
-    switch (key.def->area) {
-        case Area::Input:
-            return model.Input(key.first);
-        case Area::Output:
-            return model.Output(key.first);
-        case Area::AutoMix:
-            return std::span(model.System()).subspan(model::sys::kAutoMix, model::automix::kSize);
-        case Area::SysExtra:
-            return model.SysExtra();
-        default:
-            return model.System();
-    }
-}
-
-std::span<std::uint8_t> AreaBytes(model::ParamModel& model, const Key& key) {
-    const auto bytes = AreaBytes(static_cast<const model::ParamModel&>(model), key);
-    return {const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
-Value ReadValue(const model::ParamModel& model, const Key& key) {
-    const auto bytes = AreaBytes(model, key);
-    const auto at = static_cast<std::size_t>(key.offset);
-    switch (key.def->access) {
-        case Access::U8:
-            return {bytes[at], {}};
-        case Access::U16:
-            return {model::ReadU16(bytes, at), {}};
-        case Access::Text:
-            if (key.def->area == Area::ProgramName) {
-                return {0, model.ProgramName(key.first)};
-            }
-            return {0, model.ChannelName(
-                           key.def->area == Area::Input ? model::Side::Input : model::Side::Output,
-                           key.first)};
-        case Access::Bit16:
-            return {(model::ReadU16(bytes, at) >> key.first) & 1, {}};
-        case Access::Nibble:
-            return {(bytes[at + static_cast<std::size_t>(key.first / 2)] >> (4 * (key.first % 2))) &
-                        0xF,
-                    {}};
-        case Access::Route:
-            return {bytes[at] >> 7, {}};
-        case Access::Level:
-            return {bytes[at] & 0x7F, {}};
-        case Access::EchoRole: {
-            const auto local =
-                (model::ReadU32(bytes, model::sysextra::kEchoLocalMask) >> key.first) & 1U;
-            const auto remote =
-                key.first < model::kChannels
-                    ? (model::ReadU32(bytes, model::sysextra::kEchoRemoteMask) >> key.first) & 1U
-                    : 0U;
-            return {static_cast<int>(local | (remote << 1)), {}};
-        }
-        // The group bytes as the device reports them (registers 48 and 64); the groups that act
-        // on edits start afresh with every connection.
-        case Access::InputLink:
-            return {model.System()[static_cast<std::size_t>(model::sys::kInputLinks + key.first)],
-                    {}};
-        case Access::OutputLink:
-            return {model.System()[static_cast<std::size_t>(model::sys::kOutputLinks + key.first)],
-                    {}};
-    }
-    return {};
 }
 
 std::string FormatShown(const model::ParamModel& model, const Key& key) {

@@ -4,17 +4,25 @@
 #include <string>
 #include <string_view>
 
-#include "cli/KeyTable.h"
+#include "model/FieldCatalogue.h"
+#include "model/FieldEdits.h"
 #include "model/ParamModel.h"
 
 namespace korvo::cli {
 
+// korvoctl's keys are the fields of the model's catalogue; this file reads and prints them.
+using model::Access;
+using model::AllKeys;
+using model::Area;
+using model::Choice;
+using model::FieldDef;
+using model::FindKey;
+using model::Key;
+using model::MatchKeys;
+using model::Rule;
+using model::Shown;
 // A key's value: the raw integer, or the text of a name key.
-struct Value {
-    int raw = 0;
-    std::string text;
-    friend bool operator==(const Value&, const Value&) = default;
-};
+using Value = model::FieldValue;
 
 // A value read from an argument, or why it was refused.
 struct ParsedValue {
@@ -25,7 +33,9 @@ struct ParsedValue {
 
 bool IsTextKey(const Key& key);
 
-Value ReadValue(const model::ParamModel& model, const Key& key);
+inline Value ReadValue(const model::ParamModel& model, const Key& key) {
+    return model::ReadField(model, key);
+}
 // The value as the window shows it ("-3", "OFF", "1:4", "Bessel", "24dB").
 std::string FormatShown(const model::ParamModel& model, const Key& key);
 // The raw integer, or the name.
@@ -42,8 +52,12 @@ bool StoredAsAsked(const model::ParamModel& model, const Key& key, std::string_v
                    const Value& parsed, bool raw);
 
 // The bytes of the record or block a key's offset refers to.
-std::span<std::uint8_t> AreaBytes(model::ParamModel& model, const Key& key);
-std::span<const std::uint8_t> AreaBytes(const model::ParamModel& model, const Key& key);
+inline std::span<std::uint8_t> AreaBytes(model::ParamModel& model, const Key& key) {
+    return model::FieldBytes(model, key);
+}
+inline std::span<const std::uint8_t> AreaBytes(const model::ParamModel& model, const Key& key) {
+    return model::FieldBytes(model, key);
+}
 
 // The slope choices of a crossover type.
 std::span<const Choice> CrossoverSlopes(int type);

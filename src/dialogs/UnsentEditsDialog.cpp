@@ -10,6 +10,9 @@
 #include "controls/Skin.h"
 #include "controls/SkinButton.h"
 #include "model/RegisterIds.h"
+#include "model/FieldChanges.h"
+#include "model/RegisterMap.h"
+#include "text/DisplayType.h"
 #include "text/TextIds.h"
 
 namespace korvo::dialogs {
@@ -113,6 +116,48 @@ QString DescribeEdit(const panels::AppContext& context, const session::UnsentEdi
              PieceWords(context, edit.side, edit.piece));
 }
 
+QString DescribeField(const panels::AppContext& context, const model::Key& key) {
+    session::UnsentEdit edit;
+    const model::Area area = key.def->area;
+    if (area != model::Area::Input && area != model::Area::Output) {
+        edit.kind = session::UnsentEdit::Kind::Register;
+        edit.registerId = key.def->registerId;
+        return DescribeEdit(context, edit);
+    }
+    edit.side = area == model::Area::Input ? Side::Input : Side::Output;
+    edit.channel = key.first;
+    edit.piece = key.offset / model::kPieceSize;
+    const std::string_view row = key.def->pattern.substr(key.def->pattern.find('.') + 3);
+    const int wordId = row == ".hpf.freq"   ? text::kTextFieldHighPass
+                       : row == ".lpf.freq" ? text::kTextFieldLowPass
+                       : row == ".gain"     ? text::kTextFieldGain
+                       : row == ".delay"    ? text::kTextFieldDelay
+                                            : 0;
+    if (wordId == 0) {
+        return DescribeEdit(context, edit);
+    }
+    const int channelText =
+        edit.side == Side::Input ? text::kTextInputNumber : text::kTextOutputNumber;
+    return context.Text(text::kTextEditPlace)
+        .arg(context.Text(channelText).arg(key.first + 1), context.Text(wordId));
+}
+
+QString FieldValueText(const panels::AppContext& context, const model::Key& key, int raw) {
+    const model::FieldDef& def = *key.def;
+    if (def.shown != model::Shown::Field && def.shown != model::Shown::Ratio) {
+        return {};
+    }
+    const QString value = QString::fromStdString(text::FormatValue(def.spec, raw));
+    bool number = false;
+    value.toDouble(&number);
+    const int unitId = def.unit == "dB"   ? text::kTextUnitDb
+                       : def.unit == "Hz" ? text::kTextUnitHz
+                       : def.unit == "ms" ? text::kTextMilliseconds
+                                          : 0;
+    // A value shown as a word ("OFF") takes no unit.
+    return number && unitId != 0 ? value + u' ' + context.Text(unitId) : value;
+}
+
 UnsentEditsDialog::UnsentEditsDialog(panels::AppContext& context, std::vector<session::UnsentEdit> edits,
                                QWidget* parent)
     : SkinnedDialog(context, parent), m_edits(std::move(edits)) {
@@ -174,13 +219,40 @@ void UnsentEditsDialog::SetTicked(int row, bool ticked) {
 
 namespace {
 
-// The values of the bytes the operator changed, as numbers.
-QString EditedBytes(const session::UnsentEdit& edit, const std::vector<std::uint8_t>& bytes) {
+// Where the bytes of an edit start: the area and the offset of its first byte there.
+std::pair<model::EditArea, int> StartOf(const session::UnsentEdit& edit) {
+    if (edit.kind == session::UnsentEdit::Kind::Piece) {
+        const auto area =
+            edit.side == Side::Input ? model::EditArea::Input : model::EditArea::Output;
+        return {area, edit.piece * model::kPieceSize};
+    }
+    const model::RegisterSourceEntry* source = model::FindRegisterSource(edit.registerId);
+    if (source == nullptr || source->source != model::RegisterSource::System) {
+        return {model::EditArea::SysExtra, 0};  // no catalogue field is read from these
+    }
+    return {model::EditArea::System, source->offset};
+}
+
+// The values of the fields the operator changed, as the pages show them; a byte no numbered
+// field holds shows as its number.
+QString EditedValues(const panels::AppContext& context, const session::UnsentEdit& edit,
+                     const std::vector<std::uint8_t>& bytes) {
+    const auto [area, first] = StartOf(edit);
     QStringList values;
+    const model::Key* last = nullptr;
     for (std::size_t i = 0; i < bytes.size() && i < edit.edited.size(); ++i) {
-        if (edit.edited[i] != 0) {
-            values << QString::number(bytes[i]);
+        if (edit.edited[i] == 0) {
+            continue;
         }
+        const int offset = first + static_cast<int>(i);
+        const model::Key* key = model::KeyOfByte(area, edit.channel, offset);
+        if (key != nullptr && key == last) {
+            continue;  // the second byte of a value already shown
+        }
+        const auto raw = key != nullptr ? model::RawFromBytes(*key, bytes, first) : std::nullopt;
+        const QString shown = raw ? FieldValueText(context, *key, *raw) : QString();
+        values << (shown.isEmpty() ? QString::number(bytes[i]) : shown);
+        last = shown.isEmpty() ? nullptr : key;
     }
     return values.join(u' ');
 }
@@ -209,7 +281,8 @@ QString UnsentEditsDialog::LineOf(const session::UnsentEdit& edit) const {
     }
     return Context()
         .Text(text::kTextUnsentConflict)
-        .arg(place, EditedBytes(edit, edit.bytes), EditedBytes(edit, edit.deviceBytes));
+        .arg(place, EditedValues(Context(), edit, edit.bytes),
+             EditedValues(Context(), edit, edit.deviceBytes));
 }
 
 // One line per place in words; pieces that read alike (the three routing pieces) share a line,

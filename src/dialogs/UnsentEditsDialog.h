@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "model/FieldCatalogue.h"
 #include "panels/SkinnedDialog.h"
 #include "session/UnsentEdits.h"
 
@@ -13,6 +14,14 @@ namespace korvo::dialogs {
 
 // An edit the device does not hold, in words: "Input 3: EQ band 4", "global output switch".
 QString DescribeEdit(const panels::AppContext& context, const session::UnsentEdit& edit);
+
+// A field in words: "Input 3: high-pass" for a field with a word of its own, the place of its
+// piece ("Input 3: EQ band 4") or register otherwise.
+QString DescribeField(const panels::AppContext& context, const model::Key& key);
+
+// A field's raw value as the pages show it, with its unit ("-6 dB", "120 Hz"); empty for fields
+// shown by a list or as a name.
+QString FieldValueText(const panels::AppContext& context, const model::Key& key, int raw);
 
 // Lists the work the device did not take before the link failed (or that was made while it was
 // down), after the link came back and the device's image was read again. Each line can be

@@ -111,6 +111,23 @@ void FilterSection::BindCrossover(CrossoverSlot slot) {
 
 // --- setters -----------------------------------------------------------------------------
 
+FrequencyRange BandFrequencyRange(int kind) {
+    switch (kind) {
+        case kLowShelf:
+            return {kMinFrequency, kShelfSplitFrequency};
+        case kHighShelf:
+            return {kShelfSplitFrequency, kMaxFrequency};
+        default:
+            return {};
+    }
+}
+
+int FrequencyForKind(int kind, int hz) {
+    const bool wrongSide = (kind == kLowShelf && hz > kShelfSplitFrequency) ||
+                           (kind == kHighShelf && hz < kShelfSplitFrequency);
+    return wrongSide ? kShelfSplitFrequency : hz;
+}
+
 void FilterSection::SetKind(int kind) {
     if (kind < kPeaking || kind > kLowPass) {
         return;
@@ -126,11 +143,10 @@ void FilterSection::SetKind(int kind) {
         return;
     }
     const int hz = SlotFrequency();
-    if ((kind == kLowShelf && hz > kShelfSplitFrequency) ||
-        (kind == kHighShelf && hz < kShelfSplitFrequency)) {
-        m_frequency = kShelfSplitFrequency;
+    if (const int kept = FrequencyForKind(kind, hz); kept != hz) {
+        m_frequency = kept;
         if (m_bandSlot != nullptr) {
-            WriteU16(m_bandSlot + band_slot::kFrequency, kShelfSplitFrequency);
+            WriteU16(m_bandSlot + band_slot::kFrequency, kept);
         }
     }
     if (m_bandSlot != nullptr) {
@@ -307,10 +323,11 @@ int FilterSection::MoveBand(int hz, int gainDb) {
     if (!IsBand()) {
         return SlotGainRaw();
     }
+    const FrequencyRange range = BandFrequencyRange(m_kind);
     if (m_kind == kLowShelf) {
-        hz = std::min(hz, kShelfSplitFrequency);
+        hz = std::min(hz, range.max);
     } else if (m_kind == kHighShelf) {
-        hz = std::max(hz, kShelfSplitFrequency);
+        hz = std::max(hz, range.min);
     }
     MoveFrequency(hz);
     const int raw = GainRawOfDb(std::clamp(gainDb, -20, 20));

@@ -47,6 +47,17 @@ inline constexpr int kMinFrequency = 20;
 inline constexpr int kMaxFrequency = 20000;
 inline constexpr int kShelfSplitFrequency = 2000;  // low shelf at most, high shelf at least
 
+// The frequencies a band of a kind may hold: a low shelf keeps to 2000 Hz and below, a high
+// shelf to 2000 Hz and above.
+struct FrequencyRange {
+    int min = kMinFrequency;
+    int max = kMaxFrequency;
+};
+FrequencyRange BandFrequencyRange(int kind);
+// The frequency a band keeps when it becomes `kind`: a shelf on the wrong side of 2000 Hz moves
+// to 2000 Hz, anything else stays.
+int FrequencyForKind(int kind, int hz);
+
 using BandSlot = std::span<std::uint8_t, band_slot::kSize>;
 using CrossoverSlot = std::span<std::uint8_t, crossover_slot::kSize>;
 

@@ -4,6 +4,7 @@
 
 #include "panels/AutoGainBlock.h"
 #include "panels/DynamicsBlock.h"
+#include "session/FieldWriter.h"
 #include "text/TextIds.h"
 
 namespace korvo::pages {
@@ -43,25 +44,17 @@ void InputChannelPage::RelabelSideControls() {
     m_autoGain->Relabel(Context());
 }
 
+// Through the catalogue: the threshold and target rule, the link copy; the field is set back to
+// what the rule stored when the threshold would pass the target.
 void InputChannelPage::OnAutoGainEdited(int offset, int raw) {
-    auto& params = Context().Model();
-    switch (offset) {
-        case in::kAgcThreshold:
-            // Set back to what the rule stored when the threshold would pass the target.
-            m_autoGain->ShowField(offset, model::SetAgcThreshold(params, CurrentChannel(), raw));
-            break;
-        case in::kAgcTarget:
-            m_autoGain->ShowField(offset, model::SetAgcTarget(params, CurrentChannel(), raw));
-            break;
-        case in::kAgcAttack:
-        case in::kAgcRelease:
-            StoreWord(offset, raw);
-            return;
-        default:
-            StoreByte(offset, raw);
-            return;
+    const model::Key* key = model::RecordKeyAt(model::Area::Input, CurrentChannel(), offset);
+    if (key == nullptr) {
+        return;
     }
-    params.CopyInputPieceToLinked(CurrentChannel(), offset / model::kPieceSize);
+    session::WriteField(Context().Session(), *key, {raw, {}});
+    if (offset == in::kAgcThreshold || offset == in::kAgcTarget) {
+        m_autoGain->ShowField(offset, model::ReadField(Context().Model(), *key).raw);
+    }
 }
 
 }  // namespace korvo::pages

@@ -11,7 +11,7 @@
 #include "model/RegisterIds.h"
 #include "panels/ChannelStrip.h"
 #include "panels/OverviewArrow.h"
-#include "protocol/FrameBuilders.h"
+#include "session/FieldWriter.h"
 
 namespace korvo::pages {
 
@@ -136,33 +136,13 @@ void OverviewPage::OnGainEdited(int channel, int raw) {
 }
 
 void OverviewPage::OnLinkChosen(int channel, int group) {
-    auto& model = Context().Model();
-    auto& session = Context().Session();
-    auto& links = model.Links(m_side);
-    if (!ValidChannel(group) || links[At(channel)] == group) {
+    if (!ValidChannel(group) || Context().Model().Links(m_side)[At(channel)] == group) {
         return;
     }
-    if (m_side == Side::Output) {
-        session.MarkRegister(model::reg::kOutputLinks);
-    }
-    links[At(channel)] = group;
-    // The joining channel takes its group's settings; the last member in channel order wins.
-    for (int other = 0; other < model::kChannels; ++other) {
-        if (other != channel && links[At(other)] == group) {
-            if (m_side == Side::Input) {
-                model.CopyInputChannel(other, channel);
-            } else {
-                model.CopyOutputChannel(other, channel);
-            }
-        }
-    }
-    if (session.IsConnected()) {
-        session.Commands().Append(protocol::BuildChannelFrame(model, m_side, channel));
-    }
+    const char* row = m_side == Side::Input ? "link.input.{}" : "link.output.{}";
+    session::WriteField(Context().Session(), row, channel, group);
     RefreshStrip(channel);
-    if (m_side == Side::Input) {
-        session.MarkRegister(model::reg::kInputLinks);
-    } else {
+    if (m_side == Side::Output) {
         emit OutputLinkChanged(channel);
     }
 }

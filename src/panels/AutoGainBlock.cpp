@@ -6,10 +6,8 @@
 #include "controls/Fader.h"
 #include "controls/SkinLabel.h"
 #include "model/ByteOrder.h"
-#include "model/ChannelEdits.h"
 #include "panels/AppContext.h"
 #include "panels/SpinField.h"
-#include "text/DisplayType.h"
 #include "text/TextIds.h"
 
 namespace korvo::panels {
@@ -18,13 +16,6 @@ namespace in = model::in;
 
 namespace {
 
-constexpr double kThresholdOffset = 48.0;  // −48 … −20 dB
-constexpr double kTargetOffset = 40.0;     // −40 … 0 dB
-constexpr int kRatioMax = 50;              // 1.0 … 6.0
-constexpr double kRatioScale = 0.1;
-constexpr double kRatioOffset = -1.0;
-constexpr int kTimeMax = 495;  // 5 … 500 ms
-constexpr double kTimeOffset = -5.0;
 constexpr int kSwitchWidth = 46;
 constexpr int kSwitchHeight = 22;
 constexpr int kSwitchRow = 0;
@@ -48,13 +39,11 @@ AutoGainBlock::AutoGainBlock(const AppContext& context, QWidget* parent)
     connect(m_switch, &controls::Fader::PositionChanged, this,
             [this](int, int position) { emit Edited(in::kAgcOn, position); });
 
-    namespace d = text::display;
-    m_threshold =
-        new SpinField({d::kNumGain, 0, model::kAgcThresholdMax, 1.0, kThresholdOffset}, this);
-    m_target = new SpinField({d::kNumGain, 0, model::kAgcTargetMax, 1.0, kTargetOffset}, this);
-    m_ratio = new SpinField({d::kFdbPlain, 0, kRatioMax, kRatioScale, kRatioOffset}, this);
-    m_attack = new SpinField({d::kNumGain, 0, kTimeMax, 1.0, kTimeOffset}, this);
-    m_release = new SpinField({d::kNumGain, 0, kTimeMax, 1.0, kTimeOffset}, this);
+    m_threshold = new SpinField(SpinField::ForField("input.{}.agc.threshold"), this);
+    m_target = new SpinField(SpinField::ForField("input.{}.agc.target"), this);
+    m_ratio = new SpinField(SpinField::ForField("input.{}.agc.ratio"), this);
+    m_attack = new SpinField(SpinField::ForField("input.{}.agc.attack"), this);
+    m_release = new SpinField(SpinField::ForField("input.{}.agc.release"), this);
     AddField(context, text::kTextThreshold, in::kAgcThreshold, m_threshold);
     AddField(context, text::kTextTarget, in::kAgcTarget, m_target);
     AddField(context, text::kTextRatio, in::kAgcRatio, m_ratio);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <string_view>
 
 #include "controls/Fader.h"
 #include "controls/Selector.h"
@@ -12,6 +13,7 @@
 #include "controls/StepArrows.h"
 #include "controls/Skin.h"
 #include "controls/SkinButton.h"
+#include "model/FieldCatalogue.h"
 #include "panels/AutoMixerPanel.h"
 #include "text/DisplayType.h"
 #include "text/TextIds.h"
@@ -25,11 +27,16 @@ namespace {
 constexpr int kRowHeight = 22;
 constexpr int kGlobalsWidth = 280;
 constexpr int kGlobalFieldWidth = 64;
-constexpr double kMasterGainScale = 0.1;
-constexpr double kMasterGainOffset = 72.0;  // shown dB = raw × 0.1 − 72
-constexpr double kSlopeOffset = -100.0;     // shown = (raw + 100) × 0.01
-constexpr double kResponseOffset = -5.0;    // shown ms = raw + 5
 const QColor kAutoLit{0x3c, 0xc8, 0x5a};
+
+// A field shows its value as the catalogue's row says (display type, scale, offset).
+void ShowAsRow(controls::ValueField* field, std::string_view row) {
+    if (const model::FieldDef* def = model::FindRow(row)) {
+        field->SetType(def->spec.type);
+        field->SetScale(def->spec.scale);
+        field->SetOffset(def->spec.offset);
+    }
+}
 }  // namespace
 
 void AutoMixerPanel::SetupControls() {
@@ -70,9 +77,7 @@ void AutoMixerPanel::BuildStrip(QGridLayout* grid, int input) {
     s.fader->SetTickCount(7);
     s.fader->setMinimumSize(30, 60);
     s.field = new controls::ValueField(area, input);
-    s.field->SetType(text::display::kNumGain);
-    s.field->SetScale(1.0);
-    s.field->SetOffset(am::kGainOffset);
+    ShowAsRow(s.field, "automix.input.{}.gain");
     s.field->setFixedHeight(kRowHeight);
     s.field->setMinimumWidth(30);
     s.arrows = new controls::StepArrows(area, input);
@@ -153,18 +158,13 @@ void AutoMixerPanel::BuildGlobalRow(QVBoxLayout* column, Global g) {
     row.field = new controls::ValueField(panel);
     switch (g) {
         case MasterGain:
-            row.field->SetType(text::display::kFdbPlain);
-            row.field->SetScale(kMasterGainScale);
-            row.field->SetOffset(kMasterGainOffset);
+            ShowAsRow(row.field, "automix.master");
             break;
         case Slope:
-            row.field->SetType(text::display::kFloatNum);
-            row.field->SetOffset(kSlopeOffset);
+            ShowAsRow(row.field, "automix.slope");
             break;
         default:
-            row.field->SetType(text::display::kNumGain);
-            row.field->SetScale(1.0);
-            row.field->SetOffset(kResponseOffset);
+            ShowAsRow(row.field, "automix.response");
             break;
     }
     row.field->setFixedSize(kGlobalFieldWidth, kRowHeight);

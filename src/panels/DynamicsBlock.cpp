@@ -14,11 +14,7 @@ namespace korvo::panels {
 
 namespace {
 
-constexpr int kThresholdMax = 80;
-constexpr int kAttackMax = 97;
-constexpr double kAttackOffset = -3.0;  // shown = raw + 3 ms
-constexpr int kReleaseEntries = 6;      // 2X ... 32X
-constexpr int kRatioMax = 127;          // "1:∞"
+constexpr int kReleaseEntries = 6;  // 2X ... 32X
 constexpr int kListHeight = 24;
 
 }  // namespace
@@ -46,13 +42,15 @@ DynamicsBlock::DynamicsBlock(const AppContext& context, int titleId,
 
 void DynamicsBlock::AddRow(const AppContext& context, const RowSpec& spec, int gridRow) {
     Controls row;
-    row.threshold = new SpinField(
-        {text::display::kNumGain, 0, kThresholdMax, 1.0, double(spec.thresholdOffset)}, this);
-    row.attack = new SpinField({text::display::kNumGain, 0, kAttackMax, 1.0, kAttackOffset}, this);
+    // Gate, compressor and limiter share the catalogue's rows but for the threshold's offset.
+    SpinField::Setup threshold = SpinField::ForField("input.{}.gate.threshold");
+    threshold.offset = spec.thresholdOffset;
+    row.threshold = new SpinField(threshold, this);
+    row.attack = new SpinField(SpinField::ForField("input.{}.gate.attack"), this);
     row.release = new controls::Selector(this);
     row.release->setFixedHeight(kListHeight);
     row.release->setMinimumWidth(56);
-    row.ratio = new SpinField({text::display::kRatio, 0, kRatioMax}, this);
+    row.ratio = new SpinField(SpinField::ForField("input.{}.gate.ratio"), this);
     row.ratio->setVisible(spec.ratioShown);
     QGridLayout* grid = Grid();
     if (spec.labelId != 0) {

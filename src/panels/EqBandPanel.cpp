@@ -49,22 +49,6 @@ constexpr double kGainScale = 0.1;
 constexpr double kGainOffset = 20.0;
 constexpr int kQMax = dsp::kQIndexCount - 1;
 
-struct Range {
-    int min;
-    int max;
-};
-
-Range FrequencyRange(int kind) {
-    switch (kind) {
-        case dsp::kLowShelf:
-            return {dsp::kMinFrequency, dsp::kShelfSplitFrequency};
-        case dsp::kHighShelf:
-            return {dsp::kShelfSplitFrequency, dsp::kMaxFrequency};
-        default:
-            return {dsp::kMinFrequency, dsp::kMaxFrequency};
-    }
-}
-
 constexpr model::SlotBytes kFrequencyBytes{slot::kFrequency, 2};
 constexpr model::SlotBytes kGainBytes{slot::kGain, 2};
 constexpr model::SlotBytes kQBytes{slot::kQIndex, 2};
@@ -192,7 +176,7 @@ void EqBandPanel::Bind(int channel) {
 // --- showing -------------------------------------------------------------------------------
 
 void EqBandPanel::ShowKind(int kind) {
-    const Range range = FrequencyRange(kind);
+    const dsp::FrequencyRange range = dsp::BandFrequencyRange(kind);
     m_freqSpin->SetRange(range.min, range.max);
     const bool peaking = kind == dsp::kPeaking;
     m_q->setVisible(peaking);
@@ -311,7 +295,7 @@ void EqBandPanel::OnFrequencyEdited(int hz) {
     if (filter == nullptr) {
         return;
     }
-    const Range range = FrequencyRange(filter->Kind());
+    const dsp::FrequencyRange range = dsp::BandFrequencyRange(filter->Kind());
     hz = std::clamp(hz, range.min, range.max);
     filter->SetFrequency(hz);
     filter->Recompute(true);
@@ -331,8 +315,8 @@ void EqBandPanel::OnTypeChosen(int kind) {
     // The kind may have moved the frequency too, so both go into the linked last-sent images.
     CopyToLinked({kKindBytes, kFrequencyBytes}, [kind](dsp::FilterSection& f) { f.SetKind(kind); });
     filter->Recompute(true);
-    m_freqSpin->SetPos(
-        std::clamp(filter->SlotFrequency(), FrequencyRange(kind).min, FrequencyRange(kind).max));
+    m_freqSpin->SetPos(std::clamp(filter->SlotFrequency(), dsp::BandFrequencyRange(kind).min,
+                                  dsp::BandFrequencyRange(kind).max));
     m_slope->SetCurrentIndex(filter->SlotSlope());
     Edited();
 }

@@ -16,7 +16,6 @@ namespace korvo::panels {
 namespace skin = controls::skin;
 
 namespace {
-constexpr double kGainOffset = 36.0;  // shown = raw − 36 dB
 constexpr int kButtonHeight = 28;
 }  // namespace
 
@@ -37,7 +36,7 @@ GainBlock::GainBlock(const AppContext& context, QWidget* parent)
     m_fader->SetTickCount(12);
     m_fader->SetRangeMax(kGainMax);
     m_fader->setMinimumSize(40, 120);
-    m_field = new SpinField({text::display::kGainOff, 0, kGainMax, 1.0, kGainOffset}, this);
+    m_field = new SpinField(SpinField::ForField("input.{}.gain"), this);
     QGridLayout* grid = Grid();
     grid->addWidget(m_mute, 0, 0);
     grid->addWidget(m_polarity, 1, 0);

@@ -5,8 +5,18 @@
 
 #include "controls/ValueField.h"
 #include "controls/StepArrows.h"
+#include "model/FieldCatalogue.h"
 
 namespace korvo::panels {
+
+SpinField::Setup SpinField::ForField(std::string_view row) {
+    const model::FieldDef* def = model::FindRow(row);
+    if (def == nullptr) {
+        return {};
+    }
+    const text::FieldSpec& spec = def->spec;
+    return {spec.type, spec.min, spec.max, spec.scale, spec.offset};
+}
 
 SpinField::SpinField(const Setup& spec, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);

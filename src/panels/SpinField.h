@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string_view>
 
 #include "text/Language.h"
 
@@ -25,6 +26,10 @@ public:
         double scale = 1.0;
         double offset = 0.0;
     };
+
+    // The display type, range, scale and offset of a row of the field catalogue
+    // ("input.{}.agc.threshold").
+    static Setup ForField(std::string_view row);
 
     static constexpr int kHeight = 24;
     static constexpr int kSpinWidth = 15;

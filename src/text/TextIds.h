@@ -500,6 +500,18 @@ inline constexpr int kTextGpioReadError = 131;
 inline constexpr int kTextGpioShortFile = 132;
 inline constexpr int kTextGpioSaved = 133;
 
+// Values of a field in step names and unsent-work lines.
+// %1 the place ("Input 3: crossover"), %2 the value before, %3 the value after.
+inline constexpr int kTextEditChange = 21520;
+inline constexpr int kTextUnitDb = 21521;
+inline constexpr int kTextUnitHz = 21522;
+// Fields named in a step on their own (the others by their piece: "EQ band 4").
+inline constexpr int kTextFieldHighPass = 21530;
+inline constexpr int kTextFieldLowPass = 21531;
+inline constexpr int kTextFieldGain = 21532;
+inline constexpr int kTextFieldDelay = 21533;
+// end of field value texts
+
 // setting dialogs
 inline constexpr int kTextMenuMeeting = 20900;
 inline constexpr int kTextMenuWallPanel = 20901;

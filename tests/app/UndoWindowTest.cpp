@@ -162,6 +162,26 @@ TEST_F(UndoTest, ARunOfArrowClicksIsOneStepThatUndoAndRedoPutOnTheDevice) {
     EXPECT_EQ(highPass(), after);
 }
 
+// A step of one numbered field is named by the field and both its values, in the language shown.
+TEST_F(UndoTest, AStepOfOneFieldNamesTheFieldAndBothValues) {
+    window->ShowPage(MainWindow::kInputPage);
+    auto& page = window->InputPage();
+    auto* spin = page.Crossovers()->Frequency(model::Crossover::HighPass)->Spin();
+    const auto highPass = [&] {
+        return Model().FilterSet(Side::Input, 0).HighPass().SlotFrequency();
+    };
+    const int first = highPass();
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, 2));
+    Turn();
+    const int after = highPass();
+    ASSERT_NE(after, first);
+
+    EXPECT_EQ(Stack().undoText(), QStringLiteral("输入 1：高通 %1 → %2 Hz").arg(first).arg(after));
+    window->SwitchLanguage();
+    EXPECT_EQ(Stack().undoText(),
+              QStringLiteral("Input 1: high-pass %1 → %2 Hz").arg(first).arg(after));
+}
+
 // An EQ band edited in its panel on linked inputs: the partner takes the band as the device's
 // own copy, so neither the edit nor its undo sends the partner's piece.
 TEST_F(UndoTest, UndoOfABandPanelEditOnLinkedInputsSendsOnlyTheEditedInput) {

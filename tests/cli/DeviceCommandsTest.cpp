@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "CliRun.h"
-#include "cli/KeyTable.h"
 #include "model/ByteOrder.h"
+#include "cli/KeyValue.h"
 #include "protocol/Frame.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"

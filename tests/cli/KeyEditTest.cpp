@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/KeyEdit.h"
-#include "cli/KeyTable.h"
 #include "cli/KeyValue.h"
 #include "model/ByteOrder.h"
+#include "model/FieldCatalogue.h"
 
 namespace korvo::cli {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "cli/KeyEdit.h"
 #include "cli/KeyOutput.h"
-#include "cli/KeyTable.h"
 #include "cli/KeyValue.h"
+#include "model/FieldCatalogue.h"
 
 namespace korvo::cli {
 namespace {

@@ -114,6 +114,18 @@ TEST_F(OverviewTest, AnOutputJoinMarksRegister64AndAsksTheMixerForTheRow) {
     EXPECT_EQ(Model().Links(Side::Input)[5], 5) << "the input table is untouched";
 }
 
+// The system block keeps the groups as the device holds them (bytes 48..63 and 64..79), so
+// korvoctl and the window read the same groups after a join.
+TEST_F(OverviewTest, AJoinKeepsTheSystemBlocksCopyOfTheGroups) {
+    Connect();
+    ChooseLink(2, 7);
+    page.ShowOutputs();
+    ChooseLink(5, 4);
+
+    EXPECT_EQ(Model().System()[48 + 2], 0x07);
+    EXPECT_EQ(Model().System()[64 + 5], 0x04);
+}
+
 TEST_F(OverviewTest, ResetLinkGroupsShowsEveryStripAloneAndSendsBothTables) {
     context.SetLanguage(text::Language::English);
     page.OnLanguageChanged();

@@ -7,7 +7,12 @@
 
 #include "text/DisplayType.h"
 
-namespace korvo::cli {
+namespace korvo::model {
+
+// The field catalogue: every field of the device once, with where it lives, its raw range, how
+// it is shown, the register that carries it, whether it is copied to linked channels and the
+// rule an edit of it follows. korvoctl's keys, the pages' controls, undo step names and the
+// unsent-work list all read it; FieldEdits.h applies an edit by it.
 
 // Where a key's value lives in the parameter model.
 enum class Area {
@@ -57,14 +62,16 @@ enum class Rule {
     BandSlope,
     AgcThreshold,  // threshold never above target (in dB)
     AgcTarget,
-    Source,       // input source buttons
-    GenWave,      // waveform buttons
-    Feedback,     // suppressor choice, copied to the input's link group
-    WallIcon,     // icon 0..19 of a wall-panel key
-    Meeting,      // meeting block choice, limited to its list
-    OutputOn,     // unmuting an output turns the global output switch on
-    GlobalMute,   // register 4 and every output's on flag
-    ChannelName,  // piece 0, never copied to linked channels
+    Source,        // input source buttons
+    GenWave,       // waveform buttons
+    GenFrequency,  // 20..20000 Hz; 0 (nothing chosen yet) is kept
+    GenLevel,      // 0..72
+    Feedback,      // suppressor choice, copied to the input's link group
+    WallIcon,      // icon 0..19 of a wall-panel key
+    Meeting,       // meeting block choice, limited to its list
+    OutputOn,      // unmuting an output turns the global output switch on
+    GlobalMute,    // register 4 and every output's on flag
+    ChannelName,   // piece 0, never copied to linked channels
     ReadOnly,
     DeviceOnlyName,  // program names 1..12 change only by storing a program
 };
@@ -74,7 +81,7 @@ struct Choice {
     std::string_view text;
 };
 
-// One row of the key table. The pattern's "{}" are the first index (channel, input, entry)
+// One row of the catalogue. The pattern's "{}" are the first index (channel, input, entry)
 // and, when present, the second (EQ band 1..10 or mixer column 1..18).
 struct FieldDef {
     std::string_view pattern{};
@@ -114,5 +121,14 @@ const std::vector<Key>& AllKeys();
 const Key* FindKey(std::string_view name);
 // Keys by name, or by a prefix ending in ".*" ("input.3.eq.*"); empty when nothing matches.
 std::vector<const Key*> MatchKeys(std::string_view pattern);
+// The row of a pattern ("input.{}.agc.threshold"), or nullptr.
+const FieldDef* FindRow(std::string_view pattern);
+// The key of a row pattern at 0-based indexes ("input.{}.gain", 2 gives "input.3.gain"), or
+// nullptr when the row has no such key.
+const Key* FieldKey(std::string_view pattern, int first = 0, int second = 0);
+// The key whose bytes hold `offset` of a channel record (Input or Output area), or nullptr.
+const Key* RecordKeyAt(Area area, int channel, int offset);
+// The key of a system-block byte (System and AutoMix areas), or nullptr.
+const Key* SystemKeyAt(int offset);
 
-}  // namespace korvo::cli
+}  // namespace korvo::model

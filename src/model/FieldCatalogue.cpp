@@ -1,22 +1,23 @@
-// The key table of korvoctl: every dotted key, where its value lives, its raw range, how it is
-// shown and what an edit of it does. get, set, dump and the preset commands all use this table.
-#include "cli/KeyTable.h"
+// The field catalogue: every dotted key, where its value lives, its raw range, how it is shown
+// and what an edit of it does. korvoctl's get, set, dump and preset commands and the window's
+// controls all use it.
+#include "model/FieldCatalogue.h"
 
 #include <array>
 #include <string>
 #include <unordered_map>
 
 #include "dsp/FilterSection.h"
+#include "model/ChannelEdits.h"
 #include "model/Layout.h"
+#include "model/MixerRules.h"
 #include "model/SettingEdits.h"
 
-namespace korvo::cli {
+namespace korvo::model {
 
 namespace {
 
 namespace d = text::display;
-namespace in = model::in;
-namespace out = model::out;
 namespace slot = dsp::band_slot;
 
 constexpr std::array kOnOff = std::to_array<Choice>({{0, "OFF"}, {1, "ON"}});
@@ -142,7 +143,7 @@ void AddCrossover(std::vector<FieldDef>& rows, const std::string_view (&names)[3
 }
 
 FieldDef Band(FieldDef def) {
-    def.secondCount = model::kEqBands;
+    def.secondCount = kEqBands;
     def.secondStride = slot::kSize;
     return def;
 }
@@ -190,10 +191,10 @@ void AddInputRows(std::vector<FieldDef>& rows) {
                 a, in::kCompThreshold, 60);
     rows.push_back(Listed("input.{}.agc.on", a, in::kAgcOn, kOnOff));
     rows.push_back(WithRule(Plain("input.{}.agc.threshold", a, Access::U8, in::kAgcThreshold,
-                                  FieldOf(d::kNumGain, 0, 28, 1, 48), "dB"),
+                                  FieldOf(d::kNumGain, 0, kAgcThresholdMax, 1, 48), "dB"),
                             Rule::AgcThreshold));
     rows.push_back(WithRule(Plain("input.{}.agc.target", a, Access::U8, in::kAgcTarget,
-                                  FieldOf(d::kNumGain, 0, 40, 1, 40), "dB"),
+                                  FieldOf(d::kNumGain, 0, kAgcTargetMax, 1, 40), "dB"),
                             Rule::AgcTarget));
     rows.push_back(Plain("input.{}.agc.ratio", a, Access::U8, in::kAgcRatio,
                          FieldOf(d::kFdbPlain, 0, 50, 0.1, -1)));
@@ -205,11 +206,15 @@ void AddInputRows(std::vector<FieldDef>& rows) {
         Unlinked(WithRule(Listed("input.{}.source", a, in::kSource, kSource), Rule::Source)));
     rows.push_back(
         Unlinked(WithRule(Listed("input.{}.gen.wave", a, in::kGenWave, kWave), Rule::GenWave)));
-    rows.push_back(Unlinked(Plain("input.{}.gen.level", a, Access::U8, in::kGenLevel,
-                                  FieldOf(d::kNumGain, 0, 72, 1, 72), "dB")));
+    rows.push_back(
+        Unlinked(WithRule(Plain("input.{}.gen.level", a, Access::U8, in::kGenLevel,
+                                FieldOf(d::kNumGain, 0, kGenLevelMax, 1, kGenLevelMax), "dB"),
+                          Rule::GenLevel)));
     // 0 is the start-up value (no frequency chosen yet): stored and taken back raw, never typed.
-    FieldDef frequency = Unlinked(Plain("input.{}.gen.freq", a, Access::U16, in::kGenFrequency,
-                                        FieldOf(d::kNumGain, 20, 20000), "Hz"));
+    FieldDef frequency =
+        Unlinked(WithRule(Plain("input.{}.gen.freq", a, Access::U16, in::kGenFrequency,
+                                FieldOf(d::kNumGain, kGenFrequencyMin, kGenFrequencyMax), "Hz"),
+                          Rule::GenFrequency));
     frequency.min = 0;
     rows.push_back(frequency);
 }
@@ -253,26 +258,27 @@ FieldDef Block(FieldDef def, Area area, int registerId, int count, int stride, b
 }
 
 void AddAutoMixRows(std::vector<FieldDef>& rows) {
-    namespace am = model::automix;
+    namespace am = automix;
+    namespace mix = automixer;
     const Area a = Area::AutoMix;
     rows.push_back(
         Block(Listed("automix.input.{}.mode", a, am::kInputFlags, kMixMode), a, 136, 16, 1, true));
-    rows.push_back(Block(
-        Plain("automix.input.{}.priority", a, Access::U8, am::kPriority, FieldOf(d::kNumGain, 0, 10)),
-        a, 152, 16, 1, true));
+    rows.push_back(Block(Plain("automix.input.{}.priority", a, Access::U8, am::kPriority,
+                               FieldOf(d::kNumGain, 0, mix::kPriorityMax)),
+                         a, 152, 16, 1, true));
     rows.push_back(Block(Plain("automix.input.{}.gain", a, Access::U8, am::kGain,
-                               FieldOf(d::kNumGain, 0, 84, 1, 72), "dB"),
+                               FieldOf(d::kNumGain, 0, mix::kGainMax, 1, mix::kGainOffset), "dB"),
                          a, 168, 16, 1, true));
-    rows.push_back(Block(
-        Plain("automix.slope", a, Access::U8, am::kSlope, FieldOf(d::kFloatNum, 0, 200, 0, -100)), a,
-        184, 0, 0, false));
+    rows.push_back(Block(Plain("automix.slope", a, Access::U8, am::kSlope,
+                               FieldOf(d::kFloatNum, 0, mix::kSlopeMax, 0, -100)),
+                         a, 184, 0, 0, false));
     rows.push_back(Block(Listed("automix.on", a, am::kOn, kOnOff), a, 184, 0, 0, false));
     rows.push_back(Block(Listed("automix.output", a, am::kOutputOn, kOnOff), a, 184, 0, 0, false));
     rows.push_back(Block(Plain("automix.response", a, Access::U16, am::kResponse,
-                               FieldOf(d::kNumGain, 0, 4995, 1, -5), "ms"),
+                               FieldOf(d::kNumGain, 0, mix::kResponseMax, 1, -5), "ms"),
                          a, 184, 0, 0, false));
     rows.push_back(Block(Plain("automix.master", a, Access::U16, am::kMasterGain,
-                               FieldOf(d::kFdbPlain, 0, 840, 0.1, 72), "dB"),
+                               FieldOf(d::kFdbPlain, 0, mix::kMasterGainMax, 0.1, 72), "dB"),
                          a, 184, 0, 0, false));
 }
 
@@ -284,14 +290,14 @@ FieldDef DeviceOnly(FieldDef def) {
 // Meeting levels "0", "-1" .. "-72" are stored as their list index 0..72.
 std::span<const Choice> MeetingLevels() {
     static const auto texts = [] {
-        std::array<std::string, model::meeting::kLevels> t;
+        std::array<std::string, meeting::kLevels> t;
         for (std::size_t i = 0; i < t.size(); ++i) {
             t[i] = std::to_string(-static_cast<int>(i));
         }
         return t;
     }();
     static const auto choices = [] {
-        std::array<Choice, model::meeting::kLevels> c;
+        std::array<Choice, meeting::kLevels> c;
         for (std::size_t i = 0; i < c.size(); ++i) {
             c[i] = {static_cast<int>(i), texts[i]};
         }
@@ -301,32 +307,30 @@ std::span<const Choice> MeetingLevels() {
 }
 
 void AddMeetingRows(std::vector<FieldDef>& rows) {
-    namespace sys = model::sys;
-    namespace mt = model::meeting;
     const Area s = Area::System;
     auto meeting = [&](FieldDef def, int count, int stride) {
         rows.push_back(DeviceOnly(
-            Block(WithRule(def, Rule::Meeting), s, model::kMeetingRegister, count, stride, false)));
+            Block(WithRule(def, Rule::Meeting), s, kMeetingRegister, count, stride, false)));
     };
-    meeting(Listed("meeting.mode", s, sys::kMeeting + mt::kMode, kMeetingMode), 0, 0);
-    meeting(Plain("meeting.participants", s, Access::U8, sys::kMeeting + mt::kCount,
-                  FieldOf(d::kNumGain, 0, model::kChannels - 1, 1, -1)),
+    meeting(Listed("meeting.mode", s, sys::kMeeting + meeting::kMode, kMeetingMode), 0, 0);
+    meeting(Plain("meeting.participants", s, Access::U8, sys::kMeeting + meeting::kCount,
+                  FieldOf(d::kNumGain, 0, kChannels - 1, 1, -1)),
             0, 0);
-    const int first = sys::kMeeting + mt::kInputs;
-    meeting(Listed("meeting.input.{}.mode", s, first + mt::kSeatMode, kMeetingMode), 16,
-            mt::kInputStride);
-    meeting(Listed("meeting.input.{}.level.a", s, first + mt::kLevelA, MeetingLevels()), 16,
-            mt::kInputStride);
-    meeting(Listed("meeting.input.{}.level.b", s, first + mt::kLevelB, MeetingLevels()), 16,
-            mt::kInputStride);
+    const int first = sys::kMeeting + meeting::kInputs;
+    meeting(Listed("meeting.input.{}.mode", s, first + meeting::kSeatMode, kMeetingMode), 16,
+            meeting::kInputStride);
+    meeting(Listed("meeting.input.{}.level.a", s, first + meeting::kLevelA, MeetingLevels()), 16,
+            meeting::kInputStride);
+    meeting(Listed("meeting.input.{}.level.b", s, first + meeting::kLevelB, MeetingLevels()), 16,
+            meeting::kInputStride);
 }
 
 void AddSystemRows(std::vector<FieldDef>& rows) {
-    namespace sys = model::sys;
     const Area s = Area::System;
     rows.push_back(DeviceOnly(
         Block(Listed("system.language", s, sys::kLanguage, kLanguage), s, 1, 0, 0, false)));
-    FieldDef lock = Plain("system.lock", s, Access::U8, sys::kPanelLock, FieldOf(d::kNumGain, 0, 255));
+    FieldDef lock =
+        Plain("system.lock", s, Access::U8, sys::kPanelLock, FieldOf(d::kNumGain, 0, 255));
     rows.push_back(DeviceOnly(Block(WithRule(lock, Rule::ReadOnly), s, 0, 0, 0, false)));
     FieldDef mute =
         WithRule(Listed("system.mute", s, sys::kGlobalOutput, kGlobalMute), Rule::GlobalMute);
@@ -340,7 +344,7 @@ void AddSystemRows(std::vector<FieldDef>& rows) {
     FieldDef echo = Listed("system.aec.{}", Area::SysExtra, 0, kEchoRole);
     echo.access = Access::EchoRole;
     echo.max = 2;
-    rows.push_back(Block(echo, Area::SysExtra, 176, model::kChannels + 1, 0, false));
+    rows.push_back(Block(echo, Area::SysExtra, 176, kChannels + 1, 0, false));
     FieldDef icon =
         WithRule(Listed("system.wall.{}.icon", s, sys::kWallIcons, kWallIcon), Rule::WallIcon);
     rows.push_back(DeviceOnly(Block(icon, s, 112, 12, 1, false)));
@@ -447,4 +451,58 @@ std::vector<const Key*> MatchKeys(std::string_view pattern) {
     return found;
 }
 
-}  // namespace korvo::cli
+const FieldDef* FindRow(std::string_view pattern) {
+    for (const FieldDef& def : Rows()) {
+        if (def.pattern == pattern) {
+            return &def;
+        }
+    }
+    return nullptr;
+}
+
+const Key* FieldKey(std::string_view pattern, int first, int second) {
+    for (const Key& key : AllKeys()) {
+        if (key.first == first && key.second == second && key.def->pattern == pattern) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+int SizeOf(const FieldDef& def) {
+    return def.access == Access::U16 ? 2 : 1;
+}
+
+// Only plain byte fields name a byte: bit fields and tables share theirs with other keys.
+bool HoldsByte(const Key& key, int offset) {
+    const Access access = key.def->access;
+    const bool plain = access == Access::U8 || access == Access::U16 || access == Access::Route ||
+                       access == Access::Level;
+    return plain && offset >= key.offset && offset < key.offset + SizeOf(*key.def);
+}
+
+}  // namespace
+
+const Key* RecordKeyAt(Area area, int channel, int offset) {
+    for (const Key& key : AllKeys()) {
+        if (key.def->area == area && key.first == channel && HoldsByte(key, offset)) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+const Key* SystemKeyAt(int offset) {
+    for (const Key& key : AllKeys()) {
+        const Area area = key.def->area;
+        const int at = area == Area::AutoMix ? offset - sys::kAutoMix : offset;
+        if ((area == Area::System || area == Area::AutoMix) && HoldsByte(key, at)) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace korvo::model
