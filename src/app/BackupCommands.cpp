@@ -197,7 +197,7 @@ bool BackupCommands::StartRun(Mode mode) {
             });
         connect(m_run, &session::BackupRun::Finished, this, &BackupCommands::OnRunFinished);
     }
-    m_window.OpenWaitingDialog(pages::WaitingMode::Waiting);
+    m_window.OpenWaitingDialog(dialogs::WaitingMode::Waiting);
     m_window.HoldWaitingDialog(true);
     bool started = false;
     switch (mode) {

@@ -109,7 +109,7 @@ void MainWindow::SetupSessionSignals() {
     connect(s, &session::Session::Connected, this, [this] {
         m_topBar->SetConnected(true);
         m_stack->setEnabled(true);
-        OpenWaitingDialog(pages::WaitingMode::Waiting,
+        OpenWaitingDialog(dialogs::WaitingMode::Waiting,
                           true);  // the device's image is read; closed when it has arrived
     });
     connect(s, &session::Session::Reconnecting, this, &MainWindow::ShowReconnecting);

@@ -18,10 +18,12 @@ class ChannelPage;
 class InputChannelPage;
 class OverviewPage;
 class OutputChannelPage;
+}  // namespace korvo::pages
+namespace korvo::dialogs {
 class UnsentEditsDialog;
 class WaitingDialog;
 enum class WaitingMode;
-}  // namespace korvo::pages
+}  // namespace korvo::dialogs
 
 namespace korvo::app {
 
@@ -68,7 +70,7 @@ public:
     // arrival of an image, a finished operation or the end of the link close it; a cancellable
     // notice (reads of the device, where stopping loses nothing: the model stays as it was) also
     // offers Cancel, which closes the link.
-    void OpenWaitingDialog(pages::WaitingMode mode, bool cancellable = false);
+    void OpenWaitingDialog(dialogs::WaitingMode mode, bool cancellable = false);
     void CloseWaitingDialog();
     // While held (a backup or restore runs), arriving images and finished operations leave the
     // waiting dialog open; only the end of the link still closes it.

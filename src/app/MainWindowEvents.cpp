@@ -154,7 +154,7 @@ void MainWindow::OnLevels() {
     }
 }
 
-void MainWindow::OpenWaitingDialog(pages::WaitingMode mode, bool cancellable) {
+void MainWindow::OpenWaitingDialog(dialogs::WaitingMode mode, bool cancellable) {
     if (m_waiting) {
         return;
     }

@@ -24,7 +24,7 @@ void ProgramCommands::Load() {
         return;
     }
     auto* dialog =
-        new dialogs::ProgramListDialog(m_window.Context(), pages::ProgramListMode::Load, &m_window);
+        new dialogs::ProgramListDialog(m_window.Context(), dialogs::ProgramListMode::Load, &m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &dialogs::ProgramListDialog::LoadChosen, this, &ProgramCommands::Recall);
     dialog->open();
@@ -35,7 +35,7 @@ void ProgramCommands::Save() {
         return;
     }
     auto* dialog =
-        new dialogs::ProgramListDialog(m_window.Context(), pages::ProgramListMode::Save, &m_window);
+        new dialogs::ProgramListDialog(m_window.Context(), dialogs::ProgramListMode::Save, &m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &dialogs::ProgramListDialog::SaveChosen, this, &ProgramCommands::Store);
     dialog->open();
@@ -43,7 +43,7 @@ void ProgramCommands::Save() {
 
 void ProgramCommands::Recall(int program) {
     if (m_window.Session().RequestImage(program)) {
-        m_window.OpenWaitingDialog(pages::WaitingMode::Waiting,
+        m_window.OpenWaitingDialog(dialogs::WaitingMode::Waiting,
                                    true);  // closed when the program's image has arrived
     }
 }
@@ -53,7 +53,7 @@ void ProgramCommands::Store(int program) {
     m_window.UpdateProgramLabel(program);
     if (sent) {
         m_window.OpenWaitingDialog(
-            pages::WaitingMode::Waiting);  // closed when the device confirms the store
+            dialogs::WaitingMode::Waiting);  // closed when the device confirms the store
     }
 }
 
@@ -117,7 +117,7 @@ bool ProgramCommands::ImportPresetFrom(const QString& path) {
     m_window.UpdateProgramLabel(0);
     if (sent) {
         m_window.OpenWaitingDialog(
-            pages::WaitingMode::Waiting);  // closed when the device confirms the image write
+            dialogs::WaitingMode::Waiting);  // closed when the device confirms the image write
     }
     m_window.ShowPage(m_window.CurrentPage(), false);
     m_window.Overview().ResetLinkGroups();

@@ -54,7 +54,7 @@ QWidget* OpenMeeting(MainWindow& window) {
 dialogs::WallPanelDialog* OpenWallPanelDialog(MainWindow& window) {
     auto* dialog = OpenOver<dialogs::WallPanelDialog>(window);
     QObject::connect(dialog, &dialogs::WallPanelDialog::Written, &window,
-                     [&window] { window.OpenWaitingDialog(pages::WaitingMode::Downloading); });
+                     [&window] { window.OpenWaitingDialog(dialogs::WaitingMode::Downloading); });
     return dialog;
 }
 

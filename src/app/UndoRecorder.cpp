@@ -282,12 +282,17 @@ QString UndoRecorder::Describe(const model::EditStep& step) const {
         // One numbered field: its values before and after ("Input 3: crossover 80 → 120 Hz").
         const auto fields = model::FieldChangesOf(step);
         if (fields.size() == 1) {
-            const QString before =
-                pages::FieldValueText(m_context, *fields[0].key, fields[0].before);
-            const QString after = pages::FieldValueText(m_context, *fields[0].key, fields[0].after);
+            QString before = dialogs::FieldValueText(m_context, *fields[0].key, fields[0].before);
+            const QString after = dialogs::FieldValueText(m_context, *fields[0].key, fields[0].after);
+            // A unit both values share is said once, after the second ("80 → 120 Hz").
+            const qsizetype space = after.lastIndexOf(u' ');
+            if (space > 0 && before.size() > after.size() - space &&
+                before.endsWith(after.mid(space))) {
+                before.chop(after.size() - space);
+            }
             if (!before.isEmpty() && !after.isEmpty()) {
                 return m_context.Text(text::kTextEditChange)
-                    .arg(pages::DescribeField(m_context, *fields[0].key), before, after);
+                    .arg(dialogs::DescribeField(m_context, *fields[0].key), before, after);
             }
         }
         return first;

@@ -3,6 +3,8 @@
 // controls all use it.
 #include "model/FieldCatalogue.h"
 
+#include "model/RegisterIds.h"
+
 #include <array>
 #include <string>
 #include <unordered_map>
@@ -261,25 +263,27 @@ void AddAutoMixRows(std::vector<FieldDef>& rows) {
     namespace am = automix;
     namespace mix = automixer;
     const Area a = Area::AutoMix;
-    rows.push_back(
-        Block(Listed("automix.input.{}.mode", a, am::kInputFlags, kMixMode), a, 136, 16, 1, true));
+    rows.push_back(Block(Listed("automix.input.{}.mode", a, am::kInputFlags, kMixMode), a,
+                         reg::kAutoMixMode, 16, 1, true));
     rows.push_back(Block(Plain("automix.input.{}.priority", a, Access::U8, am::kPriority,
                                FieldOf(d::kNumGain, 0, mix::kPriorityMax)),
-                         a, 152, 16, 1, true));
+                         a, reg::kAutoMixPriority, 16, 1, true));
     rows.push_back(Block(Plain("automix.input.{}.gain", a, Access::U8, am::kGain,
                                FieldOf(d::kNumGain, 0, mix::kGainMax, 1, mix::kGainOffset), "dB"),
-                         a, 168, 16, 1, true));
+                         a, reg::kAutoMixGain, 16, 1, true));
     rows.push_back(Block(Plain("automix.slope", a, Access::U8, am::kSlope,
                                FieldOf(d::kFloatNum, 0, mix::kSlopeMax, 0, -100)),
-                         a, 184, 0, 0, false));
-    rows.push_back(Block(Listed("automix.on", a, am::kOn, kOnOff), a, 184, 0, 0, false));
-    rows.push_back(Block(Listed("automix.output", a, am::kOutputOn, kOnOff), a, 184, 0, 0, false));
+                         a, reg::kAutoMixGlobal, 0, 0, false));
+    rows.push_back(
+        Block(Listed("automix.on", a, am::kOn, kOnOff), a, reg::kAutoMixGlobal, 0, 0, false));
+    rows.push_back(Block(Listed("automix.output", a, am::kOutputOn, kOnOff), a, reg::kAutoMixGlobal,
+                         0, 0, false));
     rows.push_back(Block(Plain("automix.response", a, Access::U16, am::kResponse,
                                FieldOf(d::kNumGain, 0, mix::kResponseMax, 1, -5), "ms"),
-                         a, 184, 0, 0, false));
+                         a, reg::kAutoMixGlobal, 0, 0, false));
     rows.push_back(Block(Plain("automix.master", a, Access::U16, am::kMasterGain,
                                FieldOf(d::kFdbPlain, 0, mix::kMasterGainMax, 0.1, 72), "dB"),
-                         a, 184, 0, 0, false));
+                         a, reg::kAutoMixGlobal, 0, 0, false));
 }
 
 FieldDef DeviceOnly(FieldDef def) {
@@ -310,7 +314,7 @@ void AddMeetingRows(std::vector<FieldDef>& rows) {
     const Area s = Area::System;
     auto meeting = [&](FieldDef def, int count, int stride) {
         rows.push_back(DeviceOnly(
-            Block(WithRule(def, Rule::Meeting), s, kMeetingRegister, count, stride, false)));
+            Block(WithRule(def, Rule::Meeting), s, reg::kMeeting, count, stride, false)));
     };
     meeting(Listed("meeting.mode", s, sys::kMeeting + meeting::kMode, kMeetingMode), 0, 0);
     meeting(Plain("meeting.participants", s, Access::U8, sys::kMeeting + meeting::kCount,
@@ -327,27 +331,27 @@ void AddMeetingRows(std::vector<FieldDef>& rows) {
 
 void AddSystemRows(std::vector<FieldDef>& rows) {
     const Area s = Area::System;
-    rows.push_back(DeviceOnly(
-        Block(Listed("system.language", s, sys::kLanguage, kLanguage), s, 1, 0, 0, false)));
+    rows.push_back(DeviceOnly(Block(Listed("system.language", s, sys::kLanguage, kLanguage), s,
+                                    reg::kLanguage, 0, 0, false)));
     FieldDef lock =
         Plain("system.lock", s, Access::U8, sys::kPanelLock, FieldOf(d::kNumGain, 0, 255));
     rows.push_back(DeviceOnly(Block(WithRule(lock, Rule::ReadOnly), s, 0, 0, 0, false)));
     FieldDef mute =
         WithRule(Listed("system.mute", s, sys::kGlobalOutput, kGlobalMute), Rule::GlobalMute);
-    rows.push_back(DeviceOnly(Block(mute, s, 4, 0, 0, false)));
+    rows.push_back(DeviceOnly(Block(mute, s, reg::kGlobalOutput, 0, 0, false)));
     FieldDef phantom = Listed("system.phantom.{}", s, sys::kPhantom, kOnOff);
     phantom.access = Access::Bit16;
-    rows.push_back(DeviceOnly(Block(phantom, s, 130, 16, 0, false)));
+    rows.push_back(DeviceOnly(Block(phantom, s, reg::kPhantom, 16, 0, false)));
     FieldDef sensitivity = Listed("system.sensitivity.{}", s, sys::kSensitivity, kSensitivity);
     sensitivity.access = Access::Nibble;
-    rows.push_back(DeviceOnly(Block(sensitivity, s, 132, 16, 0, false)));
+    rows.push_back(DeviceOnly(Block(sensitivity, s, reg::kSensitivity, 16, 0, false)));
     FieldDef echo = Listed("system.aec.{}", Area::SysExtra, 0, kEchoRole);
     echo.access = Access::EchoRole;
     echo.max = 2;
-    rows.push_back(Block(echo, Area::SysExtra, 176, kChannels + 1, 0, false));
+    rows.push_back(Block(echo, Area::SysExtra, reg::kEcho, kChannels + 1, 0, false));
     FieldDef icon =
         WithRule(Listed("system.wall.{}.icon", s, sys::kWallIcons, kWallIcon), Rule::WallIcon);
-    rows.push_back(DeviceOnly(Block(icon, s, 112, 12, 1, false)));
+    rows.push_back(DeviceOnly(Block(icon, s, reg::kWallPanel, 12, 1, false)));
     FieldDef name{.pattern = "system.program.{}.name",
                   .area = Area::ProgramName,
                   .access = Access::Text,

@@ -1,5 +1,7 @@
 #include "model/FieldEdits.h"
 
+#include "model/RegisterIds.h"
+
 #include <algorithm>
 
 #include "dsp/FilterSection.h"
@@ -17,8 +19,6 @@ namespace slot = dsp::band_slot;
 
 constexpr int kLastBandFilter = dsp::ChannelFilterSet::kBandFilters - 1;
 constexpr int kGlobalOutputRegister = 4;
-constexpr int kInputLinksRegister = 48;
-constexpr int kOutputLinksRegister = 64;
 
 void Mark(const FieldHooks& hooks, int id, int channel) {
     if (hooks.markRegister) {
@@ -306,7 +306,7 @@ bool JoinLinkGroup(ParamModel& model, Side side, int channel, int group, const F
         return false;
     }
     if (side == Side::Output) {
-        Mark(hooks, kOutputLinksRegister, 0);
+        Mark(hooks, reg::kOutputLinks, 0);
     }
     links[k] = group;
     model.System()[(side == Side::Input ? sys::kInputLinks : sys::kOutputLinks) + k] =
@@ -321,7 +321,7 @@ bool JoinLinkGroup(ParamModel& model, Side side, int channel, int group, const F
         hooks.queueChannel(side, channel);
     }
     if (side == Side::Input) {
-        Mark(hooks, kInputLinksRegister, 0);
+        Mark(hooks, reg::kInputLinks, 0);
     }
     return true;
 }

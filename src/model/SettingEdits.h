@@ -61,7 +61,6 @@ bool SetEchoRole(SysExtraBlock& extra, int bit, EchoRole role);
 EchoRole ToggleEchoRole(EchoRole current, EchoRole pressed);
 
 // --- meeting mode (register 70, system block 552..623) ---------------------------------------
-inline constexpr int kMeetingRegister = reg::kMeeting;  // the name korvoctl's key table reads
 namespace meeting {
 inline constexpr int kMode = 0;   // 0 chairman, 1 free
 inline constexpr int kCount = 1;  // participants - 1, 0..15

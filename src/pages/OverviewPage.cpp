@@ -8,7 +8,6 @@
 #include "model/ByteOrder.h"
 #include "model/ChannelEdits.h"
 #include "model/Layout.h"
-#include "model/RegisterIds.h"
 #include "panels/ChannelStrip.h"
 #include "panels/OverviewArrow.h"
 #include "session/FieldWriter.h"
@@ -152,7 +151,7 @@ void OverviewPage::ApplyGlobalOutputRule(int channel) {
     if (!model::ApplyOutputOnRule(Context().Model(), channel)) {
         return;
     }
-    Context().Session().MarkRegister(model::reg::kGlobalOutput);
+    Context().Session().SendSettings(session::SettingsBlock::GlobalOutput);
     emit GlobalOutputSwitchChanged();
 }
 
@@ -163,8 +162,8 @@ void OverviewPage::ResetLinkGroups() {
     for (int k = 0; k < model::kChannels; ++k) {
         Strip(k)->SetLinkIndex(k);
     }
-    Context().Session().MarkRegister(model::reg::kInputLinks);
-    Context().Session().MarkRegister(model::reg::kOutputLinks);
+    Context().Session().SendSettings(session::SettingsBlock::InputLinks);
+    Context().Session().SendSettings(session::SettingsBlock::OutputLinks);
 }
 
 // --- device reports ----------------------------------------------------------------------

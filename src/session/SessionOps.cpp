@@ -18,6 +18,10 @@ int RegisterOf(SettingsBlock block) {
             return reg::kGlobalOutput;
         case SettingsBlock::Tracking:
             return reg::kTracking;
+        case SettingsBlock::InputLinks:
+            return reg::kInputLinks;
+        case SettingsBlock::OutputLinks:
+            return reg::kOutputLinks;
         case SettingsBlock::Meeting:
             return reg::kMeeting;
         case SettingsBlock::WallPanel:

@@ -14,6 +14,8 @@ enum class SettingsBlock : std::uint8_t {
     Language,
     GlobalOutput,
     Tracking,
+    InputLinks,
+    OutputLinks,
     Meeting,
     WallPanel,
     Phantom,

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/MainWindow.h"
+#include "dialogs/WaitingDialog.h"
 #include "app/ProgramCommands.h"
 #include "app/TopBar.h"
 #include "controls/CrosspointCell.h"
@@ -317,7 +318,7 @@ TEST_F(MainWindowTest, OnlyImageOperationOrLinkEndCloseTheWaitingDialog) {
         return window->WaitingDialogOpen();
     };
     for (const Case& c : cases) {
-        window->OpenWaitingDialog(pages::WaitingMode::Waiting);
+        window->OpenWaitingDialog(dialogs::WaitingMode::Waiting);
         ASSERT_TRUE(waitingOpen()) << c.name;
         c.event();
         EXPECT_EQ(waitingOpen(), !c.closes) << c.name;

@@ -55,7 +55,7 @@ TEST(TransferProgress, UsbImageWriteCountsItsSeventyTwoReportsInTheWaitingDialog
         });
         model::WriteU16(session.Model().Output(4), model::out::kGain, 21);
         QSignalSpy done(&session, &session::Session::OperationDone);
-        window.OpenWaitingDialog(pages::WaitingMode::Waiting);
+        window.OpenWaitingDialog(dialogs::WaitingMode::Waiting);
         ASSERT_TRUE(session.StartProgramTransfer(0xA7, 0));
         ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 15000));
 

@@ -46,7 +46,7 @@ TEST_F(DialogTest, WaitingDialogDownloadModeClosesItselfAfterThreeSecondsOthersS
 }
 
 TEST_F(DialogTest, WaitingDialogTextFollowsTheLanguage) {
-    WaitingDialog waiting(context, 2, nullptr);
+    WaitingDialog waiting(context, WaitingMode::Waiting, nullptr);
     EXPECT_EQ(waiting.Message(), QStringLiteral("请等候......"));
     WaitingDialog downloading(context, WaitingMode::Downloading, nullptr);
     EXPECT_EQ(downloading.Message(), QStringLiteral("正在下载......."));

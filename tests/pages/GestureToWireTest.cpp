@@ -219,7 +219,7 @@ TEST_F(GestureToWireTest, GraphDragOnALinkedInput) {
     Show(page);
     QTest::mouseClick(page.Buttons()->Button(2), Qt::LeftButton);
     panels::ResponseGraph* graph = page.Graph();
-    const dsp::Point centre = graph->CurrentSet()->Filter(3).MarkerRect().Center();
+    const korvo::graph::Point centre = graph->Pointer().Marker(3).marker.Center();
     const QPoint from(centre.x, centre.y);
     Drag(graph, from, {from.x(), 0});  // the graph's top edge, above the plot
 

@@ -1,9 +1,7 @@
 #!/bin/sh
 # Widgets reach the device through the session's typed operations only: no file of the window
 # (src/pages, src/app, src/controls and the folders they are split into) includes a frame
-# builder or the send queue, appends to the queue or marks a register. Two places are left to
-# the field catalogue's write operation and are named here: the global mute of the main window
-# and the overview's link-group join (its record frame and the link tables).
+# builder or the send queue, appends to the queue or marks a register.
 # Argument: the source folder.
 set -eu
 cd "$1/src"
@@ -12,18 +10,13 @@ for d in pages panels dialogs app controls; do
     [ -d "$d" ] && dirs="$dirs $d"
 done
 status=0
-found=$(grep -rnE '#include "protocol/(FrameBuilders|SendDataQueue|CameraFrames)\.h"|Commands\(\)\.Append|\.Append\(protocol::' $dirs \
-    | grep -vE '^pages/(OverviewPage|OverviewPage)\.cpp:[0-9]+:(#include "protocol/FrameBuilders\.h"|.*Append\(protocol::BuildChannelFrame\(model, m_side, channel\)\))' \
-    || true)
+found=$(grep -rnE '#include "protocol/(FrameBuilders|SendDataQueue|CameraFrames)\.h"|Commands\(\)\.Append|\.Append\(protocol::' $dirs || true)
 if [ -n "$found" ]; then
     echo "a widget builds or queues frames itself:"
     echo "$found"
     status=1
 fi
-marks=$(grep -rn 'MarkRegister(' $dirs \
-    | grep -vE '^app/(MainWindow|MainWindow)\.cpp:.*MarkRegister\(model::reg::kGlobalOutput' \
-    | grep -vE '^pages/(OverviewPage|OverviewPage)\.cpp:.*MarkRegister\(model::reg::k(InputLinks|OutputLinks|GlobalOutput)\)' \
-    || true)
+marks=$(grep -rn 'MarkRegister(' $dirs || true)
 if [ -n "$marks" ]; then
     echo "a widget marks a register itself:"
     echo "$marks"

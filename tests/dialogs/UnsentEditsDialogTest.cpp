@@ -8,7 +8,7 @@
 #include "dialogs/UnsentEditsDialog.h"
 #include "text/Language.h"
 
-namespace korvo::pages::testing {
+namespace korvo::dialogs::testing {
 using panels::testing::DialogTest;
 namespace {
 
@@ -58,4 +58,4 @@ TEST_F(DialogTest, AConflictLineShowsBothValuesOfEachFieldWithItsUnit) {
 }
 
 }  // namespace
-}  // namespace korvo::pages::testing
+}  // namespace korvo::dialogs::testing
