@@ -9,22 +9,25 @@ namespace korvo::files {
 
 namespace {
 
-constexpr std::array kDirections{110, 111};
-constexpr std::array kInputTypes{106, 112, 113, 114, 115};
-constexpr std::array kOutputTypes{106, 128, 129};
-constexpr std::array kOneTrigger{118};
-constexpr std::array kTwoTriggers{118, 124};
-constexpr std::array kOutputModes{126, 127, 134, 135};
+constexpr std::array kDirections{text::kTextGpioInputs, text::kTextGpioOutputs};
+constexpr std::array kInputTypes{text::kTextGpioPreset, text::kTextGpioRoute, text::kTextGpioGain,
+                                 text::kTextGpioMuteUnmute, text::kTextGpioCommand};
+constexpr std::array kOutputTypes{text::kTextGpioPreset, text::kTextGpioLevel, text::kTextGpioMute};
+constexpr std::array kOneTrigger{text::kTextGpioLowLevelTrigger};
+constexpr std::array kTwoTriggers{text::kTextGpioLowLevelTrigger,
+                                  text::kTextGpioLowTriggerHighCancel};
+constexpr std::array kOutputModes{text::kTextGpioOutputLow, text::kTextGpioOutputHigh,
+                                  text::kTextGpioPositivePulse, text::kTextGpioNegativePulse};
 
-constexpr int kLabelControlType = 104;
-constexpr int kLabelTriggerType = 107;
-constexpr int kLabelOutputType = 122;
-constexpr int kLabelScene = 106;
-constexpr int kLabelRouteSource = 110;
-constexpr int kLabelCommand = 115;
-constexpr int kLabelStep = 109;
-constexpr int kLabelLevel = 128;
-constexpr int kLabelDestination = 111;
+constexpr int kLabelControlType = text::kTextGpioControlType;
+constexpr int kLabelTriggerType = text::kTextGpioTriggerType;
+constexpr int kLabelOutputType = text::kTextGpioOutputType;
+constexpr int kLabelScene = text::kTextGpioPreset;
+constexpr int kLabelRouteSource = text::kTextGpioInputs;
+constexpr int kLabelCommand = text::kTextGpioCommand;
+constexpr int kLabelStep = text::kTextGpioStep;
+constexpr int kLabelLevel = text::kTextGpioLevel;
+constexpr int kLabelDestination = text::kTextGpioOutputs;
 
 // The parameter rows of each control type, in control-type order.
 struct Rows {
