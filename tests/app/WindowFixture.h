@@ -13,6 +13,8 @@
 
 #include "app/MainWindow.h"
 #include "links/LinkUrl.h"
+#include "model/UnackedEdits.h"
+#include "protocol/Command.h"
 #include "protocol/Frame.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
@@ -62,6 +64,21 @@ protected:
         QSignalSpy loaded(&window->Session(), &session::Session::ImageLoaded);
         window->ConnectTo(url);
         ASSERT_TRUE(korvo::testing::WaitUntil([&] { return loaded.count() > 0; })) << "no image";
+        // The connect sequence ends with the link-group reset (two register writes queued when
+        // the image arrived): a test starts once the device acknowledged them, so what it asks
+        // of the device (a refusal, a silence) meets the test's own frames, not these.
+        ASSERT_TRUE(korvo::testing::WaitUntil([&] { return LinkQuiet(); })) << "connect tail";
+    }
+
+    // Nothing queued, nothing waiting for its reply, no edit the device has not acknowledged.
+    bool LinkQuiet() {
+        protocol::Command& command = window->Session().Commands();
+        if (!command.LinkActive()) {
+            return false;
+        }
+        const protocol::FrameBuffer& send = command.SendBuffer(command.ActiveLink());
+        return command.Queue().Empty() && send.awaitingReply == 0 && send.readyToSend == 0 &&
+               !model::HasUnackedEdits(window->Session().Model());
     }
 
     std::vector<protocol::FrameView> Received(std::uint8_t code, std::uint8_t sub) const {
