@@ -54,6 +54,8 @@ void HoldAndResend(EditLedger& ledger, SetRecorder& recorder, model::ParamModel&
             edit.beforeAssignment(i);
             ApplyValue(model, key, value, edit);
             edit.afterAssignment(i);
+            // A linked partner's piece the device copies itself is not sent on its own.
+            recorder.ForgetUnchangedPieces();
         };
         ledger.SetHooks(i, std::move(hooks));
     }

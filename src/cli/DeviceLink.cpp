@@ -91,6 +91,11 @@ void DeviceLink::OnImageLoaded(int program) {
     QTimer::singleShot(0, this, [this] {
         if (m_reopening && m_session.IsConnected() && m_session.Commands().Queue().Empty()) {
             m_reopening = false;
+            // Every channel starts alone with each connection, as at the first one: a group the
+            // command joined counts only as the device now reports it, and is joined again
+            // (with its register writes) when the device lost it.
+            m_session.Model().ResetLinks(model::Side::Input);
+            m_session.Model().ResetLinks(model::Side::Output);
             m_programChanged = false;
             m_inFlightAtChange.reset();
             emit Resumed();

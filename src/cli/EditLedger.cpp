@@ -25,7 +25,7 @@ constexpr model::Side kSides[] = {model::Side::Input, model::Side::Output};
 }  // namespace
 
 std::size_t EditLedger::AddItem(const QString& label, Hooks hooks) {
-    m_items.push_back({label, {}, std::move(hooks), false});
+    m_items.push_back({label, {}, std::move(hooks), false, false});
     return m_items.size() - 1;
 }
 
@@ -116,6 +116,7 @@ void EditLedger::Resume() {
                 for (FrameNeed& need : item.needs) {
                     need.state = NeedState::Answered;  // the device's image shows it holds it
                 }
+                item.lost = false;
                 continue;
             }
         } else if (answered) {
@@ -128,12 +129,14 @@ void EditLedger::Resume() {
         }
         item.needs.clear();
         item.hooks.resend();
+        // The device does not hold it and nothing went out for it again: never counted applied.
+        item.lost = item.needs.empty();
     }
 }
 
 ItemState EditLedger::State(std::size_t index) const {
     const Item& item = m_items.at(index);
-    if (item.replaced) {
+    if (item.replaced || item.lost) {
         return ItemState::NotApplied;
     }
     const auto any = [&item](NeedState state) {

@@ -87,6 +87,7 @@ private:
         std::vector<FrameNeed> needs;
         Hooks hooks;
         bool replaced = false;  // judged against the image read after a program change
+        bool lost = false;      // not held after the link came back, and nothing went again
     };
     template <typename Fn>
     void ForMatching(const protocol::FrameHead& sent, NeedState from, Fn apply);

@@ -148,6 +148,26 @@ TEST_F(DeliveryCommandsTest, AValueLostToARebootIsSentAgain) {
     EXPECT_EQ(model::ReadU16(device.Image().Input(4), model::in::kGain), 40);
 }
 
+// A set that joins a link group and edits the group: the device reboots with every channel alone
+// just as the group's register write arrives. When the link is back the join goes again (it was
+// never held, so it is never listed applied), and the edit of the group reaches the partner
+// through the device's own copy.
+TEST_F(DeliveryCommandsTest, AGroupJoinLostToARebootIsJoinedAgain) {
+    OnNthFrame(0xA1, 1, [this] {
+        for (int ch = 0; ch < model::kChannels; ++ch) {  // a reboot puts every channel alone
+            device.Image().System()[static_cast<std::size_t>(model::sys::kInputLinks + ch)] =
+                static_cast<std::uint8_t>(ch);
+        }
+        server.Restart(100);
+    });
+    const CliResult set =
+        Run({"--retry", "2", "--timeout", "5", "set", "link.input.3=1", "input.1.hpf.freq=120"});
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    EXPECT_EQ(device.Image().System()[model::sys::kInputLinks + 2], 0) << "input 3 is not in group 1";
+    EXPECT_EQ(model::ReadU16(device.Image().Input(0), model::in::kHighPass), 120);
+    EXPECT_EQ(model::ReadU16(device.Image().Input(2), model::in::kHighPass), 120);
+}
+
 // A device that loses every third reply over TCP: the lost frames go again, so a five-key set
 // ends well and every value is on the device.
 TEST_F(DeliveryCommandsTest, AFiveKeySetWinsOverEveryThirdReplyLost) {
