@@ -128,7 +128,12 @@ void MainWindow::SetupSessionSignals() {
         ShowDisconnected();
         ShowLinkFailure(kind, failure);
     };
-    connect(s, &session::Session::ConnectFailed, this, failed);
+    connect(s, &session::Session::ConnectFailed, this,
+            [this, failed](links::LinkKind kind, const links::LinkFailure& failure) {
+                if (!ShowHeldByDaemon()) {
+                    failed(kind, failure);
+                }
+            });
     connect(s, &session::Session::LinkFailed, this, failed);
     connect(s, &session::Session::ImageLoaded, this, &MainWindow::OnImageLoaded);
     connect(s, &session::Session::LevelsUpdated, this, &MainWindow::OnLevels);

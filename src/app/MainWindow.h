@@ -106,6 +106,7 @@ private:
     void OnDeviceChanged(protocol::DeviceChange kind, int channel);
     void OnLevels();
     void ShowLinkFailure(links::LinkKind kind, const links::LinkFailure& failure);
+    bool ShowHeldByDaemon();
     void ShowDisconnected();
     void ShowReconnecting(int attempt);
     void ShowUnsentEdits();

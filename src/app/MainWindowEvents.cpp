@@ -16,6 +16,7 @@
 #include "pages/OutputChannelPage.h"
 #include "dialogs/UnsentEditsDialog.h"
 #include "dialogs/WaitingDialog.h"
+#include "session/DaemonMarker.h"
 #include "session/FrameNames.h"
 #include "session/LinkWords.h"
 #include "text/TextIds.h"
@@ -98,6 +99,23 @@ void MainWindow::ShowLinkFailure(links::LinkKind kind, const links::LinkFailure&
     const QString text = session::LinkFailureText(kind, m_context->Language());
     m_context->ShowMessage(this, QString(), text);
     emit LinkFailureShown(kind, text);
+}
+
+// A connect refused while korvod holds the same device: the operator learns where the device is
+// (korvod's address) instead of a bare failure.
+bool MainWindow::ShowHeldByDaemon() {
+    const auto url = m_session->LastUrl();
+    const auto marker = url ? session::FindDaemonHolding(*url) : std::nullopt;
+    if (!marker) {
+        return false;
+    }
+    ShowDisconnected();
+    const QString text = m_context->Text(text::kTextHeldByDaemon)
+                             .arg(links::ToString(*url), marker->listen)
+                             .arg(marker->pid);
+    m_context->ShowMessage(this, QString(), text);
+    emit LinkFailureShown(links::KindOf(*url), text);
+    return true;
 }
 
 // A refused store, import or recall ends its wait; the message names what was refused, unless

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "links/LinkKind.h"
@@ -85,6 +86,10 @@ public:
     // The work of the connected device is dropped.
     void DiscardUnsentEdits();
     links::LinkKind ActiveKind() const;
+    // The link last asked for by Connect(url); none when the link was made elsewhere.
+    std::optional<links::LinkUrl> LastUrl() const {
+        return m_haveUrl ? std::optional(m_lastUrl) : std::nullopt;
+    }
 
     // Program commands (false without a link).
     bool RequestImage(int program);

@@ -568,6 +568,8 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {21620, "不能打开USB设备", "The USB device could not be opened"},
     {21621, "USB设备已拔出", "The USB device was removed"},
     {21622, "%1；该地址也不回应回显请求", "%1; the address does not answer echo requests either"},
+    {21623, "设备 %1 由 korvod（%2，进程 %3）占用，无法再连接。请通过 korvod 操作，或先停止它。",
+     "The device %1 is held by korvod (%2, process %3), so korvo cannot connect to it. Work through korvod, or stop it first."},
 });
 
 constexpr bool IdsAscending() {

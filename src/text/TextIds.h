@@ -423,6 +423,8 @@ inline constexpr int kTextLinkErrorUsbNotFound = 21619;
 inline constexpr int kTextLinkErrorUsbOpen = 21620;
 inline constexpr int kTextLinkErrorUsbRemoved = 21621;
 inline constexpr int kTextLinkErrorNoEcho = 21622;  // %1 the error's words
+// %1 the device's link, %2 korvod's address, %3 its process id
+inline constexpr int kTextHeldByDaemon = 21623;
 // end of link texts
 
 // Texts of the device's numbering used by dialogs, the GPIO page and the central-control list

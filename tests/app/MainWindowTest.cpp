@@ -37,7 +37,9 @@
 #include "panels/SpinField.h"
 #include "protocol/Frame.h"
 #include "sim/SimServer.h"
+#include "session/DaemonMarker.h"
 #include "sim/VirtualDevice.h"
+#include "text/TextIds.h"
 #include "support/EventLoop.h"
 #include "support/ImageHue.h"
 #include "support/TemporaryHome.h"
@@ -286,6 +288,65 @@ TEST_F(MainWindowTest, LinkFailureShowsDisconnectedBeforeTheMessage) {
         EXPECT_FALSE(state.connected);
         EXPECT_EQ(state.linkState, QStringLiteral("设备：未连接"));
     }
+}
+
+// korvod holds the device: a refused connect says so and where korvod listens, in both languages;
+// a marker of a process that ended, or of another device, leaves the plain failure.
+TEST_F(MainWindowTest, ARefusedConnectNamesTheKorvodThatHoldsTheDevice) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    links::LinkUrl held;
+    held.host = QStringLiteral("127.0.0.1");
+    held.port = closed.serverPort();
+    closed.close();
+    links::LinkUrl other = held;
+    other.port = static_cast<quint16>(held.port == 1 ? 2 : 1);
+    const QString url = links::ToString(held);
+    QSignalSpy shown(window.get(), &MainWindow::LinkFailureShown);
+    struct Case {
+        const char* what;
+        qint64 pid;
+        QString device;
+        bool named;
+    };
+    const std::vector<Case> cases = {
+        {"korvod runs for this device", QCoreApplication::applicationPid(), url, true},
+        {"korvod ended", 0x7ffffff0, url, false},
+        {"korvod holds another device", QCoreApplication::applicationPid(), links::ToString(other),
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const bool english : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (english ? " en" : " zh"));
+            if (english != window->Context().English()) {
+                window->SwitchLanguage();
+            }
+            const QString marker = session::WriteDaemonMarker(
+                {c.pid, c.device, QStringLiteral("http://127.0.0.1:8750")});
+            ASSERT_FALSE(marker.isEmpty());
+            messages.clear();
+            const int before = static_cast<int>(shown.count());
+            window->ConnectTo(held);
+            ASSERT_TRUE(WaitUntil([&] { return shown.count() > before; }, 15000));
+            session::RemoveDaemonMarker(marker);
+            ASSERT_EQ(messages.size(), 1u);
+            const QString expected = window->Context()
+                                         .Text(text::kTextHeldByDaemon)
+                                         .arg(url, QStringLiteral("http://127.0.0.1:8750"))
+                                         .arg(c.pid);
+            EXPECT_EQ(messages[0].text == expected, c.named) << messages[0].text.toStdString();
+            EXPECT_EQ(messages[0].text.contains(QStringLiteral("korvod")), c.named);
+            EXPECT_EQ(window->Bar().LinkStateText(),
+                      english ? QStringLiteral("Device: not connected") : QStringLiteral("设备：未连接"));
+        }
+    }
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
 // Only an arrived image, a finished operation or the end of the link end the wait. A language
