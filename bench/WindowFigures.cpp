@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "dialogs/WaitingDialog.h"
 #include "links/DeviceDiscovery.h"
 #include "links/UsbPort.h"
 #include "model/ByteOrder.h"
@@ -157,7 +158,7 @@ void MeasureUsbImageWrite() {
     bool done = false;
     QObject::connect(&session, &korvo::session::Session::OperationDone, [&] { done = true; });
     StallMeter stalls(kStallPeriodMs);
-    window->OpenWaitingDialog(0);
+    window->OpenWaitingDialog(korvo::dialogs::WaitingMode::Waiting);
     session.StartProgramTransfer(0xA7, 0);
     RunUntil([&] { return done; }, 30000);
     Record("stall, USB image write (fake HID)", static_cast<double>(stalls.Longest()), "ms",

@@ -5,6 +5,7 @@
 
 #include "protocol/Frame.h"
 #include "protocol/FrameBuilders.h"
+#include "model/RegisterIds.h"
 
 namespace korvo::protocol {
 
@@ -50,6 +51,21 @@ void StoreImageWritten(std::span<const std::uint8_t> payload, model::ParamModel&
     }
 }
 
+// The device keeps an acknowledged link table in its system block (bytes 48-63 inputs, 64-79
+// outputs), where it reports its groups: the model's copy of those bytes follows.
+void MirrorLinkTable(int id, std::span<const std::uint8_t> payload, model::ParamModel& model) {
+    int offset = -1;
+    if (id == model::reg::kInputLinks) {
+        offset = model::sys::kInputLinks;
+    } else if (id == model::reg::kOutputLinks) {
+        offset = model::sys::kOutputLinks;
+    }
+    if (offset < 0 || payload.size() != static_cast<std::size_t>(model::kChannels)) {
+        return;
+    }
+    std::ranges::copy(payload, model.System().begin() + offset);
+}
+
 }  // namespace
 
 void ApplyAcknowledged(const FrameBuffer& sent, model::ParamModel& model) {
@@ -61,6 +77,7 @@ void ApplyAcknowledged(const FrameBuffer& sent, model::ParamModel& model) {
                                        static_cast<std::ptrdiff_t>(PieceStart(head)));
     } else if (IsRegisterWrite(head)) {
         model.SetRegisterShadow(head.item, payload);
+        MirrorLinkTable(head.item, payload, model);
         if (SameRegisterValue(model, head, payload)) {
             model.Registers().Clear(head.item);
         }

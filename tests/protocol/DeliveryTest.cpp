@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ProtocolFixture.h"
+#include "model/RegisterIds.h"
 #include "model/UnackedEdits.h"
 #include "protocol/CameraCommands.h"
 #include "protocol/CameraFrames.h"
@@ -188,6 +189,31 @@ TEST_F(DeliveryTest, ShadowAndRegisterMarkMoveOnAcknowledgementOnly) {
     EXPECT_TRUE(model.Registers().IsMarked(1));
     EXPECT_TRUE(Deliver(LinkKind::Serial, AckOfInFlight(LinkKind::Serial)));
     EXPECT_FALSE(model.Registers().IsMarked(1));
+}
+
+// A link table the device acknowledged is where it reports its groups (system bytes 48-63 and
+// 64-79): the model's copy follows the answer, and a refused table leaves it as the device holds it.
+TEST_F(DeliveryTest, AnAcknowledgedLinkTableIsWhatTheSystemBlockReports) {
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "refused" : "answered");
+        Open(LinkKind::Network);
+        const auto before = model.System();
+        model.ResetLinks(Side::Output);
+        model.Links(Side::Output)[5] = 2;  // output 6 joins output 3's group
+        ASSERT_TRUE(command.MarkRegister(model::reg::kOutputLinks));
+        SendNext(LinkKind::Network);
+        EXPECT_EQ(model.System(), before) << "moved before the device answered";
+        ASSERT_TRUE(Deliver(LinkKind::Network, refuse ? RefusalOfInFlight(LinkKind::Network)
+                                                       : AckOfInFlight(LinkKind::Network)));
+        for (int ch = 0; ch < model::kChannels; ++ch) {
+            const auto at = static_cast<std::size_t>(model::sys::kOutputLinks + ch);
+            const int expected = refuse ? before[at] : (ch == 5 ? 2 : ch);
+            EXPECT_EQ(model.System()[at], expected) << "output " << ch + 1;
+        }
+        EXPECT_TRUE(std::equal(model.System().begin(), model.System().begin() + model::sys::kOutputLinks,
+                               before.begin()));
+        command.Detach();
+    }
 }
 
 // Lost link: an edit whose frame was in flight is still pending (its shadow never moved).
