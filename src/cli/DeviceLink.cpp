@@ -197,7 +197,14 @@ Outcome DeviceLink::Open() {
     if (Outcome started = StartConnect(); !started.Ok()) {
         return started;
     }
-    return AwaitImage(before);
+    Outcome opened = AwaitImage(before);
+    if (opened.Ok()) {
+        // A link lost while it was being opened came back with this image: nothing of a command
+        // is on the way yet, so the reopening ends here. Left pending, it would end later, once
+        // the command had made its edits, and those would count as held by the device.
+        m_reopening = false;
+    }
+    return opened;
 }
 
 Outcome DeviceLink::Recover() {

@@ -148,6 +148,25 @@ TEST_F(DeliveryCommandsTest, AValueLostToARebootIsSentAgain) {
     EXPECT_EQ(model::ReadU16(device.Image().Input(4), model::in::kGain), 40);
 }
 
+// The link is lost while korvoctl opens it (the image read is cut off) and comes back before the
+// set begins: the set's values still go out and are answered, never taken as held because the
+// model shows them.
+TEST_F(DeliveryCommandsTest, ALinkLostWhileOpeningDoesNotPassTheSetOffAsHeld) {
+    OnNthFrame(0xA6, 1, [this] {
+        device.SetSilent(true);  // this image read is lost with the link
+        QTimer::singleShot(0, &server, [this] {
+            server.DropClients();
+            device.SetSilent(false);
+        });
+    });
+    const CliResult set = Run({"--retry", "2", "set", "--raw", "input.13.comp.attack=4",
+                               "output.13.mix.5.level=99"},
+                              100);  // the real tick: the image ends the wait before anything else
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    EXPECT_EQ(device.Image().Input(12)[model::in::kCompAttack], 4);
+    EXPECT_EQ(device.Image().Output(12)[model::out::kCrosspoints + 4] & 0x7F, 99);
+}
+
 // A set that joins a link group and edits the group: the device reboots with every channel alone
 // just as the group's register write arrives. When the link is back the join goes again (it was
 // never held, so it is never listed applied), and the edit of the group reaches the partner
