@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/KeyEdit.h"
+#include "model/ParamModel.h"
 
 namespace korvo::session {
 class Session;
@@ -45,6 +46,7 @@ private:
     Service& m_service;
     std::deque<std::unique_ptr<Job>> m_waiting;
     std::unique_ptr<Running> m_running;
+    std::unique_ptr<model::ParamModel> m_scratch;  // where a job's values are tried first
 };
 
 }  // namespace korvo::server

@@ -53,6 +53,7 @@ public:
     // An error body {"error": text} in the service's language.
     QJsonObject ErrorBody(int textId, const QString& detail = {}) const;
     QString Text(int textId) const;
+    text::Language Language() const { return m_options.language; }
 
     EventHub& Events() { return *m_events; }
     DeviceJobs& Jobs() { return *m_jobs; }
