@@ -11,6 +11,7 @@ namespace korvo::server {
 namespace {
 
 constexpr int kDrainMs = 1000;
+constexpr int kEventsSendBuffer = 64 * 1024;
 constexpr qint64 kMaxDrain = 8 * 1024 * 1024;
 const char* const kEventsPath = "/api/v1/events";
 
@@ -177,6 +178,8 @@ void HttpGate::ToEvents(QTcpSocket* socket) {
     // The WebSocket that takes the connection over owns it from now on.
     QObject::disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->setReadBufferSize(0);
+    // What the kernel keeps for a client that does not read stays small too.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kEventsSendBuffer);
     m_events.handleConnection(socket);
     QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
 }
