@@ -3,7 +3,7 @@
 #include <QJsonArray>
 #include <QTimer>
 
-#include "cli/EditLedger.h"
+#include "session/EditLedger.h"
 #include "model/Layout.h"
 #include "model/ModelCopy.h"
 #include "protocol/FrameBuilders.h"
@@ -16,8 +16,8 @@ namespace korvo::server {
 
 namespace {
 
-using cli::EditLedger;
-using cli::ItemState;
+using session::EditLedger;
+using session::ItemState;
 using protocol::FrameHead;
 
 // Longest wait for the device's next answer while a job waits for it.
@@ -77,7 +77,7 @@ private:
     session::Session& m_session;
     std::unique_ptr<Job> m_job;
     EditLedger m_ledger;
-    std::unique_ptr<cli::SetRecorder> m_recorder;
+    std::unique_ptr<session::SetRecorder> m_recorder;
     QTimer m_deadline;
     bool m_finished = false;
 };
@@ -133,7 +133,7 @@ bool DeviceJobs::Running::StartValues() {
     queue.queueChannel = [this](model::Side side, int channel) {
         m_session.Commands().Append(protocol::BuildChannelFrame(m_session.Model(), side, channel));
     };
-    m_recorder = std::make_unique<cli::SetRecorder>(m_ledger, model, queue);
+    m_recorder = std::make_unique<session::SetRecorder>(m_ledger, model, queue);
     model::AssignValues(model, m_job->assignments, m_job->raw, m_recorder->Hooks());
     m_recorder->ForgetUnchangedPieces();
     // After the link came back or the device changed its program, a key is judged by the image
