@@ -148,60 +148,24 @@ Outcome ParseAssignments(const QStringList& words, bool presetFile,
         if (!refused.empty()) {
             return Outcome::Usage(QString::fromStdString(refused));
         }
-        assignments.push_back({key, word.mid(eq + 1), {}});
+        assignments.push_back({key, word.mid(eq + 1).toStdString(), {}});
     }
     return Outcome::Success();
 }
 
 Outcome ApplyAssignments(model::ParamModel& model, std::vector<Assignment>& assignments, bool raw,
                          const EditHooks& hooks) {
-    for (std::size_t i = 0; i < assignments.size(); ++i) {
-        Assignment& assignment = assignments[i];
-        const std::string text = assignment.value.toStdString();
-        const ParsedValue parsed =
-            raw ? ParseRaw(model, *assignment.key, text) : ParseShown(model, *assignment.key, text);
-        if (!parsed.ok()) {
-            return Outcome::Usage(QString::fromStdString(parsed.error));
-        }
-        assignment.parsed = parsed.value;
-        if (hooks.beforeAssignment) {
-            hooks.beforeAssignment(i);
-        }
-        ApplyValue(model, *assignment.key, parsed.value, hooks);
-        if (hooks.afterAssignment) {
-            hooks.afterAssignment(i);
-        }
-    }
-    return Outcome::Success();
-}
-
-std::vector<ValueChange> ChangedValues(const model::ParamModel& model,
-                                       const std::vector<Assignment>& assignments, bool raw) {
-    std::vector<ValueChange> changes;
-    for (std::size_t i = 0; i < assignments.size(); ++i) {
-        const Assignment& assignment = assignments[i];
-        const Key& key = *assignment.key;
-        const bool assignedLater =
-            std::any_of(assignments.begin() + static_cast<std::ptrdiff_t>(i) + 1, assignments.end(),
-                        [&key](const Assignment& a) { return a.key == &key; });
-        if (assignedLater) {
-            continue;
-        }
-        const std::string asked = assignment.value.toStdString();
-        if (!StoredAsAsked(model, key, asked, assignment.parsed, raw)) {
-            changes.push_back({&key, assignment.value, ValueText(model, key, raw)});
-        }
-    }
-    return changes;
+    const std::string refused = model::AssignValues(model, assignments, raw, hooks);
+    return refused.empty() ? Outcome::Success() : Outcome::Usage(QString::fromStdString(refused));
 }
 
 Outcome ReportChanges(QTextStream& err, const std::vector<ValueChange>& changes, bool strict) {
     for (const ValueChange& change : changes) {
         const QString what =
             QStringLiteral("%1=%2 %3 %4")
-                .arg(Name(*change.key), change.asked,
+                .arg(Name(*change.key), QString::fromStdString(change.asked),
                      strict ? QStringLiteral("would be stored as") : QStringLiteral("is stored as"),
-                     change.stored);
+                     QString::fromStdString(change.stored));
         if (strict) {
             return Outcome::Usage(what + QStringLiteral(" (--strict)"));
         }

@@ -37,20 +37,9 @@ QString JsonString(const QString& text);
 // line of its own.
 QString PlainText(const QString& text);
 
-// One "KEY=VALUE" argument of set.
-struct Assignment {
-    const Key* key = nullptr;
-    QString value;
-    Value parsed;  // filled in by ApplyAssignments
-};
-
-// A value the model holds differently from how it was asked (rounded, clamped, or changed by a
-// rule such as high-pass <= low-pass), in shown units or raw.
-struct ValueChange {
-    const Key* key = nullptr;
-    QString asked;
-    QString stored;
-};
+// One "KEY=VALUE" argument of set, and a value stored otherwise than asked.
+using model::Assignment;
+using model::ValueChange;
 
 // Reads the arguments of set: every key must exist and be settable here.
 Outcome ParseAssignments(const QStringList& words, bool presetFile,
@@ -60,9 +49,8 @@ Outcome ParseAssignments(const QStringList& words, bool presetFile,
 Outcome ApplyAssignments(model::ParamModel& model, std::vector<Assignment>& assignments, bool raw,
                          const EditHooks& hooks);
 // After ApplyAssignments: every key (its last assignment) whose stored value differs from the
-// value asked.
-std::vector<ValueChange> ChangedValues(const model::ParamModel& model,
-                                       const std::vector<Assignment>& assignments, bool raw);
+// value asked (model/KeyEdit.h).
+using model::ChangedValues;
 // Prints each change as a warning line; with strict, the first one is a usage error instead.
 Outcome ReportChanges(QTextStream& err, const std::vector<ValueChange>& changes, bool strict);
 

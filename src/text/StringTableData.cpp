@@ -570,6 +570,18 @@ constexpr std::array kRows = std::to_array<StringRow>({
     {21622, "%1；该地址也不回应回显请求", "%1; the address does not answer echo requests either"},
     {21623, "设备 %1 由 korvod（%2，进程 %3）占用，无法再连接。请通过 korvod 操作，或先停止它。",
      "The device %1 is held by korvod (%2, process %3), so korvo cannot connect to it. Work through korvod, or stop it first."},
+    {21700, "缺少或错误的访问令牌", "missing or wrong access token"},
+    {21701, "房间面板令牌无权执行此操作", "the room panel's token may not do this"},
+    {21702, "设备面板已锁定", "the device's panel is locked"},
+    {21703, "请求内容超过 64 KiB", "the request body is larger than 64 KiB"},
+    {21704, "请求无效：%1", "bad request: %1"},
+    {21705, "未找到", "not found"},
+    {21706, "事件连接已满", "too many event clients"},
+    {21707, "设备未接受全部设置：%1", "the device did not take everything: %1"},
+    {21708, "设备未连接", "the device is not connected"},
+    {21709, "不支持的方法", "method not allowed"},
+    {21710, "需要 Content-Length", "a Content-Length is required"},
+    {21711, "请求头过大", "the request head is too large"},
 });
 
 constexpr bool IdsAscending() {

@@ -565,5 +565,18 @@ inline constexpr int kTextMeetingSeat = 20935;
 inline constexpr int kTextMeetingLevelA = 20936;
 inline constexpr int kTextMeetingLevelB = 20937;
 // end of setting dialogs
+// korvod: the service's answers; %1 the detail.
+inline constexpr int kTextServerNoToken = 21700;
+inline constexpr int kTextServerNotPanel = 21701;
+inline constexpr int kTextServerLocked = 21702;
+inline constexpr int kTextServerTooLarge = 21703;
+inline constexpr int kTextServerBadRequest = 21704;
+inline constexpr int kTextServerNotFound = 21705;
+inline constexpr int kTextServerTooManyClients = 21706;
+inline constexpr int kTextServerNotApplied = 21707;
+inline constexpr int kTextServerNoLink = 21708;
+inline constexpr int kTextServerMethod = 21709;
+inline constexpr int kTextServerLengthRequired = 21710;
+inline constexpr int kTextServerHeadTooLarge = 21711;
 
 }  // namespace korvo::text

@@ -1,8 +1,8 @@
-#include "cli/EditLedger.h"
+#include "session/EditLedger.h"
 
 #include <algorithm>
 
-namespace korvo::cli {
+namespace korvo::session {
 
 namespace {
 
@@ -196,11 +196,11 @@ QStringList EditLedger::Labels(ItemState state) const {
     return chosen;
 }
 
-SetRecorder::SetRecorder(EditLedger& ledger, model::ParamModel& model, EditHooks inner)
+SetRecorder::SetRecorder(EditLedger& ledger, model::ParamModel& model, model::EditHooks inner)
     : m_ledger(ledger), m_model(model), m_inner(std::move(inner)) {}
 
-EditHooks SetRecorder::Hooks() {
-    EditHooks hooks;
+model::EditHooks SetRecorder::Hooks() {
+    model::EditHooks hooks;
     hooks.markRegister = [this](int id, std::uint8_t channel) {
         m_ledger.Need(m_item, FrameHead{protocol::code::kWrite, protocol::sub::kRegister, 0, 0,
                                         static_cast<std::uint8_t>(id)});
@@ -266,4 +266,4 @@ void SetRecorder::ForgetUnchangedPieces() {
     });
 }
 
-}  // namespace korvo::cli
+}  // namespace korvo::session

@@ -1,4 +1,4 @@
-#include "cli/KeyValue.h"
+#include "model/KeyValue.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 #include "dsp/FilterSection.h"
 #include "model/ByteOrder.h"
 
-namespace korvo::cli {
+namespace korvo::model {
 
 namespace {
 
@@ -59,17 +59,17 @@ std::optional<int> ParseInteger(std::string_view text) {
     return value;
 }
 
-int CrossoverTypeOf(const model::ParamModel& model, const Key& key) {
+int CrossoverTypeOf(const ParamModel& model, const Key& key) {
     return AreaBytes(
         model, key)[static_cast<std::size_t>(key.offset - 1)];  // type byte precedes the slope
 }
 
-int BandKindOf(const model::ParamModel& model, const Key& key) {
+int BandKindOf(const ParamModel& model, const Key& key) {
     const int slotStart = key.offset - dsp::band_slot::kFrequency;
     return AreaBytes(model, key)[static_cast<std::size_t>(slotStart + dsp::band_slot::kKind)];
 }
 
-std::pair<int, int> RawRange(const model::ParamModel& model, const Key& key) {
+std::pair<int, int> RawRange(const ParamModel& model, const Key& key) {
     const FieldDef& def = *key.def;
     switch (def.rule) {
         case Rule::CrossoverSlope:
@@ -81,13 +81,13 @@ std::pair<int, int> RawRange(const model::ParamModel& model, const Key& key) {
         default:
             break;
     }
-    if (def.access == Access::EchoRole && key.first == model::kChannels) {
+    if (def.access == Access::EchoRole && key.first == kChannels) {
         return {0, 1};  // the automixer output can only be a local input
     }
     return {def.min, def.max};
 }
 
-std::string CheckRaw(const model::ParamModel& model, const Key& key, int raw) {
+std::string CheckRaw(const ParamModel& model, const Key& key, int raw) {
     const auto [lo, hi] = RawRange(model, key);
     const bool listed =
         key.def->shown != Shown::Choice ||
@@ -112,12 +112,12 @@ ParsedValue CheckName(const Key& key, std::string_view text) {
 
 // The choices of a key that its raw range accepts (the automixer output's echo role offers only
 // OFF and LOCAL, no input offers BOTH).
-std::span<const Choice> AllChoicesOf(const model::ParamModel& model, const Key& key) {
+std::span<const Choice> AllChoicesOf(const ParamModel& model, const Key& key) {
     return key.def->shown == Shown::Slope ? CrossoverSlopes(CrossoverTypeOf(model, key))
                                           : key.def->choices;
 }
 
-std::vector<Choice> ChoicesOf(const model::ParamModel& model, const Key& key) {
+std::vector<Choice> ChoicesOf(const ParamModel& model, const Key& key) {
     const std::span<const Choice> all = AllChoicesOf(model, key);
     const std::pair<int, int> range = RawRange(model, key);
     std::vector<Choice> accepted;
@@ -127,7 +127,7 @@ std::vector<Choice> ChoicesOf(const model::ParamModel& model, const Key& key) {
     return accepted;
 }
 
-ParsedValue ParseChoice(const model::ParamModel& model, const Key& key, std::string_view text) {
+ParsedValue ParseChoice(const ParamModel& model, const Key& key, std::string_view text) {
     for (const Choice& choice : ChoicesOf(model, key)) {
         if (EqualsIgnoringCase(choice.text, text)) {
             const std::string error = CheckRaw(model, key, choice.raw);
@@ -142,7 +142,7 @@ ParsedValue ParseChoice(const model::ParamModel& model, const Key& key, std::str
                 known + ")");
 }
 
-ParsedValue ParseRatio(const model::ParamModel& model, const Key& key, std::string_view text) {
+ParsedValue ParseRatio(const ParamModel& model, const Key& key, std::string_view text) {
     if (!text.starts_with("1:")) {
         return Fail("value '" + std::string(text) + "' for " + key.name +
                     " is not a ratio like 1:4");
@@ -236,7 +236,7 @@ std::optional<std::string> PlainDigits(double value) {
 
 // "(lo..hi)" of a field in shown units, the smaller number first (a Q index runs from the
 // highest Q down).
-std::string RangeText(const model::ParamModel& model, const Key& key) {
+std::string RangeText(const ParamModel& model, const Key& key) {
     const FieldDef& def = *key.def;
     const auto [lo, hi] = RawRange(model, key);
     std::string first = text::FormatValue(def.spec, std::max(lo, def.spec.min));
@@ -249,7 +249,7 @@ std::string RangeText(const model::ParamModel& model, const Key& key) {
     return "(" + first + ".." + last + ")";
 }
 
-ParsedValue ParseNumber(const model::ParamModel& model, const Key& key, std::string_view text) {
+ParsedValue ParseNumber(const ParamModel& model, const Key& key, std::string_view text) {
     const FieldDef& def = *key.def;
     if (def.spec.type == text::display::kGainOff && EqualsIgnoringCase(text, "OFF")) {
         return Raw(def.spec.min);
@@ -296,8 +296,8 @@ bool IsTextKey(const Key& key) {
     return key.def->access == Access::Text;
 }
 
-std::string FormatShown(const model::ParamModel& model, const Key& key) {
-    const Value value = ReadValue(model, key);
+std::string FormatShown(const ParamModel& model, const Key& key) {
+    const FieldValue value = ReadValue(model, key);
     switch (key.def->shown) {
         case Shown::Text:
             return value.text;
@@ -316,12 +316,12 @@ std::string FormatShown(const model::ParamModel& model, const Key& key) {
     return {};
 }
 
-std::string FormatRaw(const model::ParamModel& model, const Key& key) {
-    const Value value = ReadValue(model, key);
+std::string FormatRaw(const ParamModel& model, const Key& key) {
+    const FieldValue value = ReadValue(model, key);
     return IsTextKey(key) ? value.text : std::to_string(value.raw);
 }
 
-ParsedValue ParseShown(const model::ParamModel& model, const Key& key, std::string_view text) {
+ParsedValue ParseShown(const ParamModel& model, const Key& key, std::string_view text) {
     switch (key.def->shown) {
         case Shown::Text:
             return CheckName(key, text);
@@ -336,7 +336,7 @@ ParsedValue ParseShown(const model::ParamModel& model, const Key& key, std::stri
     return Fail("cannot read " + key.name);
 }
 
-ParsedValue ParseRaw(const model::ParamModel& model, const Key& key, std::string_view text) {
+ParsedValue ParseRaw(const ParamModel& model, const Key& key, std::string_view text) {
     if (IsTextKey(key)) {
         return CheckName(key, text);
     }
@@ -355,9 +355,9 @@ ParsedValue ParseRaw(const model::ParamModel& model, const Key& key, std::string
     return error.empty() ? Raw(*value) : Fail(error);
 }
 
-bool StoredAsAsked(const model::ParamModel& model, const Key& key, std::string_view asked,
-                   const Value& parsed, bool raw) {
-    const Value stored = ReadValue(model, key);
+bool StoredAsAsked(const ParamModel& model, const Key& key, std::string_view asked,
+                   const FieldValue& parsed, bool raw) {
+    const FieldValue stored = ReadValue(model, key);
     if (IsTextKey(key)) {
         return stored.text == parsed.text;
     }
@@ -377,4 +377,4 @@ bool StoredAsAsked(const model::ParamModel& model, const Key& key, std::string_v
     return shown && std::fabs(*shown - *typed) <= kSameNumber * std::max(1.0, std::fabs(*typed));
 }
 
-}  // namespace korvo::cli
+}  // namespace korvo::model
