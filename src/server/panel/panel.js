@@ -787,7 +787,6 @@
     }
     const fraction = meterFraction(db);
     meter.style.setProperty("--level", fraction.toFixed(3));
-    meter.dataset.zone = db >= -3 ? "red" : db >= -12 ? "yellow" : "green";
   }
 
   function paintMeters() {
