@@ -238,7 +238,17 @@
       }
     }
     if (touched) {
+      followDeviceLanguage(state.held["system.language"]);
       renderAll();
+    }
+  }
+
+  // Until the operator picks one, the panel speaks the processor's language.
+  function followDeviceLanguage(language) {
+    if (!state.languageChosen && (language === "zh" || language === "en") &&
+        language !== state.language) {
+      state.language = language;
+      applyLanguage();
     }
   }
 
@@ -251,11 +261,7 @@
     state.program = Number.isInteger(number) && number >= 0 && number <= PROGRAMS ? number : 0;
     state.programName = typeof program.name === "string" ? program.name : "";
     state.locked = status.panel_locked === true;
-    if (!state.languageChosen && (status.language === "zh" || status.language === "en") &&
-        status.language !== state.language) {
-      state.language = status.language;
-      applyLanguage();
-    }
+    followDeviceLanguage(state.held["system.language"] || status.language);
     renderAll();
   }
 
