@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "support/EventLoop.h"
 
@@ -88,10 +89,15 @@ bool PanelRig::Start() {
     if (!m_server->ListenTcp(QHostAddress::LocalHost, 0)) {
         return Fail(QStringLiteral("simulator: ") + m_server->ErrorText());
     }
-    return StartKorvod() && StartDriver() && StartBrowser();
+    return StartKorvod(QStringLiteral("127.0.0.1:0")) && StartDriver() && StartBrowser();
 }
 
-bool PanelRig::StartKorvod() {
+bool PanelRig::RestartKorvod() {
+    Stop(m_korvod);
+    return StartKorvod(m_listen);
+}
+
+bool PanelRig::StartKorvod(const QString& listen) {
     QDir(m_dir.path()).mkpath(QStringLiteral("config"));
     QDir(m_dir.path()).mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
@@ -105,7 +111,7 @@ bool PanelRig::StartKorvod() {
     m_korvod.start(QStringLiteral(KORVOD_PATH),
                    {QStringLiteral("--device"),
                     QStringLiteral("tcp://127.0.0.1:%1").arg(m_server->TcpPort()),
-                    QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                    QStringLiteral("--listen"), listen,
                     QStringLiteral("--token-file"), m_dir.filePath(QStringLiteral("full.token")),
                     QStringLiteral("--panel-token-file"), panelTokenFile,
                     QStringLiteral("--panel-outputs"), QStringLiteral("1,2"),
@@ -116,6 +122,7 @@ bool PanelRig::StartKorvod() {
         return Fail(QStringLiteral("korvod did not say where it listens"));
     }
     m_panelUrl = url + QLatin1Char('/');
+    m_listen = QUrl(url).authority();
     QFile token(panelTokenFile);  // korvod writes a new token into the missing file
     if (!token.open(QIODevice::ReadOnly)) {
         return Fail(QStringLiteral("korvod wrote no panel token file"));

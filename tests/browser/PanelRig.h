@@ -26,6 +26,8 @@ public:
 
     // Starts the simulator, korvod, the driver and a browser session; false with Error().
     bool Start();
+    // Stops korvod and starts it again on the same address with the same tokens.
+    bool RestartKorvod();
 
     sim::VirtualDevice& Device() { return m_device; }
     sim::SimServer& Server() { return *m_server; }
@@ -35,7 +37,7 @@ public:
     QString Error() const { return m_error; }
 
 private:
-    bool StartKorvod();
+    bool StartKorvod(const QString& listen);
     bool StartDriver();
     bool StartBrowser();
     bool Fail(const QString& error);
@@ -47,6 +49,7 @@ private:
     QProcess m_chromedriver;
     std::unique_ptr<WebDriver> m_driver;
     QString m_panelUrl;
+    QString m_listen;  // ADDR:PORT korvod took
     QString m_panelToken;
     QString m_error;
 };

@@ -202,14 +202,31 @@ TEST_F(RoomPanel, GainSliderDraggedAndKeyedLandsOnTheDevice) {
                                        ".getBoundingClientRect().width;")).toDouble();
     ASSERT_GT(width, 100);
 
+    // Counts the page's PUTs and the slider's moves.
+    Driver().Script(QStringLiteral(
+        "window.puts = 0; window.moves = 0;"
+        "const send = window.fetch;"
+        "window.fetch = (url, init) => {"
+        "  if (init && init.method === 'PUT') { window.puts++; }"
+        "  return send(url, init);"
+        "};"
+        "document.getElementById('gain-1').addEventListener('input', () => {"
+        "  window.moves++;"
+        "  window.lastMove = performance.now();"
+        "  window.firstMove ||= window.lastMove;"
+        "});"));
+
     // A finger on the middle of the groove, dragged past its left end and lifted: OFF.
     const QJsonObject origin{{kElementKey, slider}};
-    const QJsonArray drag{
+    QJsonArray drag{
         QJsonObject{{"type", "pointerMove"}, {"duration", 0}, {"origin", origin}, {"x", 0}, {"y", 0}},
-        QJsonObject{{"type", "pointerDown"}, {"button", 0}},
-        QJsonObject{{"type", "pointerMove"}, {"duration", 700}, {"origin", "pointer"},
-                    {"x", -static_cast<int>(width / 2 + 30)}, {"y", 0}},
-        QJsonObject{{"type", "pointerUp"}, {"button", 0}}};
+        QJsonObject{{"type", "pointerDown"}, {"button", 0}}};
+    constexpr int kSteps = 24;  // about 0.7 s of dragging
+    for (int i = 0; i < kSteps; ++i) {
+        drag.append(QJsonObject{{"type", "pointerMove"}, {"duration", 30}, {"origin", "pointer"},
+                                {"x", -static_cast<int>(width / 2 + 30) / kSteps}, {"y", 0}});
+    }
+    drag.append(QJsonObject{{"type", "pointerUp"}, {"button", 0}});
     ASSERT_TRUE(Driver().Actions({QJsonObject{{"type", "pointer"},
                                               {"id", "finger"},
                                               {"parameters", QJsonObject{{"pointerType", "mouse"}}},
@@ -220,6 +237,15 @@ TEST_F(RoomPanel, GainSliderDraggedAndKeyedLandsOnTheDevice) {
     EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('gain-text-1').textContent === 'OFF'"
                                        " && !document.getElementById('strip-1').classList"
                                        ".contains('pending')")));
+    // Many moves, few PUTs: at most one each quarter second of dragging, and the value at
+    // release.
+    const int moves = Driver().Script(QStringLiteral("return window.moves;")).toInt();
+    const int puts = Driver().Script(QStringLiteral("return window.puts;")).toInt();
+    const double dragMs =
+        Driver().Script(QStringLiteral("return window.lastMove - window.firstMove;")).toDouble();
+    EXPECT_GE(moves, 10);
+    EXPECT_GE(puts, 1);
+    EXPECT_LE(puts, 2 + static_cast<int>(dragMs / 250)) << moves << " moves in " << dragMs << " ms";
 
     // Six steps up with the keyboard: -30 dB, raw 6.
     Driver().Script(QStringLiteral("document.getElementById('gain-1').focus();"));
@@ -312,6 +338,33 @@ TEST_F(RoomPanel, SpeaksTheDevicesLanguageUntilSwitchedAndFitsATabletAndAPhone) 
     EXPECT_EQ(TextOf(QStringLiteral("#programs-heading")), QStringLiteral("程序"));
     EXPECT_EQ(TextOf(QStringLiteral("#mute-1")), QStringLiteral("静音"));
     EXPECT_EQ(Screenshot(QStringLiteral("room-panel-zh.png"), 1280, 800, 1, false), QSize(1280, 800));
+}
+
+TEST_F(RoomPanel, ShowsTheLinkStateAndComesBackAfterLosingTheProcessorOrKorvod) {
+    ASSERT_TRUE(OpenLoggedIn());
+    const QString recordStates = QStringLiteral(
+        "window.linkStates = [];"
+        "const link = document.getElementById('link');"
+        "new MutationObserver(() => window.linkStates.push(link.dataset.state))"
+        "  .observe(link, {attributes: true, attributeFilter: ['data-state']});");
+    const QString connected = QStringLiteral("document.getElementById('link').dataset.state === "
+                                             "'connected'");
+
+    // The processor cuts korvod off: the panel says so until korvod has the link again.
+    Driver().Script(recordStates);
+    s_rig->Server().DropClients();
+    EXPECT_TRUE(WaitFor(QStringLiteral("window.linkStates.some(s => s !== 'connected')")));
+    EXPECT_TRUE(WaitFor(connected));
+
+    // korvod itself goes away and comes back: the page's event socket finds it again.
+    Driver().Script(QStringLiteral("window.linkStates = [];"));
+    ASSERT_TRUE(s_rig->RestartKorvod()) << s_rig->Error().toStdString();
+    EXPECT_TRUE(WaitFor(QStringLiteral("window.linkStates.includes('reconnecting')")));
+    EXPECT_TRUE(WaitFor(connected));
+    Device().PushChange({6, 1, 24, 0});
+    EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('gain-text-2').textContent === "
+                                       "'-12 dB'"),
+                        kDeviceChangeMs));
 }
 
 }  // namespace
