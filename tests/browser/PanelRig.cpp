@@ -108,14 +108,13 @@ bool PanelRig::StartKorvod(const QString& listen) {
     m_korvod.setProcessEnvironment(env);
     m_korvod.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString panelTokenFile = m_dir.filePath(QStringLiteral("panel.token"));
-    m_korvod.start(QStringLiteral(KORVOD_PATH),
-                   {QStringLiteral("--device"),
-                    QStringLiteral("tcp://127.0.0.1:%1").arg(m_server->TcpPort()),
-                    QStringLiteral("--listen"), listen,
-                    QStringLiteral("--token-file"), m_dir.filePath(QStringLiteral("full.token")),
-                    QStringLiteral("--panel-token-file"), panelTokenFile,
-                    QStringLiteral("--panel-outputs"), QStringLiteral("1,2"),
-                    QStringLiteral("--lang"), QStringLiteral("en")});
+    m_korvod.start(
+        QStringLiteral(KORVOD_PATH),
+        {QStringLiteral("--device"), QStringLiteral("tcp://127.0.0.1:%1").arg(m_server->TcpPort()),
+         QStringLiteral("--listen"), listen, QStringLiteral("--token-file"),
+         m_dir.filePath(QStringLiteral("full.token")), QStringLiteral("--panel-token-file"),
+         panelTokenFile, QStringLiteral("--panel-outputs"), QStringLiteral("1,2"),
+         QStringLiteral("--lang"), QStringLiteral("en")});
     const QString url = WaitForLine(
         m_korvod, QRegularExpression(QStringLiteral("korvod: listening on (http://[0-9.]+:\\d+)")));
     if (url.isEmpty()) {
@@ -147,18 +146,24 @@ bool PanelRig::StartBrowser() {
     QDir(m_dir.path()).mkpath(QStringLiteral("profile"));
     // Nothing but 127.0.0.1: background services off, every other host sent to a closed proxy.
     const QJsonArray args = {
-        QStringLiteral("--headless=new"), QStringLiteral("--no-first-run"),
+        QStringLiteral("--headless=new"),
+        QStringLiteral("--no-first-run"),
         QStringLiteral("--no-default-browser-check"),
         QStringLiteral("--disable-background-networking"),
-        QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-        QStringLiteral("--disable-default-apps"), QStringLiteral("--disable-domain-reliability"),
+        QStringLiteral("--disable-component-update"),
+        QStringLiteral("--disable-sync"),
+        QStringLiteral("--disable-default-apps"),
+        QStringLiteral("--disable-domain-reliability"),
         QStringLiteral("--disable-client-side-phishing-detection"),
-        QStringLiteral("--metrics-recording-only"), QStringLiteral("--no-pings"),
+        QStringLiteral("--metrics-recording-only"),
+        QStringLiteral("--no-pings"),
         QStringLiteral("--proxy-server=127.0.0.1:9"),
         QStringLiteral("--proxy-bypass-list=127.0.0.1"),
         QStringLiteral("--user-data-dir=") + m_dir.filePath(QStringLiteral("profile")),
-        QStringLiteral("--no-sandbox"), QStringLiteral("--disable-dev-shm-usage"),
-        QStringLiteral("--lang=en-US"), QStringLiteral("--window-size=1280,800"),
+        QStringLiteral("--no-sandbox"),
+        QStringLiteral("--disable-dev-shm-usage"),
+        QStringLiteral("--lang=en-US"),
+        QStringLiteral("--window-size=1280,800"),
         QStringLiteral("--force-device-scale-factor=1")};
     const QJsonObject options{{QStringLiteral("binary"), Chromium()},
                               {QStringLiteral("args"), args}};

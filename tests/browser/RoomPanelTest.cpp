@@ -24,7 +24,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace korvo::browser {
 namespace {
 
-constexpr int kPageMs = 15000;    // a page load, a login, a recall with its image read
+constexpr int kPageMs = 15000;  // a page load, a login, a recall with its image read
 // A change at the device reaches the page in well under a second; the wait allows a loaded
 // machine and the sanitizer build.
 constexpr int kDeviceChangeMs = 3000;
@@ -77,25 +77,28 @@ protected:
             .toBool();
     }
     static QString Stored(const QString& key) {
-        return Driver().Script(QStringLiteral("return localStorage.getItem(arguments[0]);"), {key})
+        return Driver()
+            .Script(QStringLiteral("return localStorage.getItem(arguments[0]);"), {key})
             .toString();
     }
     static bool Ready() {
-        return WaitFor(QStringLiteral("document.body.dataset.ready === '1' && "
-                                      "document.getElementById('link').dataset.state === "
-                                      "'connected'"));
+        return WaitFor(
+            QStringLiteral("document.body.dataset.ready === '1' && "
+                           "document.getElementById('link').dataset.state === "
+                           "'connected'"));
     }
 
     // The panel with the token already kept in the browser, in the given language (empty: the
     // device's).
     static bool OpenLoggedIn(const QString& language = QStringLiteral("en")) {
         Driver().Navigate(s_rig->PanelUrl());
-        Driver().Script(QStringLiteral("localStorage.clear();"
-                                       "localStorage.setItem('korvo.panel.token', arguments[0]);"
-                                       "if (arguments[1]) {"
-                                       "  localStorage.setItem('korvo.panel.language', arguments[1]);"
-                                       "}"),
-                        {s_rig->PanelToken(), language});
+        Driver().Script(
+            QStringLiteral("localStorage.clear();"
+                           "localStorage.setItem('korvo.panel.token', arguments[0]);"
+                           "if (arguments[1]) {"
+                           "  localStorage.setItem('korvo.panel.language', arguments[1]);"
+                           "}"),
+            {s_rig->PanelToken(), language});
         Driver().Navigate(s_rig->PanelUrl());
         return Ready();
     }
@@ -161,13 +164,16 @@ TEST_F(RoomPanel, AsksForTheTokenRefusesAWrongOneKeepsTheRightOneAndForgetsIt) {
               QStringLiteral("MEETING"));
     EXPECT_EQ(TextOf(QStringLiteral("#strip-1 .strip-name")), QStringLiteral("MAIN-L"));
     EXPECT_EQ(TextOf(QStringLiteral("#strip-2 .strip-name")), QStringLiteral("<b>MAIN"));
-    EXPECT_FALSE(Driver().Script(QStringLiteral("return document.querySelector('#strip-2 b') !== null;"))
-                     .toBool());
+    EXPECT_FALSE(
+        Driver()
+            .Script(QStringLiteral("return document.querySelector('#strip-2 b') !== null;"))
+            .toBool());
 
     // Opened again, the kept token logs in without asking.
     Driver().Navigate(s_rig->PanelUrl());
     ASSERT_TRUE(Ready());
-    EXPECT_TRUE(Driver().Script(QStringLiteral("return document.getElementById('login').hidden;"))
+    EXPECT_TRUE(Driver()
+                    .Script(QStringLiteral("return document.getElementById('login').hidden;"))
                     .toBool());
 
     ASSERT_TRUE(Driver().Click(QStringLiteral("#forget")));
@@ -182,14 +188,16 @@ TEST_F(RoomPanel, RecallingAProgramSwitchesTheDeviceAndLightsItsButton) {
     ASSERT_NE(OutputGainRaw(0), recalledGain) << "program 5 must differ from the live settings";
 
     ASSERT_TRUE(Driver().Click(QStringLiteral("#program-5")));
-    ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('program-5').classList.contains('lit')"
-                                       " && !document.getElementById('program-5').classList"
-                                       ".contains('pending')")));
+    ASSERT_TRUE(
+        WaitFor(QStringLiteral("document.getElementById('program-5').classList.contains('lit')"
+                               " && !document.getElementById('program-5').classList"
+                               ".contains('pending')")));
     EXPECT_EQ(Device().Image().ProgramNumber(), 5);
     EXPECT_EQ(OutputGainRaw(0), recalledGain);
     EXPECT_FALSE(HasClass(QStringLiteral("#program-1"), QStringLiteral("lit")));
-    EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('gain-text-1').textContent === '%1'")
-                            .arg(GainText(recalledGain))));
+    EXPECT_TRUE(
+        WaitFor(QStringLiteral("document.getElementById('gain-text-1').textContent === '%1'")
+                    .arg(GainText(recalledGain))));
     EXPECT_TRUE(TextOf(QStringLiteral("#program-now")).contains(QStringLiteral("Train")));
 }
 
@@ -197,34 +205,39 @@ TEST_F(RoomPanel, GainSliderDraggedAndKeyedLandsOnTheDevice) {
     ASSERT_TRUE(OpenLoggedIn());
     const QString slider = Driver().Find(QStringLiteral("#gain-1"));
     ASSERT_FALSE(slider.isEmpty());
-    const double width =
-        Driver().Script(QStringLiteral("return document.getElementById('gain-1')"
-                                       ".getBoundingClientRect().width;")).toDouble();
+    const double width = Driver()
+                             .Script(QStringLiteral("return document.getElementById('gain-1')"
+                                                    ".getBoundingClientRect().width;"))
+                             .toDouble();
     ASSERT_GT(width, 100);
 
     // Counts the page's PUTs and the slider's moves.
-    Driver().Script(QStringLiteral(
-        "window.puts = 0; window.moves = 0;"
-        "const send = window.fetch;"
-        "window.fetch = (url, init) => {"
-        "  if (init && init.method === 'PUT') { window.puts++; }"
-        "  return send(url, init);"
-        "};"
-        "document.getElementById('gain-1').addEventListener('input', () => {"
-        "  window.moves++;"
-        "  window.lastMove = performance.now();"
-        "  window.firstMove ||= window.lastMove;"
-        "});"));
+    Driver().Script(
+        QStringLiteral("window.puts = 0; window.moves = 0;"
+                       "const send = window.fetch;"
+                       "window.fetch = (url, init) => {"
+                       "  if (init && init.method === 'PUT') { window.puts++; }"
+                       "  return send(url, init);"
+                       "};"
+                       "document.getElementById('gain-1').addEventListener('input', () => {"
+                       "  window.moves++;"
+                       "  window.lastMove = performance.now();"
+                       "  window.firstMove ||= window.lastMove;"
+                       "});"));
 
     // A finger on the middle of the groove, dragged past its left end and lifted: OFF.
     const QJsonObject origin{{kElementKey, slider}};
     QJsonArray drag{
-        QJsonObject{{"type", "pointerMove"}, {"duration", 0}, {"origin", origin}, {"x", 0}, {"y", 0}},
+        QJsonObject{
+            {"type", "pointerMove"}, {"duration", 0}, {"origin", origin}, {"x", 0}, {"y", 0}},
         QJsonObject{{"type", "pointerDown"}, {"button", 0}}};
     constexpr int kSteps = 24;  // about 0.7 s of dragging
     for (int i = 0; i < kSteps; ++i) {
-        drag.append(QJsonObject{{"type", "pointerMove"}, {"duration", 30}, {"origin", "pointer"},
-                                {"x", -static_cast<int>(width / 2 + 30) / kSteps}, {"y", 0}});
+        drag.append(QJsonObject{{"type", "pointerMove"},
+                                {"duration", 30},
+                                {"origin", "pointer"},
+                                {"x", -static_cast<int>(width / 2 + 30) / kSteps},
+                                {"y", 0}});
     }
     drag.append(QJsonObject{{"type", "pointerUp"}, {"button", 0}});
     ASSERT_TRUE(Driver().Actions({QJsonObject{{"type", "pointer"},
@@ -234,9 +247,10 @@ TEST_F(RoomPanel, GainSliderDraggedAndKeyedLandsOnTheDevice) {
         << Driver().LastError().toStdString();
     EXPECT_TRUE(testing::WaitUntil([] { return OutputGainRaw(0) == 0; }, kPageMs))
         << "raw gain " << OutputGainRaw(0);
-    EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('gain-text-1').textContent === 'OFF'"
-                                       " && !document.getElementById('strip-1').classList"
-                                       ".contains('pending')")));
+    EXPECT_TRUE(
+        WaitFor(QStringLiteral("document.getElementById('gain-text-1').textContent === 'OFF'"
+                               " && !document.getElementById('strip-1').classList"
+                               ".contains('pending')")));
     // Many moves, few PUTs: at most one each quarter second of dragging, and the value at
     // release.
     const int moves = Driver().Script(QStringLiteral("return window.moves;")).toInt();
@@ -254,12 +268,14 @@ TEST_F(RoomPanel, GainSliderDraggedAndKeyedLandsOnTheDevice) {
         keys.append(QJsonObject{{"type", "keyDown"}, {"value", kArrowRight}});
         keys.append(QJsonObject{{"type", "keyUp"}, {"value", kArrowRight}});
     }
-    ASSERT_TRUE(Driver().Actions({QJsonObject{{"type", "key"}, {"id", "keys"}, {"actions", keys}}}));
+    ASSERT_TRUE(
+        Driver().Actions({QJsonObject{{"type", "key"}, {"id", "keys"}, {"actions", keys}}}));
     EXPECT_TRUE(testing::WaitUntil([] { return OutputGainRaw(0) == 6; }, kPageMs))
         << "raw gain " << OutputGainRaw(0);
-    EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('gain-text-1').textContent === "
-                                       "'-30 dB' && !document.getElementById('strip-1').classList"
-                                       ".contains('pending')")));
+    EXPECT_TRUE(
+        WaitFor(QStringLiteral("document.getElementById('gain-text-1').textContent === "
+                               "'-30 dB' && !document.getElementById('strip-1').classList"
+                               ".contains('pending')")));
 }
 
 TEST_F(RoomPanel, ChangesMadeAtTheDeviceShowWithoutReloading) {
@@ -269,31 +285,36 @@ TEST_F(RoomPanel, ChangesMadeAtTheDeviceShowWithoutReloading) {
 
     // As the wall panel or the front panel would: output 2 to -6 dB, then muted, then all outputs.
     Device().PushChange({6, 1, 30, 0});
-    EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('gain-text-2').textContent === "
-                                       "'-6 dB' && document.getElementById('gain-2').value === '-6'"),
-                        kDeviceChangeMs));
+    EXPECT_TRUE(
+        WaitFor(QStringLiteral("document.getElementById('gain-text-2').textContent === "
+                               "'-6 dB' && document.getElementById('gain-2').value === '-6'"),
+                kDeviceChangeMs));
     Device().PushChange({4, 1, 0, 0});
-    EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('mute-2').classList.contains('lit')"),
-                        kDeviceChangeMs));
+    EXPECT_TRUE(
+        WaitFor(QStringLiteral("document.getElementById('mute-2').classList.contains('lit')"),
+                kDeviceChangeMs));
     Device().PushChange({2, 0, 0, 0});
-    EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('mute-all').classList.contains('lit')"),
-                        kDeviceChangeMs));
+    EXPECT_TRUE(
+        WaitFor(QStringLiteral("document.getElementById('mute-all').classList.contains('lit')"),
+                kDeviceChangeMs));
     Device().PushChange({2, 255, 0, 0});
     Device().PushChange({4, 1, 1, 0});
-    EXPECT_TRUE(WaitFor(QStringLiteral("!document.getElementById('mute-all').classList.contains('lit')"
-                                       " && !document.getElementById('mute-2').classList"
-                                       ".contains('lit')"),
-                        kDeviceChangeMs));
+    EXPECT_TRUE(
+        WaitFor(QStringLiteral("!document.getElementById('mute-all').classList.contains('lit')"
+                               " && !document.getElementById('mute-2').classList"
+                               ".contains('lit')"),
+                kDeviceChangeMs));
 }
 
 TEST_F(RoomPanel, ARefusedChangeShowsPendingThenAMessageAndWhatTheDeviceHolds) {
     ASSERT_TRUE(OpenLoggedIn());
     ASSERT_EQ(OutputOn(0), 1);
-    Driver().Script(QStringLiteral(
-        "window.sawPending = false;"
-        "const button = document.getElementById('mute-1');"
-        "new MutationObserver(() => { window.sawPending ||= button.classList.contains('pending'); })"
-        "  .observe(button, {attributes: true});"));
+    Driver().Script(
+        QStringLiteral("window.sawPending = false;"
+                       "const button = document.getElementById('mute-1');"
+                       "new MutationObserver(() => { window.sawPending ||= "
+                       "button.classList.contains('pending'); })"
+                       "  .observe(button, {attributes: true});"));
     Device().RefuseNext(protocol::code::kWrite);
 
     ASSERT_TRUE(Driver().Click(QStringLiteral("#mute-1")));
@@ -302,13 +323,15 @@ TEST_F(RoomPanel, ARefusedChangeShowsPendingThenAMessageAndWhatTheDeviceHolds) {
                     .startsWith(QStringLiteral("The processor did not confirm the change.")))
         << TextOf(QStringLiteral("#toast")).toStdString();
     EXPECT_TRUE(Driver().Script(QStringLiteral("return window.sawPending;")).toBool());
-    EXPECT_TRUE(WaitFor(QStringLiteral("!document.getElementById('mute-1').classList.contains('pending')")));
+    EXPECT_TRUE(WaitFor(
+        QStringLiteral("!document.getElementById('mute-1').classList.contains('pending')")));
     EXPECT_FALSE(HasClass(QStringLiteral("#mute-1"), QStringLiteral("lit")));
     EXPECT_EQ(OutputOn(0), 1);
 
     // The next press goes through.
     ASSERT_TRUE(Driver().Click(QStringLiteral("#mute-1")));
-    EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('mute-1').classList.contains('lit')")));
+    EXPECT_TRUE(
+        WaitFor(QStringLiteral("document.getElementById('mute-1').classList.contains('lit')")));
     EXPECT_TRUE(testing::WaitUntil([] { return OutputOn(0) == 0; }, kPageMs));
 }
 
@@ -322,22 +345,29 @@ TEST_F(RoomPanel, SpeaksTheDevicesLanguageUntilSwitchedAndFitsATabletAndAPhone) 
     Driver().Navigate(s_rig->PanelUrl());
     ASSERT_TRUE(Ready());
     EXPECT_EQ(TextOf(QStringLiteral("#programs-heading")), QStringLiteral("Programs"));
-    EXPECT_EQ(Screenshot(QStringLiteral("room-panel-en.png"), 1280, 800, 1, false), QSize(1280, 800));
+    EXPECT_EQ(Screenshot(QStringLiteral("room-panel-en.png"), 1280, 800, 1, false),
+              QSize(1280, 800));
 
     // On a phone: nothing wider than the screen, every control big enough for a finger.
-    EXPECT_EQ(Screenshot(QStringLiteral("room-panel-phone.png"), 390, 844, 2, true), QSize(780, 1688));
-    EXPECT_TRUE(Driver().Script(QStringLiteral(
-        "return document.documentElement.scrollWidth <= window.innerWidth;")).toBool());
-    const QJsonValue small = Driver().Script(QStringLiteral(
-        "return [...document.querySelectorAll('.program, .mute, #mute-all, .fader, #lang, #forget')]"
-        "  .filter(e => { const r = e.getBoundingClientRect(); return r.width < 44 || r.height < 44; })"
-        "  .map(e => e.id);"));
+    EXPECT_EQ(Screenshot(QStringLiteral("room-panel-phone.png"), 390, 844, 2, true),
+              QSize(780, 1688));
+    EXPECT_TRUE(Driver()
+                    .Script(QStringLiteral(
+                        "return document.documentElement.scrollWidth <= window.innerWidth;"))
+                    .toBool());
+    const QJsonValue small =
+        Driver().Script(QStringLiteral("return [...document.querySelectorAll('.program, .mute, "
+                                       "#mute-all, .fader, #lang, #forget')]"
+                                       "  .filter(e => { const r = e.getBoundingClientRect(); "
+                                       "return r.width < 44 || r.height < 44; })"
+                                       "  .map(e => e.id);"));
     EXPECT_EQ(small.toArray(), QJsonArray()) << "controls smaller than a finger";
 
     ASSERT_TRUE(Driver().Click(QStringLiteral("#lang")));
     EXPECT_EQ(TextOf(QStringLiteral("#programs-heading")), QStringLiteral("程序"));
     EXPECT_EQ(TextOf(QStringLiteral("#mute-1")), QStringLiteral("静音"));
-    EXPECT_EQ(Screenshot(QStringLiteral("room-panel-zh.png"), 1280, 800, 1, false), QSize(1280, 800));
+    EXPECT_EQ(Screenshot(QStringLiteral("room-panel-zh.png"), 1280, 800, 1, false),
+              QSize(1280, 800));
 }
 
 TEST_F(RoomPanel, ShowsTheLinkStateAndComesBackAfterLosingTheProcessorOrKorvod) {
@@ -347,8 +377,9 @@ TEST_F(RoomPanel, ShowsTheLinkStateAndComesBackAfterLosingTheProcessorOrKorvod) 
         "const link = document.getElementById('link');"
         "new MutationObserver(() => window.linkStates.push(link.dataset.state))"
         "  .observe(link, {attributes: true, attributeFilter: ['data-state']});");
-    const QString connected = QStringLiteral("document.getElementById('link').dataset.state === "
-                                             "'connected'");
+    const QString connected = QStringLiteral(
+        "document.getElementById('link').dataset.state === "
+        "'connected'");
 
     // The processor cuts korvod off: the panel says so until korvod has the link again.
     Driver().Script(recordStates);

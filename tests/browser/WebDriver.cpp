@@ -27,10 +27,11 @@ DriverReply WebDriver::Send(const QByteArray& method, const QString& path,
     url.setPath(path);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QByteArray data = body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
+    const QByteArray data =
+        body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
     QNetworkReply* reply = m_network.sendCustomRequest(request, method, data);
-    const bool finished = testing::WaitUntil([reply] { return reply->isFinished(); },
-                                             kCommandTimeoutMs);
+    const bool finished =
+        testing::WaitUntil([reply] { return reply->isFinished(); }, kCommandTimeoutMs);
     DriverReply result;
     if (!finished) {
         reply->abort();
@@ -108,15 +109,15 @@ bool WebDriver::Type(const QString& css, const QString& text) {
 }
 
 QJsonValue WebDriver::Script(const QString& body, const QJsonArray& args) {
-    const DriverReply reply = Session("POST", QStringLiteral("/execute/sync"),
-                                      {{QStringLiteral("script"), body},
-                                       {QStringLiteral("args"), args}});
+    const DriverReply reply =
+        Session("POST", QStringLiteral("/execute/sync"),
+                {{QStringLiteral("script"), body}, {QStringLiteral("args"), args}});
     return reply.ok ? reply.value : QJsonValue(QJsonValue::Undefined);
 }
 
 bool WebDriver::Actions(const QJsonArray& actions) {
-    const bool ok = Session("POST", QStringLiteral("/actions"),
-                            {{QStringLiteral("actions"), actions}}).ok;
+    const bool ok =
+        Session("POST", QStringLiteral("/actions"), {{QStringLiteral("actions"), actions}}).ok;
     Session("DELETE", QStringLiteral("/actions"));  // release whatever is still pressed
     return ok;
 }
