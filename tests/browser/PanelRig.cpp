@@ -55,7 +55,9 @@ void Stop(QProcess& process) {
 
 }  // namespace
 
-PanelRig::PanelRig() = default;
+PanelRig::PanelRig() {
+    m_device.LoadDemoImage();
+}
 
 PanelRig::~PanelRig() {
     if (m_driver) {
@@ -84,7 +86,6 @@ bool PanelRig::Start() {
     if (!m_dir.isValid()) {
         return Fail(QStringLiteral("no temporary folder"));
     }
-    m_device.LoadDemoImage();
     m_server = std::make_unique<sim::SimServer>(m_device);
     if (!m_server->ListenTcp(QHostAddress::LocalHost, 0)) {
         return Fail(QStringLiteral("simulator: ") + m_server->ErrorText());

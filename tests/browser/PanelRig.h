@@ -24,6 +24,7 @@ public:
     // Why the test cannot run here (no browser or no driver installed); empty when it can.
     static QString MissingTools();
 
+    // The device starts with the demo room; a test may change it before Start().
     // Starts the simulator, korvod, the driver and a browser session; false with Error().
     bool Start();
     // Stops korvod and starts it again on the same address with the same tokens.

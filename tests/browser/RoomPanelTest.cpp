@@ -41,7 +41,6 @@ protected:
         }
         s_rig = std::make_unique<PanelRig>();
         // Device text goes into the page as text: a name that looks like markup stays visible.
-        s_rig->Device().LoadDemoImage();
         s_rig->Device().Image().SetChannelName(model::Side::Output, 1, "<b>MAIN");
         s_started = s_rig->Start();
     }

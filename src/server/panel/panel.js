@@ -91,7 +91,8 @@
     language: "en",
     languageChosen: false,
     outputs: [],
-    gain: { min: -36, max: 12, step: 1, off: true },
+    // Gain in dB: min is the lowest number; with off, one step below it is OFF.
+    gain: { min: -35, max: 12, step: 1, off: true },
     held: Object.create(null), // key -> value as the device holds it (shown form)
     program: 0,
     programName: "",
@@ -553,10 +554,19 @@
 
   // ---- outputs -----------------------------------------------------------------------------
 
+  // The slider's lowest position: OFF when the gain has one, else the lowest number.
+  function sliderMin() {
+    return state.gain.off ? state.gain.min - state.gain.step : state.gain.min;
+  }
+
+  function isOff(value) {
+    return state.gain.off && value < state.gain.min;
+  }
+
   function gainOf(shown) {
     const { min, max, off } = state.gain;
     if (shown === "OFF") {
-      return off ? min : null;
+      return off ? sliderMin() : null;
     }
     const value = parseFloat(shown);
     return Number.isFinite(value) ? Math.min(max, Math.max(min, value)) : null;
@@ -567,7 +577,7 @@
   }
 
   function gainToSend(value) {
-    if (state.gain.off && value <= state.gain.min) {
+    if (isOff(value)) {
       return "OFF";
     }
     return (Object.is(value, -0) ? 0 : value).toFixed(decimals());
@@ -577,7 +587,7 @@
     if (value === null) {
       return "–";
     }
-    if (state.gain.off && value <= state.gain.min) {
+    if (isOff(value)) {
       return t("off");
     }
     const text = value.toFixed(decimals());
@@ -709,11 +719,11 @@
   }
 
   function renderStrip(strip) {
-    const { min, max, step } = state.gain;
+    const { max, step } = state.gain;
     const name = state.held["output." + strip.p + ".name"];
     strip.name.textContent = typeof name === "string" && name.trim() ? name.trim()
       : t("outputFallback", strip.p);
-    strip.slider.min = String(min);
+    strip.slider.min = String(sliderMin());
     strip.slider.max = String(max);
     strip.slider.step = String(step);
     strip.slider.setAttribute("aria-label", strip.name.textContent);
