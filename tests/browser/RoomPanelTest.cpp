@@ -369,6 +369,27 @@ TEST_F(RoomPanel, SpeaksTheDevicesLanguageUntilSwitchedAndFitsATabletAndAPhone) 
               QSize(1280, 800));
 }
 
+TEST_F(RoomPanel, APanelLockedAtTheProcessorDimsItsControlsUnderABanner) {
+    ASSERT_TRUE(OpenLoggedIn());
+    const QString controls =
+        QStringLiteral("[...document.querySelectorAll('.program, .mute, #mute-all, .fader')]");
+    ASSERT_TRUE(WaitFor(controls + QStringLiteral(".every(e => !e.disabled)")));
+
+    // korvod learns of the lock when it reads the device again after a reconnect.
+    Device().SetPanelLocked(true);
+    s_rig->Server().DropClients();
+    ASSERT_TRUE(WaitFor(QStringLiteral("!document.getElementById('banner').hidden")));
+    EXPECT_EQ(TextOf(QStringLiteral("#banner")),
+              QStringLiteral("The panel is locked at the processor: changes are refused."));
+    EXPECT_TRUE(WaitFor(controls + QStringLiteral(".every(e => e.disabled)")));
+    EXPECT_EQ(TextOf(QStringLiteral("#program-3 .name")), QStringLiteral("Video"));
+
+    Device().SetPanelLocked(false);
+    s_rig->Server().DropClients();
+    EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('banner').hidden")));
+    EXPECT_TRUE(WaitFor(controls + QStringLiteral(".every(e => !e.disabled)")));
+}
+
 TEST_F(RoomPanel, ShowsTheLinkStateAndComesBackAfterLosingTheProcessorOrKorvod) {
     ASSERT_TRUE(OpenLoggedIn());
     const QString recordStates = QStringLiteral(

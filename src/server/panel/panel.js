@@ -546,6 +546,11 @@
     } catch (error) {
       if (error.status !== 401 && error.status !== -1) {
         showMessage(failureText(error));
+        if (error.status === 423) {
+          state.locked = true; // the banner shows at once; the status read confirms it
+          renderAll();
+          loadStatus().catch(() => {});
+        }
         loadValues().catch(() => {});
       }
       return false;
