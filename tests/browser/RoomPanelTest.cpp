@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -210,18 +211,19 @@ TEST_F(RoomPanel, GainSliderDraggedAndKeyedLandsOnTheDevice) {
                              .toDouble();
     ASSERT_GT(width, 100);
 
-    // Counts the page's PUTs and the slider's moves.
+    // Notes when the page starts each PUT, and counts the slider's moves.
     Driver().Script(
-        QStringLiteral("window.puts = 0; window.moves = 0;"
+        QStringLiteral("window.putTimes = []; window.putBodies = []; window.moves = 0;"
                        "const send = window.fetch;"
                        "window.fetch = (url, init) => {"
-                       "  if (init && init.method === 'PUT') { window.puts++; }"
+                       "  if (init && init.method === 'PUT') {"
+                       "    window.putTimes.push(performance.now());"
+                       "    window.putBodies.push(init.body);"
+                       "  }"
                        "  return send(url, init);"
                        "};"
                        "document.getElementById('gain-1').addEventListener('input', () => {"
                        "  window.moves++;"
-                       "  window.lastMove = performance.now();"
-                       "  window.firstMove ||= window.lastMove;"
                        "});"));
 
     // A finger on the middle of the groove, dragged past its left end and lifted: OFF.
@@ -250,15 +252,25 @@ TEST_F(RoomPanel, GainSliderDraggedAndKeyedLandsOnTheDevice) {
         WaitFor(QStringLiteral("document.getElementById('gain-text-1').textContent === 'OFF'"
                                " && !document.getElementById('strip-1').classList"
                                ".contains('pending')")));
-    // Many moves, few PUTs: at most one each quarter second of dragging, and the value at
-    // release.
+    // Many moves, few PUTs: the first at once, then never two within a quarter second.
     const int moves = Driver().Script(QStringLiteral("return window.moves;")).toInt();
-    const int puts = Driver().Script(QStringLiteral("return window.puts;")).toInt();
-    const double dragMs =
-        Driver().Script(QStringLiteral("return window.lastMove - window.firstMove;")).toDouble();
+    const QJsonArray putTimes =
+        Driver().Script(QStringLiteral("return window.putTimes;")).toArray();
     EXPECT_GE(moves, 10);
-    EXPECT_GE(puts, 1);
-    EXPECT_LE(puts, 2 + static_cast<int>(dragMs / 250)) << moves << " moves in " << dragMs << " ms";
+    EXPECT_GE(putTimes.size(), 2);  // the middle where the finger landed, OFF at release
+    QString gaps;
+    double shortest = 1e9;
+    for (qsizetype i = 1; i < putTimes.size(); ++i) {
+        const double gap = putTimes[i].toDouble() - putTimes[i - 1].toDouble();
+        shortest = std::min(shortest, gap);
+        gaps += QString::number(gap, 'f', 0) + QLatin1Char(' ');
+    }
+    EXPECT_GE(shortest, 245.0) << moves << " moves; ms between PUTs: " << gaps.toStdString();
+    // Each PUT carries a new value: the value at release goes once.
+    const QJsonArray bodies = Driver().Script(QStringLiteral("return window.putBodies;")).toArray();
+    for (qsizetype i = 1; i < bodies.size(); ++i) {
+        EXPECT_NE(bodies[i].toString(), bodies[i - 1].toString()) << "PUT " << i + 1;
+    }
 
     // Six steps up with the keyboard: -30 dB, raw 6.
     Driver().Script(QStringLiteral("document.getElementById('gain-1').focus();"));

@@ -673,7 +673,9 @@
     if (strip.inFlight || strip.timer) {
       return;
     }
-    if (strip.wanted === null || strip.wanted === strip.sent) {
+    // Nothing new: the value went already, or (after the strip settled) the device holds it.
+    const held = strip.sent === null ? gainOf(state.held[strip.key]) : strip.sent;
+    if (strip.wanted === null || strip.wanted === held) {
       settleStrip(strip);
       return;
     }
