@@ -4,6 +4,7 @@
 
 #include "cli/CliTexts.h"
 #include "cli/Commands.h"
+#include "cli/KorvodClient.h"
 
 namespace korvo::cli {
 
@@ -44,6 +45,13 @@ Outcome Dispatch(const Invocation& invocation, QTextStream& out, QTextStream& er
             return unknown;  // an unknown option and no command
         }
         return Outcome::Usage(QStringLiteral("no command given (korvoctl --help lists them)"));
+    }
+    // Through korvod, every command that would open a link of its own asks korvod instead;
+    // the commands on files and the discovery work as without it.
+    const bool offline = name == u"preset" || name == u"central-commands" || name == u"discover";
+    if (invocation.global.korvod && !offline) {
+        const CommandContext context{invocation.global, out, err};
+        return RunThroughKorvod(context, name, args);
     }
     for (const CommandEntry& command : kCommands) {
         if (name == QLatin1StringView(command.name)) {

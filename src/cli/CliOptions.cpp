@@ -12,6 +12,7 @@ namespace {
 const QString kEndOfOptions = QStringLiteral("--");
 constexpr int kMaxPort = 65535;
 constexpr int kMaxPortDigits = 10;
+constexpr int kKorvodPort = 8750;
 
 // Splits "--name=value" into name and value.
 bool SplitOption(const QString& word, QString& name, std::optional<QString>& inlineValue) {
@@ -57,11 +58,57 @@ Outcome ParsePort(const QString& text, quint16& port) {
     return Outcome::Success();
 }
 
+// korvod's address: http:// or https://, a host, a port (8750 unless given), nothing after.
+Outcome ParseKorvodUrl(const QString& text, QUrl& url) {
+    url = QUrl(text.trimmed(), QUrl::StrictMode);
+    const bool web = url.scheme() == u"http" || url.scheme() == u"https";
+    const bool bare = (url.path().isEmpty() || url.path() == u"/") && !url.hasQuery() &&
+                      !url.hasFragment() && url.userInfo().isEmpty();
+    if (!url.isValid() || !web || url.host().isEmpty() || !bare) {
+        return Outcome::Usage(
+            QStringLiteral("--host takes http://ADDR[:PORT] for korvod, not '%1'").arg(text));
+    }
+    if (url.port() < 0) {
+        url.setPort(kKorvodPort);
+    }
+    url.setPath(QString());
+    return Outcome::Success();
+}
+
 struct GlobalParser {
     GlobalOptions& options;
     std::optional<int> baud;
 
+    Outcome Host(const QString& value) {
+        const QString text = value.trimmed();
+        if (!text.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) &&
+            !text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) {
+            return options.korvod ? Outcome::Usage(QStringLiteral("give only one of --host, --serial and --usb"))
+                                  : ParseHostOption(value, options.link);
+        }
+        if (options.link || options.korvod) {
+            return Outcome::Usage(QStringLiteral("give only one of --host, --serial and --usb"));
+        }
+        QUrl url;
+        if (Outcome parsed = ParseKorvodUrl(text, url); !parsed.Ok()) {
+            return parsed;
+        }
+        options.korvod = url;
+        return Outcome::Success();
+    }
+
+    Outcome TokenFile(const QString& value) {
+        if (value.isEmpty()) {
+            return Outcome::Usage(QStringLiteral("--token-file needs a file"));
+        }
+        options.tokenFile = value;
+        return Outcome::Success();
+    }
+
     Outcome Serial(const QString& value) {
+        if (options.korvod) {
+            return Outcome::Usage(QStringLiteral("give only one of --host, --serial and --usb"));
+        }
         return ParseLink(
             QStringLiteral("serial://") + (value.startsWith(u'/') ? value : u'/' + value),
             options.link);
@@ -107,6 +154,9 @@ struct GlobalParser {
 
     Outcome Flag(const QString& name) {
         if (name == u"--usb") {
+            if (options.korvod) {
+                return Outcome::Usage(QStringLiteral("give only one of --host, --serial and --usb"));
+            }
             return ParseLink(QStringLiteral("usb://"), options.link);
         }
         options.trace = options.trace || name == u"--trace";
@@ -136,12 +186,12 @@ struct GlobalOption {
 constexpr std::array kGlobalOptions = std::to_array<GlobalOption>({
     {"--baud", [](GlobalParser& p, const QString& v) { return p.Baud(v); }},
     {"--help", nullptr},
-    {"--host",
-     [](GlobalParser& p, const QString& v) { return ParseHostOption(v, p.options.link); }},
+    {"--host", [](GlobalParser& p, const QString& v) { return p.Host(v); }},
     {"--lang", [](GlobalParser& p, const QString& v) { return p.Language(v); }},
     {"--retry", [](GlobalParser& p, const QString& v) { return p.Retry(v); }},
     {"--serial", [](GlobalParser& p, const QString& v) { return p.Serial(v); }},
     {"--timeout", [](GlobalParser& p, const QString& v) { return p.Timeout(v); }},
+    {"--token-file", [](GlobalParser& p, const QString& v) { return p.TokenFile(v); }},
     {"--trace", nullptr},
     {"--usb", nullptr},
     {"--version", nullptr},

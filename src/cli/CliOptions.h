@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -20,6 +21,8 @@ inline constexpr int kMaxRetries = 100;
 // Options that apply to every command.
 struct GlobalOptions {
     std::optional<links::LinkUrl> link;  // --host, --serial [--baud], --usb
+    std::optional<QUrl> korvod;          // --host http://ADDR[:PORT]: through a running korvod
+    QString tokenFile;                   // --token-file: korvod's token (its default file if empty)
     text::Language language = text::Language::English;
     int timeoutMs = kDefaultTimeoutSec * 1000;  // the longest wait for any one reply
     bool timeoutGiven = false;
