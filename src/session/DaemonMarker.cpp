@@ -47,11 +47,14 @@ std::optional<DaemonMarker> ReadMarker(const QString& path) {
 }  // namespace
 
 QString DaemonMarkerFolder() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty()) {
+        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    }
     if (base.isEmpty()) {
         base = QDir::tempPath();
     }
-    return base + QStringLiteral("/korvo");
+    return QDir(base).filePath(QStringLiteral("korvo"));
 }
 
 QString WriteDaemonMarker(const DaemonMarker& marker) {
