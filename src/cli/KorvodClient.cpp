@@ -207,6 +207,12 @@ Outcome Set(const CommandContext& context, Korvod& korvod, CommandArgs& args) {
     if (Outcome usage = ParseAssignments(words, false, assignments); !usage.Ok()) {
         return usage;
     }
+    // Refused here as on a link of its own: what no device state makes valid.
+    if (Outcome usage =
+            ApplyAssignments(*std::make_unique<model::ParamModel>(), assignments, raw, {});
+        !usage.Ok()) {
+        return usage;
+    }
     QJsonObject body;
     std::vector<const Key*> keys;
     for (const QString& word : words) {

@@ -84,7 +84,8 @@ private:
 
 void DeviceJobs::Running::Start() {
     Service& service = m_owner.m_service;
-    if (!m_session.IsSynced()) {
+    // Before the device's image is read, an edit would be overwritten by it: nothing is sent.
+    if (!m_session.HoldsDeviceImage()) {
         for (const model::Assignment& a : m_job->assignments) {
             m_ledger.AddItem(QString::fromStdString(a.key->name));
         }

@@ -131,11 +131,14 @@ QJsonObject Service::ErrorBody(int textId, const QString& detail) const {
 }
 
 QString Service::LinkState() const {
-    if (m_session.IsSynced()) {
+    if (m_session.HoldsDeviceImage()) {
         return QStringLiteral("connected");
     }
-    if (m_session.IsReconnecting() || m_session.IsConnected()) {
+    if (m_session.IsReconnecting()) {
         return QStringLiteral("reconnecting");
+    }
+    if (m_session.IsConnected()) {
+        return QStringLiteral("connecting");  // the link is open, the device's image not read yet
     }
     if (m_session.IsConnecting()) {
         return QStringLiteral("connecting");

@@ -137,6 +137,7 @@ void Session::StopProtocol() {
 void Session::OnLinkOpened(links::LinkKind kind) {
     m_resyncing = m_reconnectAttempt > 0;
     m_answered = false;
+    m_imageRead = false;
     const auto work = m_work.find(m_lostDevice);
     if (work != m_work.end() && work->second.Tracking()) {
         // Before the connect sequence makes the shadows equal to the live records.
@@ -322,6 +323,9 @@ void Session::NoteLinkLost() {
 }
 
 void Session::OnImageLoaded(int program) {
+    if (program == 0) {
+        m_imageRead = true;
+    }
     if (program == 0 && m_resyncing) {
         m_resyncing = false;
         m_reconnectAttempt = 0;

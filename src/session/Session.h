@@ -69,6 +69,8 @@ public:
     // the device. While reconnecting (the device's image being read again) an edit would be
     // replaced by that image, so pages keep it as unsent work or refuse it.
     bool IsSynced() const { return IsConnected() && !m_resyncing; }
+    // Connected and the device's image read on this link: what the model shows is the device's.
+    bool HoldsDeviceImage() const { return IsSynced() && m_imageRead; }
     // A lost link's work is being kept (it is down or coming back): an edit made now is offered
     // to that device once it is back.
     bool KeepsUnsentWork() const;
@@ -195,6 +197,7 @@ private:
     bool m_resyncPending = false;
     bool m_resyncing = false;   // opened by a reconnect attempt, image not read yet
     bool m_answered = false;    // the device answered since the link opened
+    bool m_imageRead = false;   // the device's image arrived since the link opened
     bool m_overdue = false;
     std::map<std::string, UnsentEdits> m_work;  // unsent work by device identity
     std::string m_lostDevice;                   // the device the last loss was of
