@@ -3,6 +3,9 @@
 // a wrong token closes the socket.
 #include <QSignalSpy>
 #include <QWebSocket>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "server/EventHub.h"
 #include "server/ServerFixture.h"
@@ -85,14 +88,25 @@ TEST_F(EventsTest, The33rdClientIsTurnedAwayWith503) {
 }
 
 // A client that upgrades and then never reads: once what korvod could not hand to the socket
-// passes the bound, the client is dropped.
-// Disabled: the loopback socket buffers take in more than the recalls below send in time, so the
-// bound is not reached yet; the drop itself is in EventHub::Send.
-TEST_F(EventsTest, DISABLED_AClientThatNeverReadsIsDropped) {
-    service->Events().SetMaxUnsent(64 * 1024);
+// passes the bound, the client is dropped and its connection closed; a client that reads goes on
+// receiving. The never-reading client's receive buffer is shrunk before it connects, and the
+// bound lowered, so the loopback buffers take in little before the bound counts.
+TEST_F(EventsTest, AClientThatNeverReadsIsDroppedAndTheOthersGoOn) {
+    service->Events().SetMaxUnsent(16 * 1024);
+    const auto reader = Open();
+    ASSERT_TRUE(WaitUntil([&] { return service->Events().ClientCount() == 1; }));
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    const int receiveBuffer = 1024;  // the kernel doubles it and keeps a floor
+    ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(service->Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     QTcpSocket raw;
-    raw.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
-    raw.connectToHost(QHostAddress::LocalHost, service->Port());
+    ASSERT_TRUE(raw.setSocketDescriptor(fd));
     raw.write("GET /api/v1/events HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
     QByteArray upgraded;
@@ -101,20 +115,44 @@ TEST_F(EventsTest, DISABLED_AClientThatNeverReadsIsDropped) {
         return upgraded.contains("\r\n\r\n");
     }));
     ASSERT_TRUE(upgraded.startsWith("HTTP/1.1 101"));
-    raw.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
     // The token as one masked text frame (mask 0: the bytes go as they are).
     const QByteArray token = R"({"token":")" + kFullToken + R"("})";
     raw.write(QByteArray("\x81") + char(0x80 | token.size()) + QByteArray(4, '\0') + token);
-    ASSERT_TRUE(WaitUntil([&] { return service->Events().ClientCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return service->Events().ClientCount() == 2; }));
     raw.setReadBufferSize(1);  // and never read
+    bool closed = false;
+    QObject::connect(&raw, &QTcpSocket::disconnected, [&closed] { closed = true; });
+
     QSignalSpy dropped(&service->Events(), &server::EventHub::ClientDropped);
-    // Programs recalled in turn change hundreds of values each.
-    for (int i = 0; i < 150 && dropped.isEmpty(); ++i) {
-        Call("POST", "/api/v1/programs/" + QByteArray::number(i % 2 == 0 ? 1 : 3) + "/recall");
+    // Each set changes all 256 crosspoint levels, told to every client as 256 values; meters go
+    // out ten times a second besides.
+    for (int i = 0; i < 60 && dropped.isEmpty(); ++i) {
+        QJsonObject levels;
+        for (int ch = 1; ch <= 16; ++ch) {
+            for (int input = 1; input <= 16; ++input) {
+                levels.insert(QStringLiteral("output.%1.mix.%2.level").arg(ch).arg(input),
+                              QString::number(-(i % 2 + 1)));
+            }
+        }
+        ASSERT_EQ(Call("PUT", "/api/v1/values", QJsonDocument(levels).toJson()).first, 200);
         Spin(30);
     }
-    EXPECT_FALSE(dropped.isEmpty());
-    EXPECT_EQ(service->Events().ClientCount(), 0);
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(service->Events().ClientCount(), 1);
+    // Reading now finds the server's end closed.
+    raw.setReadBufferSize(0);
+    EXPECT_TRUE(WaitUntil([&] {
+        raw.readAll();
+        return closed;
+    }));
+
+    messages.clear();
+    EXPECT_TRUE(WaitUntil([&] { return Seen(QStringLiteral("meters")) != nullptr; }));
+    EXPECT_EQ(Call("PUT", "/api/v1/values", R"({"output.3.mix.5.level": "-6"})").first, 200);
+    EXPECT_TRUE(WaitUntil([&] {
+        return Seen(QStringLiteral("values"), QStringLiteral("output.3.mix.5.level")) != nullptr;
+    }));
+    EXPECT_EQ(reader->state(), QAbstractSocket::ConnectedState);
 }
 
 }  // namespace
