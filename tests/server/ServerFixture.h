@@ -75,7 +75,7 @@ protected:
         url.host = QStringLiteral("127.0.0.1");
         url.port = sim.TcpPort();
         session.Connect(url);
-        ASSERT_TRUE(WaitUntil([&] { return session.IsSynced() && session.Model().ProgramNumber() == 0 && session.Commands().Queue().Empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return session.HoldsDeviceImage() && session.Commands().Queue().Empty(); }));
         Spin(50);
     }
     std::unique_ptr<HttpCall> Start(const QByteArray& method, const QByteArray& path,
