@@ -52,7 +52,7 @@ fuzz: fuzz-smoke
 # the corpus grows in $(BUILD_FUZZ)/fuzz-corpus, findings land in $(BUILD_FUZZ)/fuzz-findings.
 fuzz-long: deps $(BUILD_FUZZ)/build.ninja
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_all
-	scripts/fuzz-long $(BUILD_FUZZ) $(FUZZ_RUNS) $(FUZZ_TIME)
+	FUZZ_TARGETS="$(FUZZ_TARGETS)" scripts/fuzz-long $(BUILD_FUZZ) $(FUZZ_RUNS) $(FUZZ_TIME)
 
 # Writes the seed inputs in fuzz/corpus again from Korvo's own writers.
 fuzz-seeds: deps $(BUILD_FUZZ)/build.ninja

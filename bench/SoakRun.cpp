@@ -123,6 +123,7 @@ struct Options {
     int phaseMs = 30000;  // how long one set of faults lasts
     unsigned seed = 1;
     QString korvoctl = QStringLiteral(KORVO_BIN_DIR "/cli/korvoctl");
+    QString only;  // run one phase of faults alone (its name), to look into it
 };
 
 Options ReadOptions(const QStringList& args) {
@@ -134,6 +135,8 @@ Options ReadOptions(const QStringList& args) {
             options.phaseMs = std::max(1, args[i + 1].toInt()) * 1000;
         } else if (args[i] == QStringLiteral("--seed")) {
             options.seed = args[i + 1].toUInt();
+        } else if (args[i] == QStringLiteral("--only")) {
+            options.only = args[i + 1];
         } else if (args[i] == QStringLiteral("--korvoctl")) {
             options.korvoctl = args[i + 1];
         }
@@ -153,6 +156,8 @@ void PrintResult(const Script& script, const Stalls& stalls, const std::vector<d
     std::printf("| edits reported not applied | %d |\n", o.notApplied);
     std::printf("| edits reported applied but not held by the device (lost) | %d |\n", o.lost);
     std::printf("| edits in no list of korvoctl's report | %d |\n", o.unreported);
+    std::printf("| edits held when reported, later changed by something the script did not do | %d |\n",
+                o.overwritten);
     std::printf("| sum of the four above | %d (%s) |\n",
                 o.onDevice + o.notConfirmed + o.notApplied + o.unreported,
                 o.onDevice + o.notConfirmed + o.notApplied + o.unreported == o.made ? "equals edits made"
@@ -222,7 +227,14 @@ int main(int argc, char** argv) {
     Script script(device, server.TcpPort(), options.korvoctl, options.seed);
     Stalls stalls;
     std::vector<double> memory{ResidentMb()};
-    const auto phases = Phases();
+    auto phases = Phases();
+    if (!options.only.isEmpty()) {
+        std::erase_if(phases, [&](const Phase& p) { return options.only != QLatin1String(p.name); });
+        if (phases.empty()) {
+            std::fprintf(stderr, "soak: no phase of faults is called %s\n", qPrintable(options.only));
+            return 2;
+        }
+    }
     std::mt19937 random(options.seed);
     QElapsedTimer clock;
     clock.start();
@@ -254,8 +266,10 @@ int main(int argc, char** argv) {
     server.SetFaults({});
     script.Stop();
     RunUntil([&] { return script.Idle(); }, 180000);
+    RunUntil([] { return false; }, 3000);  // the window's last work after the faults ended
+    script.CheckStillHeld();
     memory.push_back(ResidentMb());
     PrintResult(script, stalls, memory, static_cast<double>(clock.elapsed()) / 60000.0);
     const Outcome& o = script.Totals();
-    return o.lost > 0 || o.unreported > 0 || o.hung > 0 ? 1 : 0;
+    return o.lost > 0 || o.unreported > 0 || o.overwritten > 0 || o.hung > 0 ? 1 : 0;
 }

@@ -68,13 +68,28 @@ Script::Script(sim::VirtualDevice& device, quint16 port, QString korvoctl, unsig
 void Script::Start() { Next(); }
 
 QString Script::Summary() const {
-    return QStringLiteral("%1 commands, %2 edits: %3 on the device, %4 not confirmed, %5 not applied, %6 lost")
+    return QStringLiteral("%1 commands, %2 edits: %3 on the device, %4 not confirmed, %5 not applied, %6 lost, %7 overwritten later")
         .arg(m_outcome.commands)
         .arg(m_outcome.made)
         .arg(m_outcome.onDevice)
         .arg(m_outcome.notConfirmed)
         .arg(m_outcome.notApplied)
-        .arg(m_outcome.lost);
+        .arg(m_outcome.lost)
+        .arg(m_outcome.overwritten);
+}
+
+void Script::CheckStillHeld() {
+    for (auto it = m_applied.begin(); it != m_applied.end();) {
+        const int held = cli::ReadValue(m_device.Image(), *it->first).raw;
+        if (held == it->second) {
+            ++it;
+            continue;
+        }
+        ++m_outcome.overwritten;
+        std::fprintf(stderr, "soak: OVERWRITTEN %s=%d (device now holds %d)\n", it->first->name.c_str(),
+                     it->second, held);
+        it = m_applied.erase(it);
+    }
 }
 
 std::vector<Script::Edit> Script::PickEdits() {
@@ -99,6 +114,7 @@ std::vector<Script::Edit> Script::PickEdits() {
 }
 
 void Script::Next() {
+    CheckStillHeld();
     if (m_stopping) {
         return;
     }
@@ -148,6 +164,7 @@ void Script::Finished(int exitCode) {
             m_outcome.storesFailed += exitCode != 0 ? 1 : 0;
             break;
         case Kind::Recall:
+            m_applied.clear();  // the program's values replace them (all or, cut off, some)
             ++m_outcome.recalls;
             m_outcome.recallsFailed += exitCode != 0 ? 1 : 0;
             break;
@@ -191,14 +208,19 @@ void Script::CountSet(int exitCode, const QString& out, const QString& err) {
         if (applied.count(name) != 0) {
             if (Held(edit)) {
                 ++m_outcome.onDevice;
+                m_applied[edit.key] = edit.value;
             } else {
                 ++m_outcome.lost;
+                m_applied.erase(edit.key);
                 std::fprintf(stderr, "soak: LOST %s=%d (device holds %d; korvoctl exit %d: %s)\n",
                              qPrintable(name), edit.value,
                              cli::ReadValue(m_device.Image(), *edit.key).raw, exitCode,
                              qPrintable(err.trimmed().replace(u'\n', u' ')));
             }
-        } else if (notConfirmed.count(name) != 0) {
+            continue;
+        }
+        m_applied.erase(edit.key);  // what the device holds for it is not known
+        if (notConfirmed.count(name) != 0) {
             ++m_outcome.notConfirmed;
         } else if (notApplied.count(name) != 0) {
             ++m_outcome.notApplied;

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -27,12 +28,15 @@ struct Outcome {
     int notApplied = 0;    // listed as not applied
     int lost = 0;          // reported applied, not held by the device
     int unreported = 0;    // in no list of a failed command's report
+    int overwritten = 0;   // held when its command ended, changed later by nothing the script did
     int hung = 0;          // commands killed after 180 s
 };
 
 // Runs korvoctl against the device, one command at a time with a short random pause between:
 // mostly `set --raw` of one to five keys of one channel, now and then a store or a recall.
-// After each set it checks the device's memory for every key reported applied.
+// After each set it checks the device's memory for every key reported applied, and before each
+// command that every value applied since the last recall is still held (nothing else in the run
+// may change them: the window makes no edits and the panel changes only input on flags).
 class Script : public QObject {
 public:
     Script(sim::VirtualDevice& device, quint16 port, QString korvoctl, unsigned seed);
@@ -42,6 +46,8 @@ public:
     bool Idle() const { return m_process.state() == QProcess::NotRunning; }
     const Outcome& Totals() const { return m_outcome; }
     QString Summary() const;
+    // Counts and forgets every value applied since the last recall that the device no longer holds.
+    void CheckStillHeld();
 
 private:
     struct Edit {
@@ -62,6 +68,7 @@ private:
     QProcess m_process;
     enum class Kind { Set, Store, Recall } m_kind = Kind::Set;
     std::vector<Edit> m_edits;
+    std::map<const cli::Key*, int> m_applied;  // last value applied per key since the last recall
     Outcome m_outcome;
     bool m_stopping = false;
     int m_started = 0;  // commands started so far

@@ -186,6 +186,19 @@ void ParamModel::ResetLinks(Side side) {
     }
 }
 
+bool ParamModel::HasLinkedPartner(Side side, int channel) const {
+    if (channel < 0 || channel >= kChannels) {
+        return false;
+    }
+    const auto& links = Links(side);
+    for (int other = 0; other < kChannels; ++other) {
+        if (other != channel && links[Index(other)] == links[Index(channel)]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ParamModel::SetProgramNumber(int program) {
     if (!IsProgramEntry(program)) {
         return false;

@@ -85,6 +85,8 @@ public:
     const LinkGroups& Links(Side side) const { return side == Side::Input ? m_inputLinks : m_outputLinks; }
     // Every channel alone again (own index).
     void ResetLinks(Side side);
+    // True when another channel of this side is in the channel's link group.
+    bool HasLinkedPartner(Side side, int channel) const;
 
     int ProgramNumber() const { return m_programNumber; }
     // 0 (current settings) or a stored program 1..12; any other number is refused (false).

@@ -13,6 +13,7 @@ namespace korvo::protocol {
 namespace {
 
 using model::ParamModel;
+using model::Side;
 
 // Copies the part of payload[offset, offset + target.size()) that arrived.
 void CopyArrived(std::span<const std::uint8_t> payload, std::size_t offset,
@@ -112,7 +113,24 @@ bool HasChannel(DeviceChange kind) {
     return kind >= DeviceChange::InputOn && kind <= DeviceChange::Crosspoint;
 }
 
-// Writes a change made at the device into the live records; false when the channel or index is
+// What the device reports it holds is written into the live record and, so that nothing goes
+// back, into its last-sent image too. Another client may have changed the rest of that piece
+// since this model last read it: sending the piece back would put the old bytes over its work.
+// Only a channel of a link group sends the piece again (the shadow keeps the old byte), because
+// the device copies a piece written to one channel to the others of its group, and a change made
+// at its panel reaches the partners that way (the pages copy it to the partners in the model).
+void NoteHeldByDevice(ParamModel& model, Side side, int channel, std::size_t offset, std::size_t size) {
+    const int piece = static_cast<int>(offset) / model::kPieceSize;
+    if (model::DeviceCopiesToLinked(side, piece) && model.HasLinkedPartner(side, channel)) {
+        return;
+    }
+    const auto live = model.Live(side, channel);
+    const auto shadow = model.Shadow(side, channel);
+    std::copy_n(live.begin() + static_cast<std::ptrdiff_t>(offset), size,
+                shadow.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+// Writes a change made at the device into the model (above); false when the channel or index is
 // out of range (nothing changed, nobody told). The payload holds NoticeLength(kind) bytes.
 bool ApplyDeviceChange(DeviceChange kind, std::span<const std::uint8_t> payload,
                        ParamModel& model) {
@@ -131,15 +149,19 @@ bool ApplyDeviceChange(DeviceChange kind, std::span<const std::uint8_t> payload,
     switch (kind) {
         case DeviceChange::InputOn:
             model.Input(channel)[model::in::kOn] = value;
+            NoteHeldByDevice(model, Side::Input, channel, model::in::kOn, 1);
             break;
         case DeviceChange::OutputOn:
             model.Output(channel)[model::out::kOn] = value;
+            NoteHeldByDevice(model, Side::Output, channel, model::out::kOn, 1);
             break;
         case DeviceChange::InputGain:
             model::WriteU16(model.Input(channel), model::in::kGain, value);
+            NoteHeldByDevice(model, Side::Input, channel, model::in::kGain, 2);
             break;
         case DeviceChange::OutputGain:
             model::WriteU16(model.Output(channel), model::out::kGain, value);
+            NoteHeldByDevice(model, Side::Output, channel, model::out::kGain, 2);
             break;
         default: {
             const std::size_t offset = model::out::kCrosspoints + value;
@@ -147,6 +169,7 @@ bool ApplyDeviceChange(DeviceChange kind, std::span<const std::uint8_t> payload,
                 return false;
             }
             model.Output(channel)[offset] = payload[change::kValue2];
+            NoteHeldByDevice(model, Side::Output, channel, offset, 1);
         }
     }
     return true;

@@ -107,7 +107,7 @@ struct ChangeCase {
     const char* event;
 };
 
-TEST_F(DispatchTest, ChangeNotificationsWriteTheLiveRecordOnly) {
+TEST_F(DispatchTest, ChangeNotificationsAreHeldInLiveRecordAndShadow) {
     const std::vector<ChangeCase> cases{
         {2, 0, 0, 0, Side::Input, model::sys::kGlobalOutput, 0, "DeviceChanged 2 0"},
         {3, 5, 0, 0, Side::Input, model::in::kOn, 0, "DeviceChanged 3 5"},
@@ -130,17 +130,46 @@ TEST_F(DispatchTest, ChangeNotificationsWriteTheLiveRecordOnly) {
         const int value =
             (c.kind == 5 || c.kind == 6) ? model::ReadU16(live, c.offset) : live[c.offset];
         EXPECT_EQ(value, c.expected) << "kind " << int(c.kind);
-        EXPECT_NE(model.Shadow(c.side, c.channel)[c.offset], live[c.offset])
-            << "kind " << int(c.kind);
+        EXPECT_EQ(model.Shadow(c.side, c.channel)[c.offset], live[c.offset])
+            << "kind " << int(c.kind) << ": the device holds it, nothing goes back";
     }
 }
 
-TEST_F(DispatchTest, CrosspointChangeIsSentBackByTheScanner) {
-    ASSERT_TRUE(Answer(LinkKind::Network, ChangeNotice(7, 2, 5, 0x85)));
-    FrameBuffer send;
-    command.ScanForChanges(send);
-    EXPECT_EQ(HeadOf(send), (FrameHead{0xA1, 4, 0, 2, 14}));
-    EXPECT_EQ(Payload(send)[5], 0x85);
+// What the scanner sends after a change notice: nothing for a channel alone, the piece for a
+// channel of a link group (the device copies it to the group), except an output's own pieces.
+TEST_F(DispatchTest, OnlyALinkedChannelsChangeIsSentBackByTheScanner) {
+    struct Case {
+        const char* what;
+        std::uint8_t kind, channel, value, value2;
+        int partner;  // linked with `channel`, or -1
+        FrameHead sent;
+    };
+    const FrameHead poll{0xA9, 8, 0, 0, 0};  // nothing to send: the scanner polls the meters
+    const Case cases[] = {
+        {"input alone muted", 3, 4, 0, 0, -1, poll},
+        {"output alone gain", 6, 4, 9, 0, -1, poll},
+        {"crosspoint of an output alone", 7, 2, 5, 0x85, -1, poll},
+        {"linked input muted", 3, 6, 0, 0, 7, FrameHead{0xA1, 1, 0, 6, 1}},
+        {"linked output gain", 6, 6, 3, 0, 7, FrameHead{0xA1, 4, 0, 6, 1}},
+        {"crosspoint of a linked output (its own piece)", 7, 5, 5, 0x86, 3, poll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Side side = c.kind == 3 || c.kind == 5 ? Side::Input : Side::Output;
+        model.ResetLinks(Side::Input);
+        model.ResetLinks(Side::Output);
+        model.CopyLiveToShadow();
+        if (c.partner >= 0) {
+            model.Links(side)[static_cast<std::size_t>(c.partner)] = c.channel;
+        }
+        const auto before = model.Live(side, c.channel);
+        const std::vector<std::uint8_t> was(before.begin(), before.end());
+        ASSERT_TRUE(Answer(LinkKind::Network, ChangeNotice(c.kind, c.channel, c.value, c.value2)));
+        ASSERT_FALSE(std::ranges::equal(model.Live(side, c.channel), was)) << "the notice changes a byte";
+        FrameBuffer send;
+        command.ScanForChanges(send);
+        EXPECT_EQ(HeadOf(send), c.sent);
+    }
 }
 
 TEST_F(DispatchTest, ChangeForAChannelOutOfRangeIsIgnored) {

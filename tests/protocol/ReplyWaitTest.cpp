@@ -80,6 +80,10 @@ TEST_F(ReplyWaitTest, NoticeEndsOnlyTheWaitOfALevelPoll) {
     };
     const auto output5 = model.Output(5);
     for (const Case& c : cases) {
+        // The whole-record write of the case before answered after the notice, so its answer
+        // moved the shadow back to the gain it carried and output 5's piece would go again: the
+        // device may hold that write's gain. Each case starts with nothing left to send.
+        model.CopyLiveToShadow();
         Open(c.kind);
         listener.events.clear();
         if (c.queued) {

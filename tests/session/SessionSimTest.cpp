@@ -81,21 +81,63 @@ TEST_F(SessionSimTest, AnEditReachesTheDeviceAsOnePieceFrame) {
     EXPECT_TRUE(std::equal(pieces[0].payload.begin(), pieces[0].payload.end(), expected.begin() + 40));
 }
 
-TEST_F(SessionSimTest, AChangeAtTheDeviceUpdatesTheModelAndIsSentBack) {
+// A change made at the device's panel is what the device holds: the model takes it and sends
+// nothing back, so the rest of that piece, which another client may have changed since this
+// session read it, stays as the device holds it. Only a channel of a link group sends its piece
+// again, which is how the device carries the change to the group's other channels.
+TEST_F(SessionSimTest, AChangeAtTheDeviceIsTakenWithoutWritingOverAnotherClientsWork) {
     ConnectAndLoad();
-    QSignalSpy changed(&session, &session::Session::DeviceChanged);
+    // Another client sets input 3's gain and delay (this session still holds the old ones).
+    session::Session other;
+    other.SetTickInterval(5);
+    QSignalSpy otherLoaded(&other, &session::Session::ImageLoaded);
+    other.Connect(Port());
+    ASSERT_TRUE(WaitUntil([&] { return otherLoaded.count() > 0; }));
+    model::WriteU16(other.Model().Input(2), model::in::kGain, 17);
+    model::WriteU16(other.Model().Input(2), model::in::kDelay, 605);
+    ASSERT_TRUE(WaitUntil([&] { return model::ReadU16(device.Image().Input(2), model::in::kDelay) == 605; }));
+    other.Disconnect();  // so the panel's notices below reach this session
+    ASSERT_NE(model::ReadU16(session.Model().Input(2), model::in::kGain), 17);
+
+    struct Case {
+        const char* what;
+        sim::DeviceChange change;
+        model::Side side;
+        int channel;
+        std::size_t offset;
+        int value;
+    };
+    const Case cases[] = {
+        {"input 3 muted", {3, 2, 0, 0}, model::Side::Input, 2, model::in::kOn, 0},
+        {"input 3 on again", {3, 2, 1, 0}, model::Side::Input, 2, model::in::kOn, 1},
+        {"output 2 muted", {4, 1, 0, 0}, model::Side::Output, 1, model::out::kOn, 0},
+        {"crosspoint 6 of output 2", {7, 1, 5, 0x85}, model::Side::Output, 1, 117, 0x85},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy changed(&session, &session::Session::DeviceChanged);
+        device.ClearReceived();
+        device.PushChange(c.change);
+        ASSERT_TRUE(WaitUntil([&] { return changed.count() > 0; }));
+        EXPECT_EQ(session.Model().Live(c.side, c.channel)[c.offset], c.value);
+        WaitUntil([] { return false; }, 150);  // many ticks: a piece sent back would be out
+        EXPECT_TRUE(Received(0xA1, 1).empty()) << "an input piece went back";
+        EXPECT_TRUE(Received(0xA1, 4).empty()) << "an output piece went back";
+        EXPECT_EQ(model::ReadU16(device.Image().Input(2), model::in::kGain), 17);
+        EXPECT_EQ(model::ReadU16(device.Image().Input(2), model::in::kDelay), 605);
+    }
+
+    // Inputs 3 and 4 linked, in the device and in the model: the muted input's piece goes back,
+    // and the device gives input 4 the same.
+    device.Image().System()[model::sys::kInputLinks + 3] = device.Image().System()[model::sys::kInputLinks + 2];
+    session.Model().Links(model::Side::Input)[3] = session.Model().Links(model::Side::Input)[2];
     device.ClearReceived();
-    device.PushChange({7, 1, 5, 0x85});  // crosspoint 6 of output 2 at the wall panel
-    ASSERT_TRUE(WaitUntil([&] { return changed.count() > 0; }));
-    EXPECT_EQ(changed.first().at(0).value<protocol::DeviceChange>(),
-              protocol::DeviceChange::Crosspoint);
-    EXPECT_EQ(changed.first().at(1).toInt(), 1);
-    EXPECT_EQ(session.Model().Output(1)[117], 0x85);
-    // The shadow kept the old value, so the piece holding byte 117 goes back to the device.
-    ASSERT_TRUE(WaitUntil([&] { return !Received(0xA1, 4).empty(); }));
-    const auto back = Received(0xA1, 4).front();
-    EXPECT_EQ(back.head.channel, 1);
-    EXPECT_EQ(back.head.item, 117 / 8);
+    device.PushChange({3, 2, 0, 0});
+    ASSERT_TRUE(WaitUntil([&] { return !Received(0xA1, 1).empty(); }));
+    const auto back = Received(0xA1, 1).front();
+    EXPECT_EQ(back.head.channel, 2);
+    EXPECT_EQ(back.head.item, model::in::kOn / 8);
+    EXPECT_EQ(device.Image().Input(3)[model::in::kOn], 0);
 }
 
 TEST_F(SessionSimTest, StoreAndRecallAProgram) {
