@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
+#include <cstdio>
+#include <mutex>
 #include <optional>
 
 namespace korvo::server {
@@ -65,6 +67,20 @@ QByteArray ReasonOf(int status) {
     }
 }
 
+// The hand-off server below listens nowhere, which is the point of it; QTcpServer says so at every
+// connection the HTTP server takes from it. That one warning is dropped, every other passes on.
+QtMessageHandler g_nextHandler = nullptr;
+void DropHandOffWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.contains(QLatin1String("nextPendingConnection() called while not listening"))) {
+        return;
+    }
+    if (g_nextHandler != nullptr) {
+        g_nextHandler(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    }
+}
+
 }  // namespace
 
 // Takes connections the gate let through, for the HTTP server (which reads them from a server).
@@ -87,6 +103,8 @@ HttpGate::HttpGate(QHttpServer& http, std::function<QByteArray(int)> errorBody, 
         [](QtMsgType, const QMessageLogContext&, const QString&) {});
     http.bind(m_handOff);
     qInstallMessageHandler(previous);
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { g_nextHandler = qInstallMessageHandler(DropHandOffWarning); });
     connect(&m_listener, &QTcpServer::newConnection, this, &HttpGate::OnConnection);
     connect(&m_events, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket* socket = m_events.nextPendingConnection()) {
