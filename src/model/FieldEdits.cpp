@@ -251,6 +251,11 @@ FieldValue ReadField(const ParamModel& model, const Key& key) {
     const auto at = static_cast<std::size_t>(key.offset);
     switch (key.def->access) {
         case Access::U8:
+            if (key.def->rule == Rule::GlobalMute && bytes[at] != 0) {
+                // Any switch but 0 means outputs on: an output unmuted under the global mute
+                // turns it on with 1, the Mute button with 255.
+                return {kOutputsOn, {}};
+            }
             return {bytes[at], {}};
         case Access::U16:
             return {ReadU16(bytes, at), {}};

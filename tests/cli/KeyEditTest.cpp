@@ -175,6 +175,13 @@ TEST_F(KeyEditTest, UnmutingAnOutputTurnsTheGlobalSwitchOnAndMarksIt) {
     Set("output.5.on", "ON");
     EXPECT_NE(m().System()[4], 0);
     EXPECT_EQ(marks, (std::vector<std::pair<int, int>>{{4, 0}, {4, 0}}));
+    // The switch the unmuted output turned on reads as outputs on, and what dump prints of it
+    // sets back (a switch of 1 printed "1", which set refused).
+    const Key& mute = *FindKey("system.mute");
+    EXPECT_EQ(Get("system.mute"), "OFF");
+    const ParsedValue again = ParseRaw(m(), mute, FormatRaw(m(), mute));
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.value.raw, ReadValue(m(), mute).raw);
     Set("output.6.on", "ON");
     EXPECT_EQ(marks.size(), 2u) << "the switch is on already";
     Set("system.mute", "OFF");

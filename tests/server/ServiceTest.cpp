@@ -100,17 +100,17 @@ TEST_F(ServiceTest, ARefusalIsA502ThatNamesWhatWasAndWasNotApplied) {
 }
 
 TEST_F(ServiceTest, ALinkLostWithAFrameOnTheWireLeavesItNotConfirmed) {
-    QSignalSpy written(&session, &session::Session::FrameWritten);
-    device.SetSilent(true);
-    const auto call = Start("PUT", "/api/v1/values", R"({"output.1.gain":"-6"})");
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const auto& args : written) {
-            if (args.at(0).value<protocol::FrameHead>().code == protocol::code::kWrite) {
-                return true;
-            }
+    // The device goes silent at the value's write, not before: a level poll left unanswered by a
+    // device silent from the start would end the link before the write went out.
+    bool writeArrived = false;
+    QObject::connect(&sim, &sim::SimServer::FrameHandled, &sim, [&](int code) {
+        if (code == protocol::code::kWrite) {
+            device.SetSilent(true);
+            writeArrived = true;
         }
-        return false;
-    }));
+    });
+    const auto call = Start("PUT", "/api/v1/values", R"({"output.1.gain":"-6"})");
+    ASSERT_TRUE(WaitUntil([&] { return writeArrived; }));
     sim.DropClients();
     ASSERT_TRUE(WaitUntil([&] { return call->Done(); }));
     EXPECT_EQ(call->Status(), 502);
