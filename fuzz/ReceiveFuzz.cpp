@@ -102,9 +102,10 @@ LinkKind KindOf(std::uint8_t selector) {
     }
 }
 
-// Records of code, sub, slot, channel, item, length byte (x 32), payload -> well-formed frames.
-std::vector<std::uint8_t> BuildFrames(std::span<const std::uint8_t> records) {
-    std::vector<std::uint8_t> stream;
+// Records of code, sub, slot, channel, item, length byte (x 32), payload -> well-formed frames,
+// into `stream` (emptied first).
+void BuildFrames(std::span<const std::uint8_t> records, std::vector<std::uint8_t>& stream) {
+    stream.clear();
     while (records.size() >= 6) {
         const std::size_t length = std::min<std::size_t>(records[5] * 32u, records.size() - 6);
         const auto frame = korvo::protocol::EncodeFrame(
@@ -112,8 +113,28 @@ std::vector<std::uint8_t> BuildFrames(std::span<const std::uint8_t> records) {
         stream.insert(stream.end(), frame.begin(), frame.end());
         records = records.subspan(6 + length);
     }
-    return stream;
 }
+
+// The model, the listener and the send engine, built once; each input starts from the start-up
+// model and a reset engine (Command::Reset gives back a new one), so inputs stay independent.
+struct Rig {
+    StartupModel startup;
+    ParamModel& model = startup.Fresh();
+    std::int64_t now = 0;
+    NullPort port;
+    WindowLikeListener listener{model};
+    korvo::protocol::Command command{model, [this] { return now; }, &listener};
+    std::vector<std::uint8_t> frames;
+
+    korvo::protocol::Command& Start(LinkKind kind) {
+        startup.Fresh();
+        now = 0;
+        command.Reset();
+        command.Attach(kind, port);
+        command.RequestImage(0);
+        return command;
+    }
+};
 
 constexpr std::size_t kMaxInput = 16384;
 constexpr std::size_t kMaxTicks = 512;
@@ -125,27 +146,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 || size > kMaxInput) {
         return -1;
     }
-    static StartupModel startup;
-    ParamModel& model = startup.Fresh();
-    std::int64_t now = 0;
-    NullPort port;
-    WindowLikeListener listener(model);
-    korvo::protocol::Command command(
-        model, [&now] { return now; }, &listener);
+    static Rig rig;
     const LinkKind kind = KindOf(data[0]);
+    korvo::protocol::Command& command = rig.Start(kind);
     // Small chunks split frames anywhere; a long input gets larger ones, so that no input ticks
     // the engine more than kMaxTicks times (each tick is 100 ms of the engine's time).
     const std::size_t chunk = std::max<std::size_t>((data[0] >> 3) * 8u + 1u, size / kMaxTicks + 1);
-    command.Attach(kind, port);
-    command.RequestImage(0);
 
     const std::span<const std::uint8_t> input(data + 1, size - 1);
-    std::vector<std::uint8_t> frames;
+    std::span<const std::uint8_t> rest = input;
     if ((data[0] & 0x04) != 0) {
-        frames = BuildFrames(input);
+        BuildFrames(input, rig.frames);
+        rest = rig.frames;
     }
-    std::span<const std::uint8_t> rest =
-        (data[0] & 0x04) != 0 ? std::span<const std::uint8_t>(frames) : input;
     while (!rest.empty()) {
         if (kind == LinkKind::Usb) {
             std::array<std::uint8_t, 64> report{};
@@ -158,9 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             command.ReceiveBytes(kind, rest.first(take));
             rest = rest.subspan(take);
         }
-        now += 100;
+        rig.now += 100;
         command.OnSendTimer();
     }
-    startup.Filters().BindNew();
+    rig.startup.Filters().BindNew();
     return 0;
 }

@@ -21,6 +21,22 @@ constexpr std::int64_t kProgramFrameDelayMs = 200;
 Command::Command(model::ParamModel& model, Clock clock, CommandListener* listener)
     : m_model(model), m_engine(std::move(clock)) {
     SetListener(listener);
+    ClearBuffers();
+}
+
+void Command::Reset() {
+    Detach();
+    ClearBuffers();
+    m_pendingCode = 0;
+    m_programBeforeRecall = 0;
+    m_rejected = 0;
+    m_ignored = 0;
+}
+
+// Every buffer as new: zeroed, each send buffer with its sync bytes in place.
+void Command::ClearBuffers() {
+    m_send.fill(FrameBuffer{});
+    m_receive.fill(FrameBuffer{});
     for (FrameBuffer& send : m_send) {
         std::fill_n(send.frameBytes.begin(), frame::kSyncCount, frame::kSyncByte);
     }
@@ -104,9 +120,12 @@ bool Command::ReceiveBytes(LinkKind kind, std::span<const std::uint8_t> bytes) {
 // The buffer hunts for the next sync at once; checksumError stays set until a frame is accepted.
 void Command::RejectFrame(FrameBuffer& receive, std::string_view reason) {
     ++m_rejected;
-    const FrameHead head = HeadOf(receive);
-    Diagnostic("RX rejected #" + std::to_string(m_rejected) + " (" + std::string(reason) +
-               "): code " + std::to_string(head.code) + " sub " + std::to_string(head.sub) + "\n");
+    if (m_trace) {  // the line is built only while someone reads the trace
+        const FrameHead head = HeadOf(receive);
+        Diagnostic("RX rejected #" + std::to_string(m_rejected) + " (" + std::string(reason) +
+                   "): code " + std::to_string(head.code) + " sub " + std::to_string(head.sub) +
+                   "\n");
+    }
     ClearReceiveBuffer(receive);
 }
 
@@ -126,15 +145,16 @@ bool Command::TakeFrame(LinkKind kind, FrameBuffer& receive) {
         return true;
     }
     if (IsChangeNotice(frame)) {
-        DispatchFrame(frame, m_model, *m_listener, m_kind,
-                      [this](std::string_view text) { Diagnostic(text); });
+        DispatchFrame(frame, m_model, *m_listener, m_kind, Diagnostics());
         return false;
     }
     ++m_ignored;
-    const FrameHead sent = HeadOf(SendBuffer(kind));
-    Diagnostic("RX ignored: code " + std::to_string(frame.head.code) + " sub " +
-               std::to_string(frame.head.sub) + " answers nothing in flight (in flight: code " +
-               std::to_string(sent.code) + " sub " + std::to_string(sent.sub) + ")\n");
+    if (m_trace) {
+        const FrameHead sent = HeadOf(SendBuffer(kind));
+        Diagnostic("RX ignored: code " + std::to_string(frame.head.code) + " sub " +
+                   std::to_string(frame.head.sub) + " answers nothing in flight (in flight: code " +
+                   std::to_string(sent.code) + " sub " + std::to_string(sent.sub) + ")\n");
+    }
     return false;
 }
 
@@ -146,8 +166,7 @@ void Command::TakeAnswer(LinkKind kind, const FrameView& reply) {
     ApplyAcknowledged(send, m_model);
     DispatchOptions options;
     options.keepUnackedEdits = send.keepEdits != 0;
-    DispatchFrame(reply, m_model, *m_listener, m_kind,
-                  [this](std::string_view text) { Diagnostic(text); }, options);
+    DispatchFrame(reply, m_model, *m_listener, m_kind, Diagnostics(), options);
     CompleteFrameInFlight(kind, FrameOutcome::Answered);
     m_listener->FrameAnswered(kind, sent, reply.head);
 }
@@ -416,6 +435,14 @@ void Command::Diagnostic(std::string_view text) {
     if (m_trace) {
         m_trace(text);
     }
+}
+
+// Empty while nobody reads the trace, so dispatch builds no lines for nobody.
+DiagnosticSink Command::Diagnostics() {
+    if (!m_trace) {
+        return {};
+    }
+    return [this](std::string_view text) { m_trace(text); };
 }
 
 }  // namespace korvo::protocol

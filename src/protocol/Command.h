@@ -11,6 +11,7 @@
 
 #include "model/ParamModel.h"
 #include "protocol/CommandListener.h"
+#include "protocol/Dispatch.h"
 #include "protocol/FrameBuffer.h"
 #include "protocol/LinkKind.h"
 #include "protocol/Port.h"
@@ -35,6 +36,10 @@ public:
     Command& operator=(const Command&) = delete;
 
     void SetListener(CommandListener* listener);
+    // Back to the state just after construction: no link, nothing queued or pending, every
+    // buffer and counter as new. The model, listener and trace sink stay; queued frames leave
+    // as on Detach().
+    void Reset();
     // Wire trace (TX/RX hex lines with a time stamp) and diagnostic lines; empty = off.
     void SetTraceSink(TraceSink sink) { m_trace = std::move(sink); }
 
@@ -127,6 +132,8 @@ private:
     bool RefreshQueued() const;
     void FailLink();
     void Diagnostic(std::string_view text);
+    DiagnosticSink Diagnostics();
+    void ClearBuffers();
 
     model::ParamModel& m_model;
     CommandListener m_silent;

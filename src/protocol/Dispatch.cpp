@@ -29,7 +29,7 @@ bool IsChannel(int channel) {
     return channel >= 0 && channel < model::kChannels;
 }
 
-void Report(const DiagnosticSink& diagnostic, const std::string& line) {
+void Report(const DiagnosticSink& diagnostic, std::string_view line) {
     if (diagnostic) {
         diagnostic(line);
     }
@@ -64,8 +64,10 @@ bool LoadFullImage(const FrameView& frame, ParamModel& model, CommandListener& l
                    LinkKind kind, const DiagnosticSink& diagnostic, const DispatchOptions& options) {
     const int program = frame.head.slot;
     if (!model::IsProgramEntry(program)) {
-        Report(diagnostic, "full image refused: program " + std::to_string(program) +
-                               " is outside 0.." + std::to_string(model::kPrograms) + "\n");
+        if (diagnostic) {  // the line is built only for someone who reads it
+            Report(diagnostic, "full image refused: program " + std::to_string(program) +
+                                   " is outside 0.." + std::to_string(model::kPrograms) + "\n");
+        }
         return false;
     }
     const bool keep = options.keepUnackedEdits && program == 0;
@@ -181,8 +183,10 @@ void ApplyChangeNotice(std::span<const std::uint8_t> payload, ParamModel& model,
     const int byte = payload.size() > change::kKind ? payload[change::kKind] : -1;
     const auto kind = static_cast<DeviceChange>(byte);
     if (byte < 0 || payload.size() < NoticeLength(kind)) {
-        Report(diagnostic, "change notice ignored: " + std::to_string(payload.size()) +
-                               " payload bytes are too few for its kind\n");
+        if (diagnostic) {
+            Report(diagnostic, "change notice ignored: " + std::to_string(payload.size()) +
+                                   " payload bytes are too few for its kind\n");
+        }
         return;
     }
     if (!ApplyDeviceChange(kind, payload, model)) {

@@ -198,5 +198,72 @@ TEST_F(CommandTest, BytesOfAnotherLinkKindUseTheirOwnBuffer) {
     EXPECT_FALSE(Deliver(LinkKind::None, reply));
 }
 
+// The bookkeeping of a frame buffer, flag by flag.
+std::vector<int> Flags(const FrameBuffer& b) {
+    return {b.rxChecksum,    b.rxTerminator, b.rxCount,      b.synced,    b.checksumError,
+            b.awaitingReply, b.readyToSend,  b.bulkWrite,    b.waitTicks, b.retries,
+            b.chunkOffset,   b.lastChunk,    b.notFromQueue, b.bulkRead,  b.keepEdits};
+}
+
+void ExpectSameBuffer(const FrameBuffer& a, const FrameBuffer& b) {
+    EXPECT_TRUE(a.frameBytes == b.frameBytes);
+    EXPECT_EQ(Flags(a), Flags(b));
+}
+
+// A command used on every link kind, once reset, is a new one: nothing queued or pending, no
+// link, every buffer and counter as new, and the next link starts clean (a network link whose
+// connection was lost before the reset does not fail).
+TEST_F(CommandTest, ResetGivesBackANewCommand) {
+    std::vector<FrameOutcome> heard;
+    const auto noted = [&heard](FrameOutcome outcome) { heard.push_back(outcome); };
+    Open(LinkKind::Usb);
+    SendData write = BuildProgramFrame(model, 0xA7, 0);
+    write.done = noted;
+    command.Append(std::move(write));
+    Ticks(5);  // the image write is five reports out
+    const Bytes level = LevelReply();
+    const Bytes ack = Ack();
+    Bytes damaged = LevelReply();
+    damaged[20] ^= 0x01;
+    Open(LinkKind::Serial);
+    Deliver(LinkKind::Serial, Bytes(level.begin(), level.begin() + 9));
+    Open(LinkKind::Network);
+    ASSERT_TRUE(command.StartProgramTransfer(0xA5, 3));
+    ASSERT_TRUE(command.RequestImage(5));
+    Tick();
+    Deliver(LinkKind::Network, damaged);
+    Deliver(LinkKind::Network, level);  // answers nothing in flight
+    Deliver(LinkKind::Usb, Bytes(ack.begin(), ack.begin() + 7));
+    command.OnConnectionLost(LinkKind::Network);
+    ASSERT_GT(command.RejectedFrames(), 0);
+    ASSERT_GT(command.IgnoredFrames(), 0);
+
+    command.Reset();
+    // The image write went out again on the network link and was never answered.
+    EXPECT_EQ(heard, std::vector<FrameOutcome>{FrameOutcome::NotConfirmed});
+    EXPECT_EQ(command.ActiveLink(), LinkKind::None);
+    EXPECT_TRUE(command.Queue().Empty());
+    EXPECT_FALSE(command.TransferPending());
+    EXPECT_EQ(command.PendingProgramCode(), 0);
+    EXPECT_EQ(command.RejectedFrames(), 0);
+    EXPECT_EQ(command.IgnoredFrames(), 0);
+    FakeClock otherClock;
+    Command fresh(model, otherClock.AsClock());
+    for (const LinkKind kind : {LinkKind::Serial, LinkKind::Usb, LinkKind::Network}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ExpectSameBuffer(command.SendBuffer(kind), fresh.SendBuffer(kind));
+        ExpectSameBuffer(command.ReceiveBuffer(kind), fresh.ReceiveBuffer(kind));
+    }
+
+    port.writes.clear();
+    listener.events.clear();
+    Open(LinkKind::Network);
+    ASSERT_TRUE(command.RequestImage(0));
+    Tick();
+    EXPECT_EQ(SentFrames(), std::vector<Bytes>{Wire(BuildSystemReadFrame())});
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(command.ActiveLink(), LinkKind::Network);
+}
+
 }  // namespace
 }  // namespace korvo::protocol::test
