@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <map>
 
 #include "files/AtomicFile.h"
@@ -17,15 +18,16 @@ namespace korvo::session {
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 constexpr std::size_t kMaxFileBytes = 1 << 20;  // far above any file of a backup
 
 using Bytes = std::vector<std::uint8_t>;
 
+using Listing = std::map<QString, std::pair<qint64, QString>>;  // name -> (size, checksum)
+
 QString Sha256(const Bytes& bytes) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                 QCryptographicHash::Sha256)
-            .toHex());
+    return BackupChecksum(bytes);
 }
 
 // Every file of a backup with its bytes, in manifest order.
@@ -59,58 +61,51 @@ FolderReport Failed(const QString& file, const QString& detail) {
     return {FolderIssue::WriteFailed, file, detail};
 }
 
-FolderReport ReadFile(const QString& dir, const QString& name, Bytes& bytes) {
-    const auto read =
-        files::ReadFileLimited(QDir(dir).filePath(name).toStdString(), kMaxFileBytes, bytes);
-    if (!read) {
-        return {FolderIssue::MissingFile, name, QString::fromStdString(read.error)};
-    }
-    return {};
-}
-
 // The files the manifest lists: name -> (size, checksum). Only the names a backup has count.
-FolderReport ReadManifest(const QString& dir, std::map<QString, std::pair<qint64, QString>>& listed,
-                          BackupManifest& manifest) {
-    Bytes bytes;
-    if (!ReadFile(dir, QString::fromLatin1(backup::kManifest), bytes).Ok()) {
+FolderReport ReadManifest(const BackupFiles& files, Listing& listed, BackupManifest& manifest) {
+    const auto file = files.find(QString::fromLatin1(backup::kManifest));
+    if (file == files.end()) {
         return {FolderIssue::NoManifest, QString::fromLatin1(backup::kManifest), {}};
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(
+    const Bytes& bytes = file->second.bytes;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(
         reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     const QJsonObject root = doc.object();
     if (!doc.isObject() ||
-        root.value("format").toString() != QString::fromLatin1(backup::kFormat) ||
-        root.value("version").toInt() != backup::kVersion || !root.value("files").isArray()) {
+        root.value("format"_L1).toString() != QLatin1StringView(backup::kFormat) ||
+        root.value("version"_L1).toInt() != backup::kVersion || !root.value("files"_L1).isArray()) {
         return {FolderIssue::BadManifest, QString::fromLatin1(backup::kManifest), {}};
     }
-    for (const QJsonValue& entry : root.value("files").toArray()) {
-        const QJsonObject file = entry.toObject();
-        const QString name = file.value("name").toString();
-        if (name.isEmpty() || listed.count(name) != 0 || !file.value("size").isDouble()) {
+    for (const QJsonValue& entry : root.value("files"_L1).toArray()) {
+        const QJsonObject listing = entry.toObject();
+        const QString name = listing.value("name"_L1).toString();
+        if (name.isEmpty() || listed.count(name) != 0 || !listing.value("size"_L1).isDouble()) {
             return {FolderIssue::BadManifest, QString::fromLatin1(backup::kManifest), name};
         }
-        listed[name] = {file.value("size").toInteger(-1), file.value("sha256").toString()};
+        listed[name] = {listing.value("size"_L1).toInteger(-1),
+                        listing.value("sha256"_L1).toString()};
     }
-    manifest.device = root.value("device").toString();
-    manifest.created = QDateTime::fromString(root.value("created").toString(), Qt::ISODate);
+    manifest.device = root.value("device"_L1).toString();
+    manifest.created = QDateTime::fromString(root.value("created"_L1).toString(), Qt::ISODate);
     return {};
 }
 
-// One file of the folder, checked against the manifest's size and checksum.
-FolderReport ReadListed(const QString& dir,
-                        const std::map<QString, std::pair<qint64, QString>>& listed,
-                        const QString& name, Bytes& bytes) {
-    const auto it = listed.find(name);
-    if (it == listed.end()) {
+// One file of the folder, checked against the manifest's size and checksum; `bytes` points at it
+// once it holds.
+FolderReport CheckListed(const BackupFiles& files, const Listing& listed, const QString& name,
+                         const Bytes*& bytes) {
+    const auto entry = listed.find(name);
+    const auto file = files.find(name);
+    if (entry == listed.end() || file == files.end()) {
         return {FolderIssue::MissingFile, name, {}};
     }
-    if (FolderReport read = ReadFile(dir, name, bytes); !read.Ok()) {
-        return read;
-    }
-    if (static_cast<qint64>(bytes.size()) != it->second.first ||
-        Sha256(bytes).compare(it->second.second, Qt::CaseInsensitive) != 0) {
+    const BackupFile& found = file->second;
+    const QString checksum = found.sha256.isEmpty() ? Sha256(found.bytes) : found.sha256;
+    if (static_cast<qint64>(found.bytes.size()) != entry->second.first ||
+        checksum.compare(entry->second.second, Qt::CaseInsensitive) != 0) {
         return {FolderIssue::FileMismatch, name, {}};
     }
+    bytes = &found.bytes;
     return {};
 }
 
@@ -147,8 +142,20 @@ int TextOf(FolderIssue issue) {
 }  // namespace
 
 QString BackupPresetName(int program) {
-    return program == 0 ? QStringLiteral("current.qv")
-                        : QStringLiteral("program-%1.qv").arg(program, 2, 10, QLatin1Char('0'));
+    const auto name = [](int p) {
+        return p == 0 ? QStringLiteral("current.qv")
+                      : QStringLiteral("program-%1.qv").arg(p, 2, 10, QLatin1Char('0'));
+    };
+    // Made once: a folder's check names every preset.
+    static const std::array<QString, model::kPrograms + 1> names = [&name] {
+        std::array<QString, model::kPrograms + 1> all;
+        for (int p = 0; p <= model::kPrograms; ++p) {
+            all[static_cast<std::size_t>(p)] = name(p);
+        }
+        return all;
+    }();
+    return model::IsProgramEntry(program) ? names[static_cast<std::size_t>(program)]
+                                          : name(program);
 }
 
 FolderReport WriteBackupFiles(const QString& folder, const BackupImage& image,
@@ -171,28 +178,55 @@ FolderReport WriteBackupFiles(const QString& folder, const BackupImage& image,
 }
 
 FolderReport ReadBackupFolder(const QString& dir, BackupImage& image, BackupManifest* manifest) {
-    std::map<QString, std::pair<qint64, QString>> listed;
+    QStringList names{QString::fromLatin1(backup::kManifest), QString::fromLatin1(backup::kBlocks)};
+    for (int p = 0; p <= model::kPrograms; ++p) {
+        names.append(BackupPresetName(p));
+    }
+    BackupFiles files;
+    std::map<QString, QString> unreadable;  // name -> the system's reason
+    for (const QString& name : names) {
+        Bytes bytes;
+        const auto read =
+            files::ReadFileLimited(QDir(dir).filePath(name).toStdString(), kMaxFileBytes, bytes);
+        if (read) {
+            files[name].bytes = std::move(bytes);
+        } else {
+            unreadable[name] = QString::fromStdString(read.error);
+        }
+    }
+    FolderReport report = CheckBackupFiles(files, image, manifest);
+    if (const auto it = unreadable.find(report.file);
+        report.issue == FolderIssue::MissingFile && it != unreadable.end()) {
+        report.detail = it->second;
+    }
+    return report;
+}
+
+FolderReport CheckBackupFiles(const BackupFiles& files, BackupImage& image,
+                              BackupManifest* manifest) {
+    Listing listed;
     BackupManifest readManifest;
-    if (FolderReport read = ReadManifest(dir, listed, readManifest); !read.Ok()) {
+    if (FolderReport read = ReadManifest(files, listed, readManifest); !read.Ok()) {
         return read;
     }
     BackupImage read;
     for (int p = 0; p <= model::kPrograms; ++p) {
         const QString name = BackupPresetName(p);
-        Bytes& bytes = read.presets[static_cast<std::size_t>(p)];
-        if (FolderReport file = ReadListed(dir, listed, name, bytes); !file.Ok()) {
+        const Bytes* bytes = nullptr;
+        if (FolderReport file = CheckListed(files, listed, name, bytes); !file.Ok()) {
             return file;
         }
-        if (files::CheckPresetBytes(bytes).issue != files::PresetIssue::None) {
+        if (files::CheckPresetBytes(*bytes).issue != files::PresetIssue::None) {
             return {FolderIssue::BadContent, name, {}};
         }
+        read.presets[static_cast<std::size_t>(p)] = *bytes;
     }
     const QString blocksName = QString::fromLatin1(backup::kBlocks);
-    Bytes blocks;
-    if (FolderReport file = ReadListed(dir, listed, blocksName, blocks); !file.Ok()) {
+    const Bytes* blocks = nullptr;
+    if (FolderReport file = CheckListed(files, listed, blocksName, blocks); !file.Ok()) {
         return file;
     }
-    if (!files::DecodeDeviceBlocks(blocks, read.blocks)) {
+    if (!files::DecodeDeviceBlocks(*blocks, read.blocks)) {
         return {FolderIssue::BadContent, blocksName, {}};
     }
     image = std::move(read);
@@ -200,6 +234,13 @@ FolderReport ReadBackupFolder(const QString& dir, BackupImage& image, BackupMani
         *manifest = readManifest;
     }
     return {};
+}
+
+QString BackupChecksum(std::span<const std::uint8_t> bytes) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                 QCryptographicHash::Sha256)
+            .toHex());
 }
 
 QString FolderReportText(const FolderReport& report, const QString& dir, text::Language language) {

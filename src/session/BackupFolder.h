@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <span>
 #include <vector>
 
 #include "files/DeviceBlocksFile.h"
@@ -68,6 +70,22 @@ FolderReport WriteBackupFiles(const QString& folder, const BackupImage& image,
 // file's content. image (and manifest) change only when everything holds.
 FolderReport ReadBackupFolder(const QString& dir, BackupImage& image,
                               BackupManifest* manifest = nullptr);
+
+// One file of a backup folder as read: its bytes and, where the reader already knows it, their
+// SHA-256 (hex); empty, it is computed when the file is checked.
+struct BackupFile {
+    std::vector<std::uint8_t> bytes;
+    QString sha256;
+};
+using BackupFiles = std::map<QString, BackupFile>;  // by file name, the manifest's included
+
+// What ReadBackupFolder checks, on the folder's files once read (it reads them, then calls this):
+// a file absent from `files` is missing from the folder. image (and manifest) change only when
+// everything holds.
+FolderReport CheckBackupFiles(const BackupFiles& files, BackupImage& image,
+                              BackupManifest* manifest = nullptr);
+// The SHA-256 of a file in lower-case hex, as the manifest lists it.
+QString BackupChecksum(std::span<const std::uint8_t> bytes);
 
 // The report as a sentence naming the folder and the file.
 QString FolderReportText(const FolderReport& report, const QString& dir, text::Language language);
