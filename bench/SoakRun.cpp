@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <random>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "links/LinkUrl.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
+#include "support/EventLoop.h"
 
 namespace {
 
@@ -40,6 +42,28 @@ double ResidentMb() {
     }
     static const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
     return rss.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024.0;
+}
+
+// What the program's allocations hold now (glibc's count), apart from what the allocator keeps:
+// resident memory that grows while this stays flat is the allocator's, not a leak.
+double HeapInUseMb() { return static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// Resident memory and the heap in use, read once a minute.
+struct Memory {
+    std::vector<double> resident;
+    std::vector<double> heap;
+    void Take() {
+        resident.push_back(ResidentMb());
+        heap.push_back(HeapInUseMb());
+    }
+};
+
+QString EachMinute(const std::vector<double>& mb) {
+    QStringList list;
+    for (const double m : mb) {
+        list << QString::number(m, 'f', 1);
+    }
+    return list.join(u' ');
 }
 
 struct Phase {
@@ -110,12 +134,7 @@ private:
 };
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
+    return korvo::testing::RunEventLoopUntil(done, timeoutMs);
 }
 
 struct Options {
@@ -144,7 +163,7 @@ Options ReadOptions(const QStringList& args) {
     return options;
 }
 
-void PrintResult(const Script& script, const Stalls& stalls, const std::vector<double>& memory,
+void PrintResult(const Script& script, const Stalls& stalls, const Memory& memory,
                  double minutes) {
     const Outcome& o = script.Totals();
     std::printf("\nsoak: %.1f minutes, %d korvoctl commands (%d set, %d store, %d recall)\n",
@@ -169,15 +188,12 @@ void PrintResult(const Script& script, const Stalls& stalls, const std::vector<d
                 static_cast<long long>(stalls.Longest()),
                 static_cast<double>(stalls.LongestAt()) / 60000.0, qPrintable(stalls.LongestPhase()));
     std::printf("| event-loop gaps over 16 ms | %d |\n", stalls.Over16());
+    const std::vector<double>& rss = memory.resident;
     std::printf("| resident memory at start / after 10 min / at end | %.1f / %s / %.1f MB |\n",
-                memory.front(),
-                memory.size() > 10 ? qPrintable(QString::number(memory[10], 'f', 1)) : "(run < 10 min)",
-                memory.back());
-    QStringList minutesList;
-    for (const double mb : memory) {
-        minutesList << QString::number(mb, 'f', 1);
-    }
-    std::printf("| resident memory each minute (MB) | %s |\n", qPrintable(minutesList.join(u' ')));
+                rss.front(), rss.size() > 10 ? qPrintable(QString::number(rss[10], 'f', 1)) : "(run < 10 min)",
+                rss.back());
+    std::printf("| resident memory each minute (MB) | %s |\n", qPrintable(EachMinute(rss)));
+    std::printf("| heap in use each minute (MB) | %s |\n", qPrintable(EachMinute(memory.heap)));
 }
 
 // The offscreen platform's note on every window resize says nothing about the run.
@@ -226,7 +242,8 @@ int main(int argc, char** argv) {
 
     Script script(device, server.TcpPort(), options.korvoctl, options.seed);
     Stalls stalls;
-    std::vector<double> memory{ResidentMb()};
+    Memory memory;
+    memory.Take();
     auto phases = Phases();
     if (!options.only.isEmpty()) {
         std::erase_if(phases, [&](const Phase& p) { return options.only != QLatin1String(p.name); });
@@ -242,7 +259,9 @@ int main(int argc, char** argv) {
     int phase = -1;
     std::fprintf(stderr, "soak: %.1f minutes on port %u\n", options.minutes, server.TcpPort());
     script.Start();
-    while (clock.elapsed() < endMs) {
+    // The run's own steps on a timer, on the same event loop as the window and the device.
+    QTimer steer;
+    QObject::connect(&steer, &QTimer::timeout, [&] {
         const int now = static_cast<int>(clock.elapsed() / options.phaseMs) % static_cast<int>(phases.size());
         if (now != phase) {
             phase = now;
@@ -255,20 +274,23 @@ int main(int argc, char** argv) {
                 QTimer::singleShot(std::uniform_int_distribution<int>(5000, 20000)(random),
                                    [&server] { server.Restart(800); });
             }
-            std::fprintf(stderr, "soak: minute %.1f, faults: %s; %s\n", clock.elapsed() / 60000.0,
-                         p.name, qPrintable(script.Summary()));
+            std::fprintf(stderr, "soak: minute %.1f, faults: %s; %s; heap %.2f MB, resident %.1f MB\n",
+                         clock.elapsed() / 60000.0, p.name, qPrintable(script.Summary()), HeapInUseMb(),
+                         ResidentMb());
         }
-        if (clock.elapsed() >= static_cast<qint64>(memory.size()) * kMemoryEveryMs) {
-            memory.push_back(ResidentMb());
+        if (clock.elapsed() >= static_cast<qint64>(memory.resident.size()) * kMemoryEveryMs) {
+            memory.Take();
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    });
+    steer.start(20);
+    RunUntil([&] { return clock.elapsed() >= endMs; }, static_cast<int>(endMs) + 1000);
+    steer.stop();
     server.SetFaults({});
     script.Stop();
     RunUntil([&] { return script.Idle(); }, 180000);
     RunUntil([] { return false; }, 3000);  // the window's last work after the faults ended
     script.CheckStillHeld();
-    memory.push_back(ResidentMb());
+    memory.Take();
     PrintResult(script, stalls, memory, static_cast<double>(clock.elapsed()) / 60000.0);
     const Outcome& o = script.Totals();
     return o.lost > 0 || o.unreported > 0 || o.overwritten > 0 || o.hung > 0 ? 1 : 0;

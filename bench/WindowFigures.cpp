@@ -23,6 +23,7 @@
 #include "model/ByteOrder.h"
 #include "sim/SimServer.h"
 #include "sim/VirtualDevice.h"
+#include "support/EventLoop.h"
 #include "support/SimHidBackend.h"
 #include "support/StallMeter.h"
 
@@ -30,14 +31,8 @@ namespace {
 
 using korvo::app::MainWindow;
 
-// Runs the event loop until done() or timeoutMs; returns done().
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
+    return korvo::testing::RunEventLoopUntil(done, timeoutMs);
 }
 
 // Stalls are seen by a 1 ms timer.

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <functional>
 
 namespace korvo::testing {
@@ -39,6 +41,27 @@ inline void Spin(int ms) {
     while (timer.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+}
+
+// Runs a real event loop, as the application does, until done() holds or timeoutMs passed
+// (checked every checkMs); returns done(). Unlike WaitUntil, objects given to deleteLater() are
+// deleted: a long run that only calls processEvents() keeps every one of them to the end.
+inline bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs, int checkMs = 5) {
+    if (done()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer check;
+    QElapsedTimer timer;
+    timer.start();
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || timer.elapsed() >= timeoutMs) {
+            loop.quit();
+        }
+    });
+    check.start(checkMs);
+    loop.exec();
+    return done();
 }
 
 }  // namespace korvo::testing
