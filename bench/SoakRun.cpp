@@ -52,6 +52,7 @@ double HeapInUseMb() { return static_cast<double>(::mallinfo2().uordblks) / (102
 struct Memory {
     std::vector<double> resident;
     std::vector<double> heap;
+    double trimmed = 0;  // resident at the end once the allocator gave back what it keeps free
     void Take() {
         resident.push_back(ResidentMb());
         heap.push_back(HeapInUseMb());
@@ -194,6 +195,7 @@ void PrintResult(const Script& script, const Stalls& stalls, const Memory& memor
                 rss.back());
     std::printf("| resident memory each minute (MB) | %s |\n", qPrintable(EachMinute(rss)));
     std::printf("| heap in use each minute (MB) | %s |\n", qPrintable(EachMinute(memory.heap)));
+    std::printf("| resident memory at the end after malloc_trim | %.1f MB |\n", memory.trimmed);
 }
 
 // The offscreen platform's note on every window resize says nothing about the run.
@@ -291,6 +293,8 @@ int main(int argc, char** argv) {
     RunUntil([] { return false; }, 3000);  // the window's last work after the faults ended
     script.CheckStillHeld();
     memory.Take();
+    ::malloc_trim(0);
+    memory.trimmed = ResidentMb();
     PrintResult(script, stalls, memory, static_cast<double>(clock.elapsed()) / 60000.0);
     const Outcome& o = script.Totals();
     return o.lost > 0 || o.unreported > 0 || o.overwritten > 0 || o.hung > 0 ? 1 : 0;
