@@ -137,6 +137,7 @@ void MeasureDiscovery() {
     bool finished = false;
     QObject::connect(&discovery, &korvo::links::DeviceDiscovery::Finished,
                      [&] { finished = true; });
+    RunUntil([] { return false; }, 300);  // the last measurement's objects are deleted first
     StallMeter stalls(kStallPeriodMs);
     discovery.Start();
     RunUntil([&] { return finished; }, 15000);
