@@ -30,6 +30,7 @@
 
 namespace {
 
+using korvo::testing::RunEventLoopUntil;
 using korvo::soak::Outcome;
 using korvo::soak::Script;
 
@@ -134,10 +135,6 @@ private:
     int m_over16 = 0;
 };
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-    return korvo::testing::RunEventLoopUntil(done, timeoutMs);
-}
-
 struct Options {
     double minutes = 60;
     int phaseMs = 30000;  // how long one set of faults lasts
@@ -236,11 +233,11 @@ int main(int argc, char** argv) {
     url.host = QStringLiteral("127.0.0.1");
     url.port = server.TcpPort();
     window.ConnectTo(url);
-    if (!RunUntil([&] { return window.Session().IsConnected(); }, 10000)) {
+    if (!RunEventLoopUntil([&] { return window.Session().IsConnected(); }, 10000)) {
         std::fprintf(stderr, "soak: the window did not connect\n");
         return 2;
     }
-    RunUntil([] { return false; }, 2000);
+    RunEventLoopUntil([] { return false; }, 2000);
 
     Script script(device, server.TcpPort(), options.korvoctl, options.seed);
     Stalls stalls;
@@ -285,12 +282,12 @@ int main(int argc, char** argv) {
         }
     });
     steer.start(20);
-    RunUntil([&] { return clock.elapsed() >= endMs; }, static_cast<int>(endMs) + 1000);
+    RunEventLoopUntil([&] { return clock.elapsed() >= endMs; }, static_cast<int>(endMs) + 1000);
     steer.stop();
     server.SetFaults({});
     script.Stop();
-    RunUntil([&] { return script.Idle(); }, 180000);
-    RunUntil([] { return false; }, 3000);  // the window's last work after the faults ended
+    RunEventLoopUntil([&] { return script.Idle(); }, 180000);
+    RunEventLoopUntil([] { return false; }, 3000);  // the window's last work after the faults ended
     script.CheckStillHeld();
     memory.Take();
     ::malloc_trim(0);

@@ -29,11 +29,8 @@
 
 namespace {
 
+using korvo::testing::RunEventLoopUntil;
 using korvo::app::MainWindow;
-
-bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-    return korvo::testing::RunEventLoopUntil(done, timeoutMs);
-}
 
 // Stalls are seen by a 1 ms timer.
 using StallMeter = korvo::testing::StallMeter;
@@ -82,7 +79,7 @@ qint64 SilentStall(const std::function<void(MainWindow&)>& connect,
                    const std::function<void(bool)>& silence) {
     auto window = MakeWindow();
     connect(*window);
-    if (!RunUntil(
+    if (!RunEventLoopUntil(
             [&] {
                 return window->Session().Model().ProgramNumber() == 0 &&
                        window->Session().IsConnected();
@@ -90,10 +87,10 @@ qint64 SilentStall(const std::function<void(MainWindow&)>& connect,
             10000)) {
         return -1;
     }
-    RunUntil([] { return false; }, 300);
+    RunEventLoopUntil([] { return false; }, 300);
     silence(true);
     StallMeter stalls(kStallPeriodMs);
-    RunUntil([] { return false; }, 3000);
+    RunEventLoopUntil([] { return false; }, 3000);
     silence(false);
     return stalls.Longest();
 }
@@ -137,10 +134,10 @@ void MeasureDiscovery() {
     bool finished = false;
     QObject::connect(&discovery, &korvo::links::DeviceDiscovery::Finished,
                      [&] { finished = true; });
-    RunUntil([] { return false; }, 300);  // the last measurement's objects are deleted first
+    RunEventLoopUntil([] { return false; }, 300);  // the last measurement's objects are deleted first
     StallMeter stalls(kStallPeriodMs);
     discovery.Start();
-    RunUntil([&] { return finished; }, 15000);
+    RunEventLoopUntil([&] { return finished; }, 15000);
     Record("stall, discovery wait", static_cast<double>(stalls.Longest()), "ms", "< 16 ms", 16);
 }
 
@@ -149,14 +146,14 @@ void MeasureUsbImageWrite() {
     auto window = MakeWindow();
     auto& session = window->Session();
     session.Connect(std::make_unique<korvo::links::UsbPort>(hid));
-    RunUntil([&] { return session.IsConnected() && session.Model().ProgramNumber() == 0; }, 10000);
-    RunUntil([] { return false; }, 500);
+    RunEventLoopUntil([&] { return session.IsConnected() && session.Model().ProgramNumber() == 0; }, 10000);
+    RunEventLoopUntil([] { return false; }, 500);
     bool done = false;
     QObject::connect(&session, &korvo::session::Session::OperationDone, [&] { done = true; });
     StallMeter stalls(kStallPeriodMs);
     window->OpenWaitingDialog(korvo::dialogs::WaitingMode::Waiting);
     session.StartProgramTransfer(0xA7, 0);
-    RunUntil([&] { return done; }, 30000);
+    RunEventLoopUntil([&] { return done; }, 30000);
     Record("stall, USB image write (fake HID)", static_cast<double>(stalls.Longest()), "ms",
            "< 16 ms", 16);
 }
@@ -173,7 +170,7 @@ public:
         }
         static const QRegularExpression listening(QStringLiteral("listening on [0-9.]+:(\\d+)"));
         QByteArray out;
-        RunUntil(
+        RunEventLoopUntil(
             [&] {
                 out += m_process.readAllStandardOutput();
                 return listening.match(QString::fromUtf8(out)).hasMatch();
@@ -197,8 +194,8 @@ void MeasureEditLatency(quint16 port) {
     auto window = MakeWindow();
     auto& session = window->Session();  // the real 100 ms tick
     window->ConnectTo(TcpUrl(port));
-    RunUntil([&] { return session.IsConnected() && session.Model().ProgramNumber() == 0; }, 10000);
-    RunUntil([] { return false; }, 300);
+    RunEventLoopUntil([&] { return session.IsConnected() && session.Model().ProgramNumber() == 0; }, 10000);
+    RunEventLoopUntil([] { return false; }, 300);
     QElapsedTimer clock;
     clock.start();
     qint64 sentAt = -1;
@@ -211,12 +208,12 @@ void MeasureEditLatency(quint16 port) {
     std::uniform_int_distribution<int> pause(0, 99);
     std::vector<double> latencies;
     for (int i = 0; i < 200; ++i) {
-        RunUntil([] { return false; }, pause(random));
+        RunEventLoopUntil([] { return false; }, pause(random));
         sentAt = -1;
         const qint64 editAt = clock.elapsed();
         auto& record = session.Model().Input(i % 16);
         korvo::model::WriteU16(record, korvo::model::in::kDelay, static_cast<std::uint16_t>(i + 1));
-        if (!RunUntil([&] { return sentAt >= 0; }, 5000)) {
+        if (!RunEventLoopUntil([&] { return sentAt >= 0; }, 5000)) {
             break;
         }
         latencies.push_back(static_cast<double>(sentAt - editAt));
@@ -238,7 +235,7 @@ void MeasureConnect(quint16 port) {
                          [&] { shown = true; });
         clock.start();
         window->ConnectTo(TcpUrl(port));
-        RunUntil([&] { return shown; }, 10000);
+        RunEventLoopUntil([&] { return shown; }, 10000);
         window->repaint();
         times.push_back(static_cast<double>(clock.elapsed()));
         window->CloseLink();
@@ -261,7 +258,7 @@ void MeasureStartAndMemory(quint16 port) {
         clock.start();
         korvo.start();
         QByteArray out;
-        const bool painted = RunUntil(
+        const bool painted = RunEventLoopUntil(
             [&] {
                 out += korvo.readAllStandardOutput();
                 return out.contains("first frame with the image");
@@ -281,7 +278,7 @@ void MeasureStartAndMemory(quint16 port) {
     korvo.setProgram(QStringLiteral(KORVO_BIN_DIR "/app/korvo"));
     korvo.setArguments({"--connect", QStringLiteral("tcp://127.0.0.1:%1").arg(port)});
     korvo.start();
-    RunUntil([] { return false; }, 3000);
+    RunEventLoopUntil([] { return false; }, 3000);
     QFile status(QStringLiteral("/proc/%1/status").arg(korvo.processId()));
     double rssMb = -1;
     if (status.open(QIODevice::ReadOnly)) {
@@ -311,7 +308,7 @@ void MeasureSetAgainstDroppingDevice() {
         QElapsedTimer clock;
         clock.start();
         korvoctl.start(QStringLiteral(KORVO_BIN_DIR "/cli/korvoctl"), args);
-        RunUntil([&] { return korvoctl.state() == QProcess::NotRunning; }, 120000);
+        RunEventLoopUntil([&] { return korvoctl.state() == QProcess::NotRunning; }, 120000);
         if (korvoctl.exitStatus() != QProcess::NormalExit || korvoctl.exitCode() != 0) {
             std::fprintf(stderr, "  korvoctl set failed (%d): %s\n", korvoctl.exitCode(),
                          korvoctl.readAllStandardError().constData());
